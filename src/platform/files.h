@@ -1,0 +1,45 @@
+// File operations that report why they failed, and that a crash cannot leave half done. All throw kinds of IoError.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace vantelo::platform {
+
+QByteArray read_file(const QString& path);
+// Hands over a file of any size piece by piece.
+void read_file_in_chunks(const QString& path, const std::function<void(const char* data, size_t size)>& consume);
+
+// Writes in place and flushes to the disk: for temporary files. Anything else goes through write_file_atomically.
+void write_file(const QString& path, const QByteArray& content);
+// The file holds either its old or its new content, whenever the program dies.
+void write_file_atomically(const QString& path, const QByteArray& content);
+// Creates the file when it is missing. Appends of several processes do not overwrite each other.
+void append_to_file(const QString& path, const QByteArray& content);
+
+// Flushes `source` and puts it in the place of `target` in one step. An existing target passes on its mode.
+void replace_file(const QString& source, const QString& target);
+// Renames a file or folder; throws FileExistsError when `target` exists.
+void rename_without_replacing(const QString& source, const QString& target);
+// Overwrites `target`, and keeps the times and the mode.
+void copy_file(const QString& source, const QString& target);
+
+// Both do nothing when there is nothing to do.
+void make_directories(const QString& path);
+void remove_file(const QString& path);
+
+// The time of the last change where the file system keeps no creation time.
+QDateTime creation_time(const QString& path);
+// On the drive that holds `path`, or would hold it.
+qint64 free_space(const QString& path);
+
+// Absolute, with a leading "~" expanded and links resolved as far as the path exists. Never throws.
+QString resolve_path(const QString& path);
+// Equal for two paths that name the same place; case-blind on Windows only. Never throws.
+QString path_key(const QString& path);
+// Whether `path` is `folder` or lies below it. Never throws.
+bool is_within(const QString& path, const QString& folder);
+
+}  // namespace vantelo::platform

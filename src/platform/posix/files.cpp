@@ -1,0 +1,101 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "base/path.h"
+#include "platform/posix/support.h"
+
+namespace vantelo::platform {
+namespace {
+
+using posix::Descriptor;
+using posix::open_file;
+using posix::throw_errno;
+
+constexpr size_t CHUNK_SIZE = 256 * 1024;
+
+void flush(const Descriptor& file, const QString& path) {
+    if (::fsync(file.get()) != 0) throw_errno("无法写入", path);
+}
+
+// Makes a rename survive a power cut. Some file systems refuse, and the rename has happened all the same.
+void flush_folder_of(const QString& path) {
+    const Descriptor folder(::open(qUtf8Printable(parent_path(path)), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.get());
+}
+
+}  // namespace
+
+void read_file_in_chunks(const QString& path, const std::function<void(const char*, size_t)>& consume) {
+    const Descriptor file = open_file(path, O_RDONLY);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);
+    while (const ssize_t count = TEMP_FAILURE_RETRY(::read(file.get(), buffer.get(), CHUNK_SIZE))) {
+        if (count < 0) throw_errno("无法读取", path);
+        consume(buffer.get(), count);
+    }
+}
+
+void write_file(const QString& path, const QByteArray& content) {
+    const Descriptor file = open_file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    posix::write_all(file, content, path);
+    flush(file, path);
+}
+
+void append_to_file(const QString& path, const QByteArray& content) {
+    posix::write_all(open_file(path, O_WRONLY | O_CREAT | O_APPEND), content, path);
+}
+
+void replace_file(const QString& source, const QString& target) {
+    const Descriptor file = open_file(source, O_RDONLY);
+    if (struct stat old{}; ::stat(qUtf8Printable(target), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(file.get(), old.st_mode & 0777);
+    }
+    flush(file, source);
+    if (::rename(qUtf8Printable(source), qUtf8Printable(target)) != 0) throw_errno("无法替换", target);
+    flush_folder_of(target);
+}
+
+void rename_without_replacing(const QString& source, const QString& target) {
+    const QByteArray from = source.toUtf8();
+    const QByteArray to = target.toUtf8();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+        // Network file systems lack the flag; a hard link refuses an existing name just as well.
+        if (errno != EINVAL || ::link(from, to) != 0) throw_errno("无法重命名为", target);
+        ::unlink(from);
+    }
+    flush_folder_of(target);
+}
+
+void copy_file(const QString& source, const QString& target) {
+    struct stat original {};
+    if (::stat(qUtf8Printable(source), &original) != 0) throw_errno("无法复制", source);
+    if (!S_ISREG(original.st_mode) || path_key(source) == path_key(target)) throw_errno("无法复制", source, EINVAL);
+
+    const Descriptor copy = open_file(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    read_file_in_chunks(source, [&](const char* data, size_t size) {
+        posix::write_all(copy, QByteArray::fromRawData(data, static_cast<int>(size)), target);
+    });
+    const timespec times[] = {original.st_atim, original.st_mtim};
+    ::fchmod(copy.get(), original.st_mode & 0777);
+    ::futimens(copy.get(), times);
+}
+
+void make_directories(const QString& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path.toStdString(), error);
+    if (error) throw_errno("无法创建目录", path, error.value());
+}
+
+void remove_file(const QString& path) {
+    if (::unlink(qUtf8Printable(path)) != 0 && errno != ENOENT) throw_errno("无法删除", path);
+}
+
+QString path_key(const QString& path) {
+    return resolve_path(path);
+}
+
+}  // namespace vantelo::platform
