@@ -1,0 +1,98 @@
+#include "updater/os.h"
+
+#include <execinfo.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+#include <QDir>
+#include <QTextCodec>
+#include <csignal>
+#include <memory>
+
+#include "updater/files.h"
+#include "updater/report.h"
+
+namespace vantelo::updater::os {
+namespace {
+
+[[noreturn]] void fail(const QString& path) {
+    const QString reason = qt_error_string(errno);
+    throw SystemError(reason + "：" + path);
+}
+
+}  // namespace
+
+QStringList start_up(int argc, char** argv) {
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    return QStringList(argv, argv + argc);
+}
+
+bool has_display() {
+    return std::ranges::any_of(std::array{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"},
+                               [](const char* name) { return !qEnvironmentVariableIsEmpty(name); });
+}
+
+QString executable_name(const QString& stem) {
+    return stem;
+}
+
+Qt::CaseSensitivity path_case() {
+    return Qt::CaseSensitive;
+}
+
+QString sha256(QFile& file) {
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    bool ok = EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+    read_in_pieces(file,
+                   [&](const char* data, qint64 size) { ok = ok && EVP_DigestUpdate(context.get(), data, size); });
+    QByteArray digest(32, '\0');
+    if (!ok || !EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char*>(digest.data()), nullptr)) {
+        throw SystemError("无法计算 SHA-256");
+    }
+    return digest.toHex();
+}
+
+void flush_to_disk(QFile& file) {
+    if (!file.flush() || ::fsync(file.handle()) != 0) fail(file.fileName());
+}
+
+void rename_over(const QString& source, const QString& target) {
+    if (::rename(qUtf8Printable(source), qUtf8Printable(target)) != 0) fail(target);
+}
+
+ProcessId parent_process_id() {
+    return ::getppid();
+}
+
+std::vector<RunningProcess> list_processes() {
+    std::vector<RunningProcess> processes;
+    for (const QString& name : QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs)) {
+        const QString folder = "/proc/" + name;
+        processes.push_back(
+            {name.toLongLong(), QFile::symLinkTarget(folder + "/exe"), QFile::symLinkTarget(folder + "/cwd")});
+    }
+    return processes;
+}
+
+bool process_running(ProcessId id) {
+    QFile file(QString("/proc/%1/stat").arg(id));
+    const QByteArray status = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // The state follows the bracketed name; a zombie has ended.
+    return !status.isEmpty() && status.mid(status.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+bool terminate_process(ProcessId id) {
+    return ::kill(static_cast<pid_t>(id), SIGTERM) == 0;
+}
+
+bool kill_process(ProcessId id) {
+    return ::kill(static_cast<pid_t>(id), SIGKILL) == 0;
+}
+
+QString call_trace() {
+    void* frames[32];
+    const int count = ::backtrace(frames, std::size(frames));
+    const std::unique_ptr<char*, decltype(&std::free)> names(::backtrace_symbols(frames, count), &std::free);
+    return names ? QStringList(names.get(), names.get() + count).join('\n') : QString();
+}
+
+}  // namespace vantelo::updater::os

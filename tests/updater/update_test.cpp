@@ -1,0 +1,223 @@
+// Whole updates of a temporary installation whose "builds" are shell scripts.
+#include "updater/update.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
+
+#include "base/text.h"
+#include "platform/files.h"
+#include "platform/process_table.h"
+#include "support/checks.h"
+#include "support/paths.h"
+#include "support/update_package.h"
+#include "updater/ui/progress_window.h"
+
+namespace vantelo::test {
+using namespace updater;
+namespace {
+
+const QByteArray OLD_BUILD = "#!/bin/sh\nexit 1\n";
+const QByteArray REPORT_HEALTHY = R"(echo '{"status":"ok","versionCode":2}' > "$2")";
+const QByteArray CONFIG = R"({"schema_version":3,"accounts":[{"name":"甲","profile_dir":"/p/a","port":8555}],)"
+                          R"("statistics_sync":{"token_secret":"dpapi:t"},"member_auth":{"user_id":7}})";
+
+// `check` runs for the health check; a normal start leaves the file "started".
+QByteArray build(const QByteArray& check) {
+    return "#!/bin/sh\n[ $# = 0 ] && exec touch started\n" + check + "\n";
+}
+
+QByteArray edit_config(const QByteArray& expression) {
+    return "sed -i '" + expression + "' assets/config.json\n";
+}
+
+struct Updating : testing::Test {
+    Updating() {
+        QFile::setPermissions(installation.write("Vantelo", OLD_BUILD), QFile::ReadOwner | QFile::ExeOwner);
+        installation.write("assets/config.json", CONFIG);
+        installation.write("lib/old.so", "old library");
+        installation.write("账号文件夹/a/Cookies", "login");
+    }
+
+    UpdatePackage* new_package(const QByteArray& check = REPORT_HEALTHY) {
+        package.emplace(1, 2);
+        package->patch("Vantelo", OLD_BUILD, build(check));
+        package->replace("plugins/deep/tool", "new tool", true);
+        package->manifest["delete"] = {"lib/old.so", "lib/missing.so", "lib"};
+        return &*package;
+    }
+
+    UpdateOptions options() const {
+        return {.package = package->write(elsewhere.path("package.zip")),
+                .install_dir = installation.path(),
+                .current_code = 1,
+                .retry_time = 300ms};
+    }
+
+    QString failure(const UpdateOptions& given, const ProgressCallback& progress = {}) const {
+        return thrown_message<std::exception>([&] { run_update(given, progress); });
+    }
+
+    QStringList command_line() const {
+        return {"--package", options().package, "--install-dir", installation.path(), "--current-code", "1"};
+    }
+
+    // Every file and folder with its mode and content, without the backups and the new build's marker.
+    QStringList contents() const {
+        QStringList entries;
+        const auto everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        for (QDirIterator walk(installation.path(), everything, QDirIterator::Subdirectories); walk.hasNext();) {
+            const QString path = walk.next();
+            if (path.contains("/.tmb") || path.endsWith("update_health.json")) continue;
+            entries << fmt("{} {} {}", path, static_cast<int>(walk.fileInfo().permissions()),
+                           QString(walk.fileInfo().isFile() ? platform::read_file(path) : ""));
+        }
+        entries.sort();
+        return entries;
+    }
+
+    TempDir installation;
+    TempDir elsewhere;
+    std::optional<UpdatePackage> package;
+};
+
+}  // namespace
+
+TEST_F(Updating, TheProgramWaitsForItsParentUpdatesCleansUpAndStartsTheNewBuild) {
+    new_package(edit_config(R"(s/{"token_secret":"dpapi:t"}/{"bindings":{"7":&}}/)") + REPORT_HEALTHY);
+    installation.write("assets/update_cache/old.zip", "");
+    const auto parent = platform::Process::start({.program = "sleep", .arguments = {"120"}});
+    const auto leftover =
+        platform::Process::start({.program = "sleep", .arguments = {"120"}, .working_dir = installation.path("lib")});
+    platform::make_directories(installation.path() + "2");
+    const auto neighbour =
+        platform::Process::start({.program = "sleep", .arguments = {"120"}, .working_dir = installation.path() + "2"});
+
+    const auto updater =
+        platform::Process::start({.program = build_path("updater"),
+                                  .arguments = command_line() << "--parent-pid" << QString::number(parent.id())});
+    EXPECT_FALSE(updater.wait(1s));
+    EXPECT_EQ(installation.read("Vantelo"), OLD_BUILD);
+    parent.kill();
+    ASSERT_TRUE(updater.wait(60s));
+
+    EXPECT_EQ(updater.exit_code(), 0);
+    EXPECT_TRUE(eventually([&] { return QFile::exists(installation.path("started")); }));
+    EXPECT_EQ(installation.list(), QStringList({"Vantelo", "assets", "lib", "plugins", "started", "账号文件夹"}));
+    EXPECT_EQ(installation.list("assets") + installation.list("lib"), QStringList{"config.json"});
+    EXPECT_TRUE(QFileInfo(installation.path("plugins/deep/tool")).isExecutable());
+    EXPECT_FALSE(leftover.running());
+    EXPECT_TRUE(neighbour.running());
+    neighbour.kill();
+    QDir().rmdir(installation.path() + "2");
+}
+
+TEST_F(Updating, ABadPackageChangesNothing) {
+    QFile::link(installation.path("账号文件夹"), installation.path("alias"));
+    QFile::link(elsewhere.path(), installation.path("outside"));
+    const std::pair<std::function<void(UpdatePackage&)>, const char*> cases[] = {
+        {[](auto& p) { p.add_raw("../../../escaped", "x"); }, "差分包包含越界路径。"},
+        {[](auto& p) { p.add_raw("link", "/etc", 0120777); }, "差分包包含越界路径。"},
+        {[](auto& p) { p.replace("outside/x", "x"); }, "更新清单包含不安全路径：outside/x"},
+        {[](auto& p) { p.replace("alias/a/Cookies", "x"); }, "更新清单试图覆盖用户数据"},
+        {[](auto& p) { p.manifest["delete"].push_back("assets/config.json"); }, "更新清单试图覆盖用户数据"},
+        {[](auto& p) { p.manifest.erase("baseVersionCode"); }, "差分包基础版本与当前软件不一致。"},
+        {[](auto& p) { p.manifest["targetVersionCode"] = 0; }, "更新包缺少有效的目标版本号。"},
+        {[](auto& p) { p.replace("a/b", "x").erase("sha256"); }, "更新后文件校验失败：a\\b"},
+        {[](auto& p) { p.replace("a/b", "x")["payload"] = "gone"; }, "生成更新文件失败：a\\b；系统错误："},
+        {[](auto& p) { p.patch("lib/old.so", "another base", "x"); }, "基础文件校验失败：lib\\old.so"},
+        {[](auto& p) { p.manifest["launchPath"] = "Missing"; }, "更新完成后未找到主程序。"},
+    };
+    const QStringList before = contents();
+    for (const auto& [spoil, text] : cases) {
+        spoil(*new_package());
+        EXPECT_THAT(failure(options()), HasText(text));
+        EXPECT_EQ(contents(), before) << text;
+    }
+}
+
+TEST_F(Updating, ABadBuildIsRolledBackWithItsChangesToTheConfiguration) {
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"kill -SEGV $$", "新版无法读取现有用户数据"},
+        {"exit 0", "新版无法读取现有用户数据"},
+        {"exec sleep 120", "新版启动检测超时"},
+        {"echo nonsense > \"$2\"", "新版启动检测结果无效"},
+        {QByteArray(REPORT_HEALTHY).replace(":2", ":3"), "新版启动检测版本不一致"},
+        {edit_config("s/:3/:4/") + "exit 2", "新版无法读取现有用户数据"},
+        {edit_config("s/8555/\"8555\"/") + REPORT_HEALTHY, "账号 Profile、端口、代理或本机加密 CK 被改动"},
+        {edit_config("s/dpapi:t//") + REPORT_HEALTHY, "会员绑定或加密上传凭证被改动"},
+        {"rm assets/config.json\n" + REPORT_HEALTHY, "升级后的账号配置不可读取"},
+    };
+    const QStringList before = contents();
+    for (const auto& [check, text] : cases) {
+        // Named twice over, a path must still come back as it was first.
+        new_package(check)->replace("lib/old.so", "new library");
+        UpdateOptions given = options();
+        if (check.contains("sleep")) given.health_check_limit = 500ms;
+        EXPECT_THAT(failure(given), HasText(text));
+        EXPECT_EQ(contents(), before) << text;
+    }
+}
+
+TEST_F(Updating, AFileThatCannotBeRestoredIsNamedAndTheOthersComeBack) {
+    new_package("mkdir -p lib/old.so/in-the-way; exit 2");
+    EXPECT_THAT(failure(options()), AllOf(HasText("未能恢复：lib\\old.so"), HasText(installation.path(".tmb")),
+                                          Not(HasText("已自动恢复"))));
+    EXPECT_EQ(installation.read("Vantelo"), OLD_BUILD);
+}
+
+TEST_F(Updating, AKillInMidReplaceLeavesWholeFilesAndTheirOriginals) {
+    package.emplace(1, 2);
+    const QByteArray old_content(100000, 'o'), new_content(120000, 'n');
+    for (int number = 0; number < 300; ++number) {
+        installation.write(fmt("many/{}", number), old_content);
+        package->replace(fmt("many/{}", number), new_content);
+    }
+    const auto updater = platform::Process::start({.program = build_path("updater"), .arguments = command_line()});
+    while (QFileInfo(installation.path("many/20")).size() != new_content.size()) ASSERT_TRUE(updater.running());
+    updater.kill();
+    updater.wait(60s);
+
+    const QString backups = ".tmb/" + installation.list(".tmb").value(0);
+    for (int number = 0; number < 300; ++number) {
+        const QString name = fmt("many/{}", number);
+        if (installation.read(name) == old_content) continue;
+        ASSERT_TRUE(installation.read(name) == new_content && installation.read(backups + '/' + name) == old_content)
+            << name;
+    }
+}
+
+TEST_F(Updating, TheWindowStaysUntilTheEndAndShowsTheReasonOfAFailure) {
+    new_package("exit 2");
+    UpdateProgressWindow window(options());
+    window.start();
+    EXPECT_FALSE(window.close());
+    auto* close = window.findChild<QPushButton*>();
+    ASSERT_TRUE(eventually([&] { return close->isVisible(); }));
+    EXPECT_EQ(window.findChild<QLabel*>("hint")->text(),
+              "失败原因：新版无法读取现有用户数据，已自动恢复旧版程序文件。");
+    EXPECT_TRUE(installation.read("assets/update_error.txt")
+                    .startsWith("新版无法读取现有用户数据，已自动恢复旧版程序文件。\n\n"));
+    close->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.exit_code(), 1);
+}
+
+TEST_F(Updating, WithoutValidOptionsOrADisplayNothingIsApplied) {
+    new_package();
+    const auto exit_code = [](const QStringList& arguments) {
+        const QMap<QString, QString> no_display = {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        return platform::run_process(
+                   {.program = build_path("updater"), .arguments = arguments, .environment = no_display}, 60s)
+            .exit_code;
+    };
+    EXPECT_EQ(exit_code(command_line().mid(0, 4)), 2);
+    EXPECT_EQ(exit_code(command_line() << "--parent-pid"
+                                       << "x"),
+              2);
+    EXPECT_EQ(exit_code(command_line()), 1);
+    EXPECT_THAT(installation.read("assets/update_error.txt"), HasText("图形界面"));
+    EXPECT_EQ(installation.read("Vantelo"), OLD_BUILD);
+}
+
+}  // namespace vantelo::test
