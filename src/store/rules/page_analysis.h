@@ -38,6 +38,8 @@ struct SubmissionEvidence {
     PageAnalysis page;
     bool local_exists = false;
     qint64 local_size = 0;
+    // Why the page could not be read; empty when it could.
+    QString browser_error = {};
 };
 
 bool creator_login_required(const QString& url, const QString& body);

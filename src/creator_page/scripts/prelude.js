@@ -1,0 +1,39 @@
+// What every page script can use.
+
+const all = (root, selector) => Array.from(root.querySelectorAll(selector));
+const textOf = element => (element.innerText ?? element.textContent ?? '').trim();
+const classOf = element => element.getAttribute('class') || '';
+const squeezed = text => text.replace(/\s+/g, '');
+const containsAny = (text, words) => words.some(word => text.includes(word));
+const linesOf = text => text.split(/\r?\n/).map(line => line.trim()).filter(Boolean);
+
+function isVisible(element) {
+    const box = element.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return false;
+    const style = getComputedStyle(element);
+    return style.display !== 'none' && style.visibility !== 'hidden';
+}
+
+const allVisible = (root, selector) => all(root, selector).filter(isVisible);
+
+const isDisabled = element =>
+    Boolean(element.disabled) || element.getAttribute('aria-disabled') === 'true' || /disabled/i.test(classOf(element));
+
+function centreOf(element) {
+    const box = element.getBoundingClientRect();
+    return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+}
+
+// The elements below `root` whose text holds `word`, in document order. Reading the rendered text of every element of
+// a large page is slow, so this only descends where the word is.
+function holding(root, word, found = []) {
+    for (let child = root.firstElementChild; child; child = child.nextElementSibling) {
+        if (!child.textContent.includes(word)) continue;
+        found.push(child);
+        holding(child, word, found);
+    }
+    return found;
+}
+
+const visibleWithText = (root, selector, text) =>
+    holding(root, text).filter(element => element.matches(selector) && isVisible(element) && textOf(element) === text);

@@ -1,0 +1,50 @@
+// What every step of publishing one post works with.
+#pragma once
+
+#include <functional>
+
+#include "base/endpoints.h"
+#include "base/random.h"
+#include "browser/page.h"
+
+namespace vantelo::creator_page {
+
+using LogLine = std::function<void(const QString&)>;
+
+inline const QString STOPPED_TEXT = "任务已停止";
+inline const QString CONNECTION_LOST_TEXT = "与页面的连接已断开";
+
+// A step's verdict on the row. Its text is the routine's result as it stands, while any other error is reported as a
+// fault of the automation.
+struct StepFailure : Error {
+    using Error::Error;
+};
+
+// The stop and the routine's time limit live in the page's Pacer: every pause and every browser call throws
+// browser::StopRequested or browser::DeadlineExceeded, which no `catch (const Error&)` holds up.
+struct StepContext {
+    browser::Page page;
+    // Progress lines for the operator.
+    LogLine log = [](const QString&) {};
+    // Error details, which go to the run log's file only.
+    LogLine log_error = [](const QString&) {};
+    // Names the stage that a time-out is reported for.
+    LogLine set_stage = [](const QString&) {};
+    Random& random = system_random();
+    Endpoints endpoints = {};
+
+    Clock& clock() const { return page.pacer().clock(); }
+    Deadline deadline(Seconds limit) const { return {clock(), limit}; }
+    void check_stop() const { page.pacer().check(); }
+    void pause(Seconds duration) const { page.pacer().pause(duration); }
+    // See Pacer::poll.
+    template <typename Attempt>
+    auto poll(Seconds limit, Seconds interval, Attempt attempt) const {
+        return page.pacer().poll(limit, interval, attempt);
+    }
+
+    // With the local time in front.
+    void log_stamped(const QString& message) const { log(format_timestamp(clock().now()) + ' ' + message); }
+};
+
+}  // namespace vantelo::creator_page

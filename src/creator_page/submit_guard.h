@@ -1,0 +1,22 @@
+// Allows each piece of media one click of "发布" in an account run, whatever becomes of that click.
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace vantelo::creator_page {
+
+class SubmitGuard {
+public:
+    // The media is known by its digest, or without one by its path.
+    void set_current_media_identity(const QString& media_path, const QString& digest = {});
+    bool current_media_publish_clicked() const { return submitted_media_keys_.contains(current_media_submission_key_); }
+    // False when the click is used up. `media_path` serves when no identity was set.
+    bool claim_publish_click(const QString& media_path);
+
+private:
+    QString current_media_submission_key_;
+    QSet<QString> submitted_media_keys_;
+};
+
+}  // namespace vantelo::creator_page
