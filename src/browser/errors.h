@@ -12,7 +12,7 @@ namespace vantelo::browser {
 struct BrowserError : Error {
     using Error::Error;
 };
-// The browser ended or no longer answers, or the tab crashed or was closed.
+// The browser ended, or the tab crashed or was closed.
 struct DisconnectedError : BrowserError {
     DisconnectedError() : BrowserError("与页面的连接已断开") {}
 };
@@ -30,7 +30,7 @@ struct ElementNotFoundError : BrowserError {
 struct NotClickableError : BrowserError {
     using BrowserError::BrowserError;
 };
-// One call ran into its own limit.
+// One call ran into its own limit, as it does when the page or the browser is frozen.
 struct BrowserTimeoutError : BrowserError {
     using BrowserError::BrowserError;
 };
