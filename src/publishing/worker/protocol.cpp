@@ -37,7 +37,7 @@ void fields(Is<AccountJob> auto& job, auto field) {
 }
 
 template <typename Ending>
-    requires Is<Ending, AccountStop> || Is<Ending, TaskHold>
+requires Is<Ending, AccountStop> || Is<Ending, TaskHold>
 void fields(Ending& ending, auto field) {
     field("reason", ending.reason);
     field("message", ending.message);
@@ -118,7 +118,7 @@ void fields(Is<VerificationStillRequiredEvent> auto& event, auto field) {
 }
 
 template <typename Outcome>
-    requires Is<Outcome, VerificationResolvedEvent> || Is<Outcome, VerificationTimeoutEvent>
+requires Is<Outcome, VerificationResolvedEvent> || Is<Outcome, VerificationTimeoutEvent>
 void fields(Outcome& event, auto field) {
     field("account_name", event.account_name);
 }
@@ -168,7 +168,9 @@ concept Optional = std::same_as<Value, std::optional<typename Value::value_type>
 template <typename Value>
 concept List = std::same_as<Value, std::vector<typename Value::value_type>>;
 template <typename Value>
-concept Stored = requires(const Value& value) { value.to_json(); };
+concept Stored = requires(const Value& value) {
+    value.to_json();
+};
 template <typename Value>
 concept Plain = std::is_arithmetic_v<Value> || Is<Value, QString> || Is<Value, RowIds>;
 
