@@ -1,0 +1,27 @@
+// The account list. Profile folders are compared as exact texts.
+#pragma once
+
+#include <vector>
+
+#include "store/account.h"
+#include "store/config/config_document.h"
+
+namespace vantelo {
+
+class AccountStore : ConfigSection {
+public:
+    explicit AccountStore(ConfigDocument& document) : ConfigSection(document) {}
+
+    // In display order. Throws TypeError for a stored row that is no account.
+    std::vector<Account> accounts() const;
+
+    // Merges into the account with the same profile folder or Douyin number. An empty value never clears a stored
+    // one, and an account that names only its primary group keeps its stored groups.
+    void upsert_account(const Account& account);
+    void delete_account(const QString& profile_dir);
+    void set_account_remark(const QString& profile_dir, const QString& remark);
+    // One place up (-1) or down (1); neighbours move as a block.
+    void move_accounts(const QStringList& profile_dirs, int direction);
+};
+
+}  // namespace vantelo

@@ -1,0 +1,74 @@
+// The configuration document in memory: its lock, and the rule that every change is saved.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "store/config/config_file.h"
+
+namespace vantelo {
+
+// Any thread may call. Every known section exists and has its proper type.
+class ConfigDocument {
+public:
+    // Loads.
+    explicit ConfigDocument(const QString& path);
+
+    const QString& path() const { return file_.path(); }
+
+    // Lays the file's sections over those in memory, repairs them and saves. Throws RuntimeError for a damaged or
+    // newer document and IoError for one that cannot be read; file and memory then stay as they were.
+    void load();
+    // Throws IoError; the changes then stay in memory for the next save.
+    void save();
+
+    // Runs `work` under the lock and saves once for all its changes, also when it throws.
+    void with_one_save(const std::function<void()>& work);
+
+    // While one exists, changes stay in memory and nothing is written. It takes no lock, so it can last through an
+    // import that replaces the file: hold, replace, load, release.
+    class SaveHold {
+    public:
+        SaveHold(SaveHold&& other) noexcept : document_(std::exchange(other.document_, nullptr)) {}
+        // Ends the hold without writing; what changed goes out with the next save.
+        ~SaveHold();
+        // Ends the hold, and saves when something changed.
+        void release();
+
+    private:
+        friend ConfigDocument;
+        explicit SaveHold(ConfigDocument* document) : document_(document) {}
+
+        ConfigDocument* document_;
+    };
+    [[nodiscard]] SaveHold hold_saves();
+
+protected:
+    ConfigDocument& document() { return *this; }
+
+private:
+    friend class ConfigSection;
+
+    std::recursive_mutex mutex_;
+    ConfigFile file_;
+    Json root_;
+    int holds_ = 0;
+    bool unsaved_ = false;
+};
+
+// The base of the classes that each operate some sections of the document.
+class ConfigSection {
+protected:
+    explicit ConfigSection(ConfigDocument& document) : document_(document) {}
+
+    // The lock is re-entrant. An operation holds it from its first check to its save.
+    [[nodiscard]] auto locked() const { return std::unique_lock(document_.mutex_); }
+    Json& section(const char* name) const { return document_.root_.at(name); }
+    void save_change() const { document_.save(); }
+
+private:
+    ConfigDocument& document_;
+};
+
+}  // namespace vantelo

@@ -1,0 +1,89 @@
+// "publish_records.db": the result of every publish attempt, the task pool's snapshot of each workbook, and the
+// durable queue of rows to empty.
+#pragma once
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+#include "store/records/database.h"
+#include "store/records/publish_record.h"
+#include "store/task_row.h"
+
+namespace vantelo {
+
+struct PublishRecordFilter {
+    // Searched in account, task, media path and failure reason; "%" and "_" are wildcards.
+    QString keyword;
+    QString status;
+    int limit = 1000;
+};
+
+struct DayResultSummary {
+    int success = 0;
+    int failed = 0;
+
+    bool operator==(const DayResultSummary&) const = default;
+};
+
+struct DeletedTaskData {
+    int publish_records = 0;
+    int task_pool_rows = 0;
+    int task_row_cleanups = 0;
+
+    bool operator==(const DeletedTaskData&) const = default;
+};
+
+// Any thread may call, and any number of stores and processes may share the file. Each operation is one transaction
+// and throws DatabaseError. Workbook paths may be written in any way; they are resolved first.
+class PublishRecordStore {
+public:
+    explicit PublishRecordStore(const QString& db_path, const Clock& clock = system_clock());
+
+    const QString& db_path() const { return database_.path(); }
+    const std::optional<QString>& recovery_backup() const { return database_.recovery_backup(); }
+
+    // Returns the new id.
+    qint64 add(const PublishRecord& record);
+    // Both return the number deleted; snapshots and clean-up requests stay.
+    int delete_records(const std::vector<qint64>& ids);
+    int clear();
+
+    // The duplicate guard: the account's newest success with this media. The protected record falls back on its
+    // newest unconfirmed attempt.
+    std::optional<PublishRecord> successful_hash_record(const QString& account_name, const QString& digest) const;
+    std::optional<PublishRecord> protected_hash_record(const QString& account_name, const QString& digest) const;
+
+    // Newest first.
+    std::vector<PublishRecord> list_records(const PublishRecordFilter& filter = {}) const;
+    // Of today when no day is given.
+    DayResultSummary day_result_summary(QDate day = {}) const;
+    // The newest record of each account and row, by row.
+    std::vector<PublishRecord> latest_for_task(const QString& task_path) const;
+    // The failures that nothing has followed; only among `ids` when there are any.
+    std::vector<PublishRecord> retryable_failures(const std::vector<qint64>& ids = {}) const;
+    qint64 max_record_id_for_task(const QString& task_path) const;
+
+    // Both return the number of rows given. An upsert keeps the snapshot's other rows.
+    int replace_task_rows(const QString& task_path, const TaskRows& rows);
+    int upsert_task_rows(const QString& task_path, const TaskRows& rows);
+    TaskRows task_rows(const QString& task_path) const;
+    int task_row_count(const QString& task_path) const;
+
+    // The same request twice gets the same id.
+    qint64 queue_task_row_cleanup(const QString& task_path, int row_index, const QString& account_name,
+                                  const QString& media_path);
+    // Oldest first; of all workbooks when none is named.
+    std::vector<TaskRowCleanup> pending_task_row_cleanups(const QString& task_path = {}, int limit = 100'000) const;
+    int complete_task_row_cleanups(const std::vector<qint64>& ids);
+
+    DeletedTaskData delete_task_data(const QString& task_path);
+
+private:
+    QString now() const { return format_timestamp(clock_.now()); }
+
+    const Clock& clock_;
+    Database database_;
+};
+
+}  // namespace vantelo
