@@ -1,0 +1,43 @@
+// The XML parts inside an xlsx file, and the relationships that lead from one to the next.
+#pragma once
+
+#include <set>
+
+#include "xlsx/detail/xml.h"
+#include "xlsx/detail/zip_archive.h"
+
+namespace vantelo::xlsx::detail {
+
+// A part is named by its path in the archive; the package itself by an empty name. Everything throws FormatError.
+class Package {
+public:
+    explicit Package(QByteArray file) : archive_(std::move(file)) {}
+
+    // The root element, parsed on first use. Only parts that were marked as changed are written anew.
+    Node root(const QString& part);
+    void mark_changed(const QString& part) { changed_.insert(part); }
+
+    // The part that `owner` refers to, by the last word of the relationship's type or by its id; empty when none.
+    QString related_part(const QString& owner, const QString& type);
+    QString part_with_id(const QString& owner, const char* id);
+    void remove_related_part(const QString& owner, const QString& type);
+
+    QByteArray to_bytes() const;
+
+private:
+    struct Part {
+        // The document points into the text.
+        QByteArray text;
+        pugi::xml_document document;
+    };
+
+    Node relationships(const QString& owner);
+    Node relationship(const QString& owner, const QString& type);
+
+    ZipArchive archive_;
+    std::map<QString, std::unique_ptr<Part>> parts_;
+    std::set<QString> changed_;
+    std::set<QString> removed_;
+};
+
+}  // namespace vantelo::xlsx::detail

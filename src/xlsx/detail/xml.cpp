@@ -1,0 +1,92 @@
+#include "xlsx/detail/xml.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vantelo::xlsx::detail {
+namespace {
+
+constexpr int ESCAPE_LENGTH = 7;
+
+size_t prefix_length(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? 0 : colon + 1;
+}
+
+std::optional<QChar> escape_at(const QString& text, int at) {
+    if (text[at] != '_' || at + ESCAPE_LENGTH > text.size() || text[at + 1] != 'x' || text[at + 6] != '_') return {};
+    const QStringRef digits = text.midRef(at + 2, 4);
+    const auto is_hex = [](QChar digit) { return QLatin1String("0123456789abcdefABCDEF").contains(digit); };
+    if (!std::all_of(digits.begin(), digits.end(), is_hex)) return {};
+    return QChar(digits.toUShort(nullptr, 16));
+}
+
+// A carriage return is allowed, but parsers turn it into a line feed.
+bool needs_escape(const QString& text, int at) {
+    const QChar unit = text[at];
+    if (unit.unicode() < 0x20) return unit != '\t' && unit != '\n';
+    if (unit.isHighSurrogate()) return at + 1 == text.size() || !text[at + 1].isLowSurrogate();
+    if (unit.isLowSurrogate()) return at == 0 || !text[at - 1].isHighSurrogate();
+    return unit.unicode() >= 0xFFFE || escape_at(text, at);
+}
+
+}  // namespace
+
+bool is_named(Node node, std::string_view name) {
+    const std::string_view full = node.name();
+    return full == name || full.substr(prefix_length(full)) == name;
+}
+
+Node child(Node parent, std::string_view name) {
+    return parent.find_child([name](Node node) { return is_named(node, name); });
+}
+
+std::vector<Node> children(Node parent, std::string_view name) {
+    std::vector<Node> found;
+    for (const Node node : parent) {
+        if (is_named(node, name)) found.push_back(node);
+    }
+    return found;
+}
+
+void remove_children(Node parent, std::string_view name) {
+    for (const Node node : children(parent, name)) parent.remove_child(node);
+}
+
+std::string name_under(Node parent, std::string_view name) {
+    return std::string(parent.name(), prefix_length(parent.name())).append(name);
+}
+
+Node append(Node parent, std::string_view name) {
+    return parent.append_child(name_under(parent, name).c_str());
+}
+
+Node prepend(Node parent, std::string_view name) {
+    return parent.prepend_child(name_under(parent, name).c_str());
+}
+
+QByteArray escape_text(const QString& text) {
+    QString escaped;
+    int copied = 0;
+    for (int at = 0; at < text.size(); ++at) {
+        if (!needs_escape(text, at)) continue;
+        escaped += text.midRef(copied, at - copied);
+        escaped += QString::asprintf("_x%04X_", text[at].unicode());
+        copied = at + 1;
+    }
+    return copied == 0 ? text.toUtf8() : escaped.append(text.midRef(copied)).toUtf8();
+}
+
+QString unescape_text(const char* utf8) {
+    QString text = QString::fromUtf8(utf8);
+    if (!text.contains(QLatin1String("_x"))) return text;
+    QString plain;
+    for (int at = 0; at < text.size();) {
+        const std::optional<QChar> escaped = escape_at(text, at);
+        plain += escaped.value_or(text.at(at));
+        at += escaped ? ESCAPE_LENGTH : 1;
+    }
+    return plain;
+}
+
+}  // namespace vantelo::xlsx::detail

@@ -1,0 +1,99 @@
+#include "xlsx/detail/zip_archive.h"
+
+#include <zip.h>
+
+#include "base/text.h"
+#include "xlsx/cell.h"
+
+namespace vantelo::xlsx::detail {
+namespace {
+
+// Sheets are so repetitive that the higher levels cost much time for little gain.
+constexpr int COMPRESSION_LEVEL = 1;
+
+using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+
+Source source_of(const QByteArray& bytes) {
+    Source source(zip_source_buffer_create(bytes.constData(), bytes.size(), 0, nullptr), zip_source_free);
+    if (!source) throw std::bad_alloc();
+    return source;
+}
+
+Archive open_archive(const Source& source) {
+    Archive archive(zip_open_from_source(source.get(), 0, nullptr), zip_discard);
+    if (!archive) throw FormatError("文件不完整或不是压缩包");
+    zip_source_keep(source.get());
+    return archive;
+}
+
+zip_int64_t locate(zip_t* archive, const QString& name) {
+    return zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+}
+
+void require(bool succeeded, zip_t* archive) {
+    if (!succeeded) throw FormatError(fmt("无法重新打包（{}）", zip_strerror(archive)));
+}
+
+void put_entry(zip_t* archive, const QString& name, const QByteArray& content) {
+    Source source = source_of(content);
+    zip_int64_t index = locate(archive, name);
+    if (index < 0) {
+        index = zip_file_add(archive, name.toUtf8().constData(), source.get(), ZIP_FL_ENC_UTF_8);
+        require(index >= 0, archive);
+    } else {
+        require(zip_file_replace(archive, index, source.get(), 0) == 0, archive);
+    }
+    zip_source_keep(source.get());
+    require(zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, COMPRESSION_LEVEL) == 0, archive);
+}
+
+// `read` fills a buffer and returns the count, 0 at the end, or a negative number on failure.
+template <typename Read>
+QByteArray read_all(Read read, const QString& name, qint64 size_limit) {
+    QByteArray content;
+    char buffer[1 << 16];
+    while (const zip_int64_t count = read(buffer, sizeof buffer)) {
+        if (count < 0) throw FormatError(fmt("无法解压 {}", name));
+        if (content.size() + count > size_limit) throw FormatError(fmt("{} 解压后过大", name));
+        content.append(buffer, static_cast<int>(count));
+    }
+    return content;
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(QByteArray bytes) : bytes_(std::move(bytes)), archive_(open_archive(source_of(bytes_))) {}
+
+bool ZipArchive::contains(const QString& name) const {
+    return locate(archive_.get(), name) >= 0;
+}
+
+QByteArray ZipArchive::read(const QString& name, qint64 size_limit) const {
+    const zip_int64_t index = locate(archive_.get(), name);
+    if (index < 0) throw FormatError(fmt("缺少 {}", name));
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(archive_.get(), index, 0),
+                                                                   zip_fclose);
+    const auto read = [&](char* data, size_t size) { return entry ? zip_fread(entry.get(), data, size) : -1; };
+    return read_all(read, name, size_limit);
+}
+
+QByteArray ZipArchive::changed(const ZipChanges& changes) const {
+    const Source source = source_of(bytes_);
+    Archive archive = open_archive(source);
+    for (const auto& [name, content] : changes) {
+        if (content) {
+            put_entry(archive.get(), name, *content);
+        } else if (const zip_int64_t index = locate(archive.get(), name); index >= 0) {
+            require(zip_delete(archive.get(), index) == 0, archive.get());
+        }
+    }
+    require(zip_close(archive.get()) == 0, archive.get());
+    static_cast<void>(archive.release());
+
+    const bool opened = zip_source_open(source.get()) == 0;
+    const auto read = [&](char* data, size_t size) { return opened ? zip_source_read(source.get(), data, size) : -1; };
+    return read_all(read, "表格", std::numeric_limits<int>::max());
+}
+
+}  // namespace vantelo::xlsx::detail

@@ -1,0 +1,192 @@
+#include "xlsx/sheet.h"
+
+#include <algorithm>
+#include <array>
+
+#include "xlsx/detail/cell_grid.h"
+#include "xlsx/detail/value_reader.h"
+
+namespace vantelo::xlsx {
+
+using namespace detail;
+
+namespace {
+
+// Excel refuses a worksheet whose sections are out of this order. All other sections follow these.
+constexpr std::array<std::string_view, 18> SECTION_ORDER = {"sheetPr",
+                                                            "dimension",
+                                                            "sheetViews",
+                                                            "sheetFormatPr",
+                                                            "cols",
+                                                            "sheetData",
+                                                            "sheetCalcPr",
+                                                            "sheetProtection",
+                                                            "protectedRanges",
+                                                            "scenarios",
+                                                            "autoFilter",
+                                                            "sortState",
+                                                            "dataConsolidate",
+                                                            "customSheetViews",
+                                                            "mergeCells",
+                                                            "phoneticPr",
+                                                            "conditionalFormatting",
+                                                            "dataValidations"};
+
+Node ensure_section(Node worksheet, std::string_view name) {
+    if (const Node existing = child(worksheet, name)) return existing;
+    const auto place = std::ranges::find(SECTION_ORDER, name);
+    Node before;
+    for (const Node section : worksheet) {
+        const auto is_section = [&](std::string_view earlier) { return is_named(section, earlier); };
+        if (std::any_of(SECTION_ORDER.begin(), place, is_section)) before = section;
+    }
+    return before ? worksheet.insert_child_after(name_under(worksheet, name).c_str(), before)
+                  : prepend(worksheet, name);
+}
+
+// One element may describe a run of columns; the wanted one is split off.
+Node isolate_column(Node columns, int column) {
+    for (const Node run : children(columns, "col")) {
+        const int first = run.attribute("min").as_int();
+        const int last = run.attribute("max").as_int();
+        if (last < column) continue;
+        if (first > column) return columns.insert_child_before(run.name(), run);
+        if (first < column) set_attribute(columns.insert_copy_before(run, run), "max", column - 1);
+        if (last > column) set_attribute(columns.insert_copy_after(run, run), "min", column + 1);
+        return run;
+    }
+    return append(columns, "col");
+}
+
+// Excel keeps validations that refer to other sheets in an extension.
+void remove_validations(Node worksheet) {
+    remove_children(worksheet, "dataValidations");
+    Node extensions = child(worksheet, "extLst");
+    for (const Node extension : children(extensions, "ext")) {
+        if (child(extension, "dataValidations")) extensions.remove_child(extension);
+    }
+    if (!extensions.first_child()) worksheet.remove_child(extensions);
+}
+
+void append_validation(Node list, const ListValidation& validation) {
+    const Node entry = append(list, "dataValidation");
+    set_attribute(entry, "type", "list");
+    set_attribute(entry, "errorStyle", "stop");
+    set_attribute(entry, "allowBlank", 1);
+    set_attribute(entry, "showErrorMessage", 1);
+    set_attribute(entry, "errorTitle", escape_text(validation.error_title).constData());
+    set_attribute(entry, "error", escape_text(validation.error_message).constData());
+    set_attribute(entry, "sqref", validation.range.text().c_str());
+    const QString literal = '"' + validation.choices.join(',').replace('"', "\"\"") + '"';
+    append(entry, "formula1").text() = escape_text(literal).constData();
+}
+
+}  // namespace
+
+std::vector<int> Sheet::row_numbers() const {
+    std::vector<int> numbers;
+    for (const auto& [number, row] : grid_.rows()) {
+        if (row.first_child()) numbers.push_back(number);
+    }
+    return numbers;
+}
+
+int Sheet::last_row() const {
+    const std::vector<int> numbers = row_numbers();
+    return numbers.empty() ? 0 : numbers.back();
+}
+
+std::vector<Cell> Sheet::cells(int row) const {
+    std::vector<Cell> filled;
+    for (const Node cell : grid_.find_row(row)) {
+        CellValue value = values_.read(cell);
+        if (std::holds_alternative<std::monostate>(value)) continue;
+        filled.push_back({CellGrid::address_of(cell).column, std::move(value)});
+    }
+    return filled;
+}
+
+CellValue Sheet::value(int row, int column) const {
+    return values_.read(grid_.find_cell({row, column}));
+}
+
+void Sheet::set_text(int row, int column, const QString& text) {
+    const Node cell = text.isEmpty() ? grid_.find_cell({row, column}) : grid_.ensure_cell({row, column});
+    grid_.empty_cell(cell);
+    if (text.isEmpty()) return;
+    set_attribute(cell, "t", "inlineStr");
+    const Node content = append(append(cell, "is"), "t");
+    if (text.front().isSpace() || text.back().isSpace() || text.contains('\n')) {
+        set_attribute(content, "xml:space", "preserve");
+    }
+    content.text() = escape_text(text).constData();
+}
+
+void Sheet::clear_row(int row, int last_column) {
+    for (const Node cell : grid_.find_row(row)) {
+        if (CellGrid::address_of(cell).column <= last_column) grid_.empty_cell(cell);
+    }
+}
+
+void Sheet::delete_rows_after(int row) {
+    grid_.delete_rows_after(row);
+}
+
+void Sheet::copy_row_style(int from_row, int to_row, int last_column) {
+    for (Node cell : grid_.find_row(to_row)) {
+        if (CellGrid::address_of(cell).column <= last_column) cell.remove_attribute("s");
+    }
+    for (const Node model : grid_.find_row(from_row)) {
+        const int column = CellGrid::address_of(model).column;
+        const unsigned style = model.attribute("s").as_uint();
+        if (style != 0 && column <= last_column) set_attribute(grid_.ensure_cell({to_row, column}), "s", style);
+    }
+}
+
+void Sheet::make_row_bold(int row) {
+    for (const Node cell : grid_.find_row(row)) {
+        set_attribute(cell, "s", styles_.bold_variant(cell.attribute("s").as_uint()));
+    }
+}
+
+void Sheet::set_column_width(int column, double width) {
+    const Node entry = isolate_column(ensure_section(grid_.worksheet(), "cols"), column);
+    set_attribute(entry, "min", column);
+    set_attribute(entry, "max", column);
+    set_attribute(entry, "width", width);
+    set_attribute(entry, "customWidth", 1);
+}
+
+void Sheet::set_validations(const std::vector<ListValidation>& validations) {
+    remove_validations(grid_.worksheet());
+    if (validations.empty()) return;
+    const Node list = ensure_section(grid_.worksheet(), "dataValidations");
+    set_attribute(list, "count", validations.size());
+    for (const ListValidation& validation : validations) append_validation(list, validation);
+}
+
+void Sheet::set_auto_filter(const Range& range) {
+    set_attribute(ensure_section(grid_.worksheet(), "autoFilter"), "ref", range.text().c_str());
+}
+
+void Sheet::freeze_header_row() {
+    const Node views = ensure_section(grid_.worksheet(), "sheetViews");
+    if (!child(views, "sheetView")) set_attribute(append(views, "sheetView"), "workbookViewId", 0);
+    const Node view = child(views, "sheetView");
+    set_attribute(view, "topLeftCell", "A1");
+    remove_children(view, "pane");
+    remove_children(view, "selection");
+
+    const Node selection = prepend(view, "selection");
+    set_attribute(selection, "pane", "bottomLeft");
+    set_attribute(selection, "activeCell", "A2");
+    set_attribute(selection, "sqref", "A2");
+
+    const Node pane = prepend(view, "pane");
+    set_attribute(pane, "ySplit", 1);
+    set_attribute(pane, "topLeftCell", "A2");
+    set_attribute(pane, "activePane", "bottomLeft");
+    set_attribute(pane, "state", "frozen");
+}
+
+}  // namespace vantelo::xlsx
