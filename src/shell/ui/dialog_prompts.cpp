@@ -1,0 +1,102 @@
+#include "shell/ui/dialog_prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/system.h"
+
+namespace vantelo::shell {
+namespace {
+
+QWidget* front_window() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(window) && window->isVisible()) return window;
+    }
+    return nullptr;
+}
+
+struct PlainBox : QMessageBox {
+    PlainBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons = Ok)
+        : QMessageBox(icon, title, text, buttons, front_window()) {
+        setTextFormat(Qt::PlainText);
+    }
+};
+
+std::optional<QString> ask(QInputDialog& dialog, const QString& title, const QString& label) {
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setOkButtonText("确定");
+    dialog.setCancelButtonText("取消");
+    for (QLabel* caption : dialog.findChildren<QLabel*>()) caption->setTextFormat(Qt::PlainText);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.textValue();
+}
+
+}  // namespace
+
+void DialogPrompts::information(const QString& title, const QString& text) {
+    PlainBox(QMessageBox::Information, title, text).exec();
+}
+
+void DialogPrompts::warning(const QString& title, const QString& text) {
+    PlainBox(QMessageBox::Warning, title, text).exec();
+}
+
+void DialogPrompts::critical(const QString& title, const QString& text) {
+    PlainBox(QMessageBox::Critical, title, text).exec();
+}
+
+bool DialogPrompts::question(const QString& title, const QString& text) {
+    return PlainBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No).exec() == QMessageBox::Yes;
+}
+
+QString DialogPrompts::choose(const QString& title, const QString& text, const QStringList& buttons) {
+    PlainBox box(QMessageBox::Question, title, text, QMessageBox::NoButton);
+    for (const QString& caption : buttons) {
+        box.addButton(caption, caption == buttons.last() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    box.exec();
+    return box.clickedButton() ? box.clickedButton()->text() : QString();
+}
+
+std::optional<QString> DialogPrompts::ask_text(const QString& title, const QString& label, const QString& initial) {
+    QInputDialog dialog(front_window());
+    dialog.setTextValue(initial);
+    return ask(dialog, title, label);
+}
+
+std::optional<QString> DialogPrompts::ask_item(const QString& title, const QString& label, const QStringList& items,
+                                               int current) {
+    QInputDialog dialog(front_window());
+    dialog.setComboBoxItems(items);
+    dialog.setTextValue(items.value(current));
+    return ask(dialog, title, label);
+}
+
+QString DialogPrompts::open_file(const QString& title, const QString& start, const QString& filter) {
+    return QFileDialog::getOpenFileName(front_window(), title, start, filter);
+}
+
+QStringList DialogPrompts::open_files(const QString& title, const QString& start, const QString& filter) {
+    return QFileDialog::getOpenFileNames(front_window(), title, start, filter);
+}
+
+QString DialogPrompts::save_file(const QString& title, const QString& start, const QString& filter) {
+    return QFileDialog::getSaveFileName(front_window(), title, start, filter);
+}
+
+QString DialogPrompts::choose_folder(const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(front_window(), title, start);
+}
+
+void DialogPrompts::open_with_shell(const QString& target) {
+    platform::open_with_shell(target);
+}
+
+}  // namespace vantelo::shell

@@ -1,0 +1,25 @@
+// Prompts as modal boxes over the window or dialog that is in front.
+#pragma once
+
+#include "shell/prompts.h"
+
+namespace vantelo::shell {
+
+class DialogPrompts final : public Prompts {
+public:
+    void information(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
+    void critical(const QString& title, const QString& text) override;
+    bool question(const QString& title, const QString& text) override;
+    QString choose(const QString& title, const QString& text, const QStringList& buttons) override;
+    std::optional<QString> ask_text(const QString& title, const QString& label, const QString& initial) override;
+    std::optional<QString> ask_item(const QString& title, const QString& label, const QStringList& items,
+                                    int current) override;
+    QString open_file(const QString& title, const QString& start, const QString& filter) override;
+    QStringList open_files(const QString& title, const QString& start, const QString& filter) override;
+    QString save_file(const QString& title, const QString& start, const QString& filter) override;
+    QString choose_folder(const QString& title, const QString& start) override;
+    void open_with_shell(const QString& target) override;
+};
+
+}  // namespace vantelo::shell

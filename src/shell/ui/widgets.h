@@ -1,0 +1,43 @@
+// Small makers of the widgets that every page and dialog is built from. Object names select the style sheet's rules.
+#pragma once
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace vantelo::shell {
+
+// Gives every row 68 px, and returns `table`.
+QTableWidget* readable_table(QTableWidget* table);
+// A readable table that cannot be edited and selects whole rows.
+QTableWidget* make_table(const QStringList& headers);
+
+// Lays `page` out as a page of the main window.
+QVBoxLayout* page_container(QWidget* page);
+
+// `style` is "primary", "danger" or "nav". The button is never a dialog's default.
+QPushButton* make_button(const QString& caption, const QString& style = {});
+template <typename Receiver, typename Action>
+QPushButton* make_button(const QString& caption, const QString& style, const Receiver* receiver, Action action) {
+    QPushButton* button = make_button(caption, style);
+    QObject::connect(button, &QPushButton::clicked, receiver, std::move(action));
+    return button;
+}
+
+// Plain text, whatever it is given later. `style` is "title" or "muted".
+QLabel* make_label(const QString& text = {}, const QString& style = {});
+QLabel* make_bold_label(const QString& text);
+// A page's bold name over a grey line about it.
+QLabel* make_heading(const QString& title, const QString& note);
+QFrame* make_card();
+// A card with `title` over `value`.
+QFrame* make_summary_card(const QString& title, QLabel* value);
+
+// A tool tip that shows outside text as it is.
+QString plain_tool_tip(const QString& text);
+
+bool should_use_compact_layout(int width, int height);
+
+}  // namespace vantelo::shell
