@@ -44,9 +44,6 @@ public:
     };
     [[nodiscard]] SaveHold hold_saves();
 
-protected:
-    ConfigDocument& document() { return *this; }
-
 private:
     friend class ConfigSection;
 

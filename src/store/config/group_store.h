@@ -64,8 +64,10 @@ public:
     void set_group_proxies(const QStringList& group_names, const QString& proxy_id);
 
 private:
+    QStringList unknown_groups(QStringList names) const;
     void require_free_name(const QString& name) const;
     void require_groups(const QStringList& names) const;
+    void validate_binding(const QStringList& targets, const QString& proxy_id) const;
     void bind(const QString& group, const QString& proxy_id);
 
     ProxyStore proxies_;

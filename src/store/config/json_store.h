@@ -27,14 +27,14 @@ class JsonStore : public ConfigDocument,
 public:
     explicit JsonStore(const QString& path, const Clock& clock = system_clock())
         : ConfigDocument(path),
-          AccountStore(document()),
-          GroupStore(document()),
-          ProxyStore(document()),
-          SettingsStore(document()),
-          PoiStore(document()),
-          MemberStore(document()),
-          TaskStateStore(document(), clock),
-          TaskBatchStore(document(), clock) {}
+          AccountStore(static_cast<ConfigDocument&>(*this)),
+          GroupStore(static_cast<ConfigDocument&>(*this)),
+          ProxyStore(static_cast<ConfigDocument&>(*this)),
+          SettingsStore(static_cast<ConfigDocument&>(*this)),
+          PoiStore(static_cast<ConfigDocument&>(*this)),
+          MemberStore(static_cast<ConfigDocument&>(*this)),
+          TaskStateStore(static_cast<ConfigDocument&>(*this), clock),
+          TaskBatchStore(static_cast<ConfigDocument&>(*this), clock) {}
 };
 
 }  // namespace vantelo

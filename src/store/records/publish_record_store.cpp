@@ -1,0 +1,240 @@
+#include "store/records/publish_record_store.h"
+
+#include "base/text.h"
+#include "platform/files.h"
+#include "store/records/publish_schema.h"
+
+namespace vantelo {
+namespace {
+
+using platform::resolve_path;
+
+constexpr int MAX_LISTED_RECORDS = 10'000;
+constexpr int MAX_LISTED_CLEANUPS = 1'000'000;
+
+PublishRecord record_of(const SqlRow& row) {
+    return {.id = row.integer("id"),
+            .task_name = row.text("task_name"),
+            .task_path = row.text("task_path"),
+            .account_name = row.text("account_name"),
+            .row_index = static_cast<int>(row.integer("row_index")),
+            .media_path = row.text("media_path"),
+            .media_sha256 = row.text("media_sha256"),
+            .publish_type = row.text("publish_type"),
+            .status = row.text("status"),
+            .failure_stage = row.text("failure_stage"),
+            .failure_reason = row.text("failure_reason"),
+            .failure_advice = row.text("failure_advice"),
+            .created_at = row.text("created_at")};
+}
+
+TaskRowCleanup cleanup_of(const SqlRow& row) {
+    return {.id = row.integer("id"),
+            .task_path = row.text("task_path"),
+            .row_index = static_cast<int>(row.integer("row_index")),
+            .account_name = row.text("account_name"),
+            .media_path = row.text("media_path"),
+            .created_at = row.text("created_at")};
+}
+
+TaskRow snapshot_row_of(const SqlRow& stored) {
+    TaskRow row = TaskRow::from_json(try_parse_json(stored.text("row_json").toUtf8()).value_or(Json()));
+    row.index = static_cast<int>(stored.integer("row_index"));
+    return row;
+}
+
+// For "IN (SELECT value FROM json_each(?))", which takes any number of ids as one value.
+QString id_list(const std::vector<qint64>& ids) {
+    return to_text(ids);
+}
+
+int delete_by_ids(const Database& database, const char* table, const std::vector<qint64>& ids) {
+    if (ids.empty()) return 0;
+    return database.write([&](SqlSession& sql) {
+        return sql.execute(fmt("DELETE FROM {} WHERE id IN (SELECT value FROM json_each(?))", table), id_list(ids));
+    });
+}
+
+int delete_of_task(SqlSession& sql, const char* table, const QString& task_path) {
+    return sql.execute(fmt("DELETE FROM {} WHERE task_path = ?", table), resolve_path(task_path));
+}
+
+// The newest record of the first of `statuses` that has one.
+std::optional<PublishRecord> find_by_digest(const Database& database, const QString& account_name,
+                                            const QString& digest, const QStringList& statuses) {
+    const QString wanted = trim(digest).toLower();
+    if (wanted.isEmpty()) return std::nullopt;
+    return database.read([&](SqlSession& sql) -> std::optional<PublishRecord> {
+        for (const QString& status : statuses) {
+            const auto found = sql.select(record_of,
+                                          "SELECT * FROM publish_records WHERE account_name = ? AND media_sha256 = ?"
+                                          " AND status = ? ORDER BY id DESC LIMIT 1",
+                                          account_name, wanted, status);
+            if (!found.empty()) return found.front();
+        }
+        return std::nullopt;
+    });
+}
+
+int write_snapshot_rows(SqlSession& sql, const QString& task_path, const TaskRows& rows, const QString& now) {
+    const QString path = resolve_path(task_path);
+    for (const TaskRow& row : rows) {
+        sql.execute(
+            "INSERT INTO task_pool_rows (task_path, row_index, row_json, created_at, updated_at)"
+            " VALUES (?1, ?2, ?3, ?4, ?4)"
+            " ON CONFLICT (task_path, row_index) DO UPDATE SET row_json = ?3, updated_at = ?4",
+            path, std::max(row.index, 0), to_text(row.to_json()), now);
+    }
+    return static_cast<int>(rows.size());
+}
+
+}  // namespace
+
+PublishRecordStore::PublishRecordStore(const QString& db_path, const Clock& clock)
+    : clock_(clock), database_(db_path, prepare_publish_schema, clock) {}
+
+qint64 PublishRecordStore::add(const PublishRecord& record) {
+    return database_.write([&](SqlSession& sql) {
+        sql.execute(
+            "INSERT INTO publish_records (task_name, task_path, account_name, row_index, media_path, media_sha256,"
+            " publish_type, status, failure_stage, failure_reason, failure_advice, created_at)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            record.task_name, record.task_path, record.account_name, record.row_index, record.media_path,
+            record.media_sha256.toLower(), record.publish_type, record.status, record.failure_stage,
+            record.failure_reason, record.failure_advice, first_non_empty({record.created_at, now()}));
+        return sql.last_insert_id();
+    });
+}
+
+int PublishRecordStore::delete_records(const std::vector<qint64>& ids) {
+    return delete_by_ids(database_, "publish_records", ids);
+}
+
+int PublishRecordStore::clear() {
+    return database_.write([](SqlSession& sql) { return sql.execute("DELETE FROM publish_records"); });
+}
+
+std::optional<PublishRecord> PublishRecordStore::successful_hash_record(const QString& account_name,
+                                                                        const QString& digest) const {
+    return find_by_digest(database_, account_name, digest, {RECORD_STATUS_SUCCESS});
+}
+
+std::optional<PublishRecord> PublishRecordStore::protected_hash_record(const QString& account_name,
+                                                                       const QString& digest) const {
+    return find_by_digest(database_, account_name, digest, {RECORD_STATUS_SUCCESS, RECORD_STATUS_UNCONFIRMED});
+}
+
+std::vector<PublishRecord> PublishRecordStore::list_records(const PublishRecordFilter& filter) const {
+    const QString status = trim(filter.status) == RECORD_STATUS_ANY ? QString() : trim(filter.status);
+    return database_.read([&](SqlSession& sql) {
+        return sql.select(record_of,
+                          "SELECT * FROM publish_records WHERE (?1 = '' OR status = ?1)"
+                          " AND (account_name LIKE ?2 OR task_name LIKE ?2 OR media_path LIKE ?2"
+                          " OR failure_reason LIKE ?2) ORDER BY id DESC LIMIT ?3",
+                          status, fmt("%{}%", trim(filter.keyword)), std::clamp(filter.limit, 1, MAX_LISTED_RECORDS));
+    });
+}
+
+DayResultSummary PublishRecordStore::day_result_summary(QDate day) const {
+    if (!day.isValid()) day = clock_.today();
+    return database_.read([&](SqlSession& sql) {
+        // A range, unlike a LIKE, can use the status index.
+        const auto count = [&](const QString& status) {
+            return static_cast<int>(sql.select_integer(
+                "SELECT COUNT(*) FROM publish_records WHERE status = ? AND created_at >= ? AND created_at < ?", status,
+                day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)));
+        };
+        return DayResultSummary{count(RECORD_STATUS_SUCCESS), count(RECORD_STATUS_FAILED)};
+    });
+}
+
+std::vector<PublishRecord> PublishRecordStore::latest_for_task(const QString& task_path) const {
+    return database_.read([&](SqlSession& sql) {
+        return sql.select(record_of,
+                          "SELECT * FROM publish_records WHERE id IN (SELECT MAX(id) FROM publish_records"
+                          " WHERE task_path = ? GROUP BY account_name, row_index) ORDER BY row_index, id",
+                          resolve_path(task_path));
+    });
+}
+
+std::vector<PublishRecord> PublishRecordStore::retryable_failures(const std::vector<qint64>& ids) const {
+    return database_.read([&](SqlSession& sql) {
+        return sql.select(record_of,
+                          "SELECT * FROM publish_records AS failure WHERE status = ?1"
+                          " AND (?2 = '[]' OR id IN (SELECT value FROM json_each(?2)))"
+                          " AND id = (SELECT MAX(id) FROM publish_records WHERE task_path = failure.task_path"
+                          " AND account_name = failure.account_name AND row_index = failure.row_index) ORDER BY id",
+                          RECORD_STATUS_FAILED, id_list(ids));
+    });
+}
+
+qint64 PublishRecordStore::max_record_id_for_task(const QString& task_path) const {
+    return database_.read([&](SqlSession& sql) {
+        return sql.select_integer("SELECT MAX(id) FROM publish_records WHERE task_path = ?", resolve_path(task_path));
+    });
+}
+
+int PublishRecordStore::replace_task_rows(const QString& task_path, const TaskRows& rows) {
+    return database_.write([&](SqlSession& sql) {
+        delete_of_task(sql, "task_pool_rows", task_path);
+        return write_snapshot_rows(sql, task_path, rows, now());
+    });
+}
+
+int PublishRecordStore::upsert_task_rows(const QString& task_path, const TaskRows& rows) {
+    if (rows.empty()) return 0;
+    return database_.write([&](SqlSession& sql) { return write_snapshot_rows(sql, task_path, rows, now()); });
+}
+
+TaskRows PublishRecordStore::task_rows(const QString& task_path) const {
+    return database_.read([&](SqlSession& sql) {
+        return sql.select(snapshot_row_of, "SELECT * FROM task_pool_rows WHERE task_path = ? ORDER BY row_index",
+                          resolve_path(task_path));
+    });
+}
+
+int PublishRecordStore::task_row_count(const QString& task_path) const {
+    return static_cast<int>(database_.read([&](SqlSession& sql) {
+        return sql.select_integer("SELECT COUNT(*) FROM task_pool_rows WHERE task_path = ?", resolve_path(task_path));
+    }));
+}
+
+qint64 PublishRecordStore::queue_task_row_cleanup(const QString& task_path, int row_index, const QString& account_name,
+                                                  const QString& media_path) {
+    const TaskRowCleanup request{
+        0, resolve_path(task_path), std::max(row_index, 0), trim(account_name), trim(media_path), now()};
+    return database_.write([&](SqlSession& sql) {
+        sql.execute(
+            "INSERT OR IGNORE INTO task_row_cleanup_queue (task_path, row_index, account_name, media_path, created_at)"
+            " VALUES (?, ?, ?, ?, ?)",
+            request.task_path, request.row_index, request.account_name, request.media_path, request.created_at);
+        const qint64 id = sql.select_integer(
+            "SELECT id FROM task_row_cleanup_queue"
+            " WHERE task_path = ? AND row_index = ? AND account_name = ? AND media_path = ?",
+            request.task_path, request.row_index, request.account_name, request.media_path);
+        if (id == 0) throw RuntimeError("任务表格清理请求未能持久保存。");
+        return id;
+    });
+}
+
+std::vector<TaskRowCleanup> PublishRecordStore::pending_task_row_cleanups(const QString& task_path, int limit) const {
+    return database_.read([&](SqlSession& sql) {
+        return sql.select(
+            cleanup_of, "SELECT * FROM task_row_cleanup_queue WHERE ?1 = '' OR task_path = ?1 ORDER BY id LIMIT ?2",
+            task_path.isEmpty() ? QString() : resolve_path(task_path), std::clamp(limit, 1, MAX_LISTED_CLEANUPS));
+    });
+}
+
+int PublishRecordStore::complete_task_row_cleanups(const std::vector<qint64>& ids) {
+    return delete_by_ids(database_, "task_row_cleanup_queue", ids);
+}
+
+DeletedTaskData PublishRecordStore::delete_task_data(const QString& task_path) {
+    return database_.write([&](SqlSession& sql) {
+        return DeletedTaskData{delete_of_task(sql, "publish_records", task_path),
+                               delete_of_task(sql, "task_pool_rows", task_path),
+                               delete_of_task(sql, "task_row_cleanup_queue", task_path)};
+    });
+}
+
+}  // namespace vantelo
