@@ -13,6 +13,10 @@ namespace {
 constexpr std::pair<const char*, QString Endpoints::*> FIELDS[] = {
     {"creator_base_url", &Endpoints::creator_base_url},
     {"douyin_base_url", &Endpoints::douyin_base_url},
+    {"cloud_base_url", &Endpoints::cloud_base_url},
+    {"ip_echo_url", &Endpoints::ip_echo_url},
+    {"ipv4_echo_url", &Endpoints::ipv4_echo_url},
+    {"ip_location_base_url", &Endpoints::ip_location_base_url},
     {"chrome_path", &Endpoints::chrome_path},
     {"ffmpeg_path", &Endpoints::ffmpeg_path},
     {"ca_file", &Endpoints::ca_file},

@@ -9,6 +9,11 @@ namespace vantelo {
 struct Endpoints {
     QString creator_base_url = "https://creator.douyin.com";
     QString douyin_base_url = "https://www.douyin.com";
+    QString cloud_base_url = "https://cloud.vantelo.invalid/prod-api/apis";
+    // Both answer "?format=json" with the caller's public address; the first also over IPv6.
+    QString ip_echo_url = "https://api64.ipify.org";
+    QString ipv4_echo_url = "https://api.ipify.org";
+    QString ip_location_base_url = "https://ipwho.is";
     // Empty: look in the usual places.
     QString chrome_path;
     QString ffmpeg_path;

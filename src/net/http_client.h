@@ -32,7 +32,7 @@ using Fields = std::vector<std::pair<QString, QString>>;
 
 struct HttpProxy {
     // A SOCKS proxy resolves the host names.
-    enum class Kind { Http, Socks5 };
+    enum class Kind { Http, Https, Socks5 };
     Kind kind = Kind::Http;
     QString host;
     int port = 0;

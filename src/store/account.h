@@ -12,6 +12,8 @@ namespace vantelo {
 inline const QString DEFAULT_GROUP = "未分组";
 inline const QString ACCOUNT_STATUS_WAITING = "等待登录";
 inline const QString ACCOUNT_STATUS_LOGGED_IN = "登录正常";
+inline const QString ACCOUNT_STATUS_LOGIN_LOST = "登录失效";
+inline const QString ACCOUNT_STATUS_CHECK_TIMED_OUT = "网络检测超时";
 
 struct Account {
     QString name;

@@ -12,6 +12,9 @@ inline const QString PROXY_AUTH_WHITELIST = "ip_whitelist";
 inline const QString PROXY_AUTH_PASSWORD = "username_password";
 inline const QString PROXY_STATUS_UNTESTED = "待检测";
 inline const QString PROXY_STATUS_OK = "连接正常";
+inline const QString PROXY_STATUS_WHITELISTED = "白名单已同步";
+inline const QString PROXY_STATUS_FAILED = "检测失败";
+inline const QString PROXY_STATUS_EXPIRED = "已过期";
 
 struct ProxyEndpoint {
     QString name;
@@ -44,6 +47,7 @@ struct ProxyEndpoint {
     QString scheme() const;
     // "{scheme}://{host}:{port}"; empty when the address is incomplete.
     QString server() const;
+    bool needs_login() const { return auth_mode == PROXY_AUTH_PASSWORD; }
     // The short state label of the tables.
     QString display() const;
 

@@ -1,0 +1,17 @@
+// What the account operations share.
+#pragma once
+
+#include "base/clock.h"
+#include "base/endpoints.h"
+#include "publishing/chrome/debug_ports.h"
+
+namespace vantelo::publishing {
+
+struct AccountContext {
+    JsonStore& store;
+    Endpoints endpoints;
+    Clock& clock = system_clock();
+    DebugPortRange ports = {};
+};
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,99 @@
+#include "publishing/accounts/login_check.h"
+
+#include <QScopeGuard>
+#include <QUrl>
+
+#include "base/text.h"
+#include "publishing/accounts/visible_browsers.h"
+#include "publishing/chrome/devtools_endpoint.h"
+#include "publishing/chrome/profile_processes.h"
+
+namespace vantelo::publishing {
+namespace {
+
+constexpr int MAX_READS = 20;
+constexpr int AGREEING_READS = 3;
+constexpr Seconds READ_INTERVAL = 500ms;
+
+enum class Route { Login, Account, Other };
+
+Route read_route(int port, const QString& creator_host) {
+    Route route = Route::Other;
+    for (const browser::TabInfo& target : devtools_targets(port)) {
+        const QString url = target.url.toLower();
+        if (!url.contains(creator_host)) continue;
+        if (url.contains("/login") || target.title.contains("登录")) return Route::Login;
+        if (url.contains("/creator-micro/")) route = Route::Account;
+    }
+    return route;
+}
+
+// Throws the last obstacle when the reads come to no decision.
+bool watch_route(const AccountContext& context, int port, const StopToken& stop) {
+    constexpr const char* NO_ACCOUNT_PAGE = "尚未检测到创作者中心账号页面";
+    QString last_error = NO_ACCOUNT_PAGE;
+    for (int reads = 0, agreeing = 0; reads < MAX_READS; ++reads) {
+        try {
+            const Route route = read_route(port, QUrl(context.endpoints.creator_base_url).host());
+            if (route == Route::Login) return false;
+            agreeing = route == Route::Account ? agreeing + 1 : 0;
+            if (agreeing == AGREEING_READS) return true;
+            if (agreeing == 0) last_error = NO_ACCOUNT_PAGE;
+        } catch (const Error& error) {
+            last_error = error.message();
+        }
+        if (!context.clock.sleep(READ_INTERVAL, stop)) throw StoppedError();
+    }
+    throw TimeoutError(last_error);
+}
+
+bool is_logged_in(const AccountContext& context, const Account& account, const StopToken& stop) {
+    if (account_devtools_ready(account)) return watch_route(context, account.port, stop);
+
+    const auto chrome = platform::Process::start(gated_chrome_command(context, account, ChromeUse::LoginCheck));
+    const auto close_chrome = qScopeGuard([&] {
+        close_profile_chrome(account.profile_dir);
+        chrome.terminate();  // it may not have come as far as showing the profile
+    });
+    if (!wait_for_account_devtools(account, 15s, context.clock, stop)) throw TimeoutError("账号检测浏览器启动超时");
+    return watch_route(context, account.port, stop);
+}
+
+LoginCheckResult store_decision(JsonStore& store, const Account& account, bool logged_in) {
+    store.update_account(account.profile_dir, [&](Account& stored) {
+        stored.status = logged_in ? ACCOUNT_STATUS_LOGGED_IN : ACCOUNT_STATUS_LOGIN_LOST;
+        stored.status_detail = logged_in ? "创作者中心账号路由可访问" : "创作者中心已经跳转登录页";
+    });
+    return {logged_in, logged_in ? "登录正常，创作者中心账号路由可访问" : "登录失效，需要重新扫码登录"};
+}
+
+// A check that saw nothing does not overturn an earlier decision.
+LoginCheckResult store_undecided(JsonStore& store, const Account& account, const QString& error) {
+    const QString detail = fmt("本次网络/CDP检测超时：{}", error);
+    store.update_account(account.profile_dir, [&](Account& stored) {
+        if (stored.status == ACCOUNT_STATUS_LOGGED_IN) {
+            stored.status_detail = detail + "；最近一次发布会话登录验证正常";
+        } else if (stored.status == ACCOUNT_STATUS_LOGIN_LOST) {
+            stored.status_detail = detail + "；保留最近一次明确的登录失效结果";
+        } else {
+            stored.status = ACCOUNT_STATUS_CHECK_TIMED_OUT;
+            stored.status_detail = detail + "；不代表账号掉线，发布或巡检时会再次验证";
+        }
+    });
+    return {false, detail};
+}
+
+}  // namespace
+
+LoginCheckResult validate_login(const AccountContext& context, const Account& account, const StopToken& stop) {
+    bool logged_in = false;
+    try {
+        logged_in = is_logged_in(context, account, stop);
+    } catch (const Error& error) {
+        stop.throw_if_stopped();
+        return store_undecided(context.store, account, error.message());
+    }
+    return store_decision(context.store, account, logged_in);
+}
+
+}  // namespace vantelo::publishing

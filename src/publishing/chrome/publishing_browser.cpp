@@ -1,0 +1,112 @@
+#include "publishing/chrome/publishing_browser.h"
+
+#include "base/text.h"
+#include "creator_page/routines.h"
+#include "publishing/chrome/chrome_command.h"
+#include "publishing/chrome/devtools_endpoint.h"
+#include "publishing/proxy/proxy_routes.h"
+#include "store/rules/page_analysis.h"
+#include "store/rules/publish_errors.h"
+
+namespace vantelo::publishing {
+namespace {
+
+constexpr Seconds START_LIMIT = 45s;
+constexpr browser::Timeouts SESSION_TIMEOUTS{.lookup = 10s, .load = 20s, .script = 10s};
+
+}  // namespace
+
+PublishingBrowser::PublishingBrowser(Endpoints endpoints, ProxySource proxy, Log log, Clock& clock, StopToken stop)
+    : endpoints_(std::move(endpoints)), proxy_(std::move(proxy)), log_(std::move(log)), clock_(clock), stop_(std::move(stop)) {}
+
+BrowserSession PublishingBrowser::open(const Account& account, bool headless) {
+    if (answered_by_foreign_browser(account)) {
+        throw RuntimeError(fmt("调试端口 {} 当前属于其他软件或其他账号，已阻止连接错误的浏览器会话。请返回账号中心重新打开该账号。", account.port));
+    }
+    launch_profile_chrome(account, headless);
+    if (auto session = try_attach(account)) return std::move(*session);
+
+    log(account, "浏览器调试会话无效，正在重建独立会话。");
+    launch_profile_chrome(account, headless);
+    if (auto session = try_attach(account)) return std::move(*session);
+    throw RuntimeError(fmt("账号“{}”无法建立浏览器控制会话。请在账号中心点击“进入创作者中心”，确认账号可以正常打开后重试。", account.name));
+}
+
+void PublishingBrowser::launch_profile_chrome(const Account& account, bool headless) {
+    const ChromeUse use = headless ? ChromeUse::HeadlessPublishing : ChromeUse::Publishing;
+    const auto command = account_chrome_command(endpoints_, account, use, chrome_proxy_arguments(proxy_(account)));
+    // Whatever its port: a Chrome that holds the profile would take the start over and ignore our flags.
+    close_profile_chrome(account.profile_dir);
+    stop_.throw_if_stopped();
+    const platform::Process process = platform::Process::start(command);
+    browser_processes_.insert_or_assign(normalized_profile_dir(account.profile_dir), process);
+    log(account, fmt("账号浏览器进程已启动：PID {}，调试端口 {}", process.id(), account.port));
+
+    try {
+        if (wait_for_account_devtools(account, START_LIMIT, clock_, stop_)) return;
+    } catch (const StoppedError&) {
+        // No caller holds this Chrome yet, so none would close it.
+        platform::end_process_tree(process.id(), 5s);
+        throw;
+    }
+    if (answered_by_foreign_browser(account))
+        throw RuntimeError(fmt("调试端口 {} 已被其他软件或其他账号占用，已阻止连接错误的浏览器会话。", account.port));
+    throw RuntimeError(fmt("账号“{}”的浏览器在 45 秒内没有启动完成。系统已保留账号资料；请等待电脑资源释放后继续任务。", account.name));
+}
+
+std::optional<BrowserSession> PublishingBrowser::try_attach(const Account& account) const {
+    try {
+        const browser::Browser browser = attach_to_debug_port(account.port, SESSION_TIMEOUTS, clock_, stop_);
+        return BrowserSession{browser, browser.latest_tab()};
+    } catch (const browser::StopRequested&) {
+        close_profile_chrome(account.profile_dir);
+        throw StoppedError();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+BrowserSession PublishingBrowser::rebuild_publish_browser(const BrowserSession& lost, const Account& account,
+                                                          bool headless, const RestoreLogin& restore_login) {
+    lost.browser.quit();
+    close_profile_chrome(account.profile_dir);
+    log(account, "正在使用原 Profile、固定端口、代理和本机加密 CK 重建一次账号会话");
+    BrowserSession session = open(account, headless);
+    try {
+        if (upload_page_demands_login(session.page) && !restore_login(session.page))
+            throw CreatorLoginRequired("重建账号会话后登录仍然失效");
+    } catch (...) {
+        session.browser.quit();
+        throw;
+    }
+    log(account, "浏览器断线后账号会话已重建成功；后续任务将使用新的浏览器对象继续");
+    return session;
+}
+
+bool PublishingBrowser::upload_page_demands_login(const browser::Page& page) const {
+    try {
+        page.navigate(endpoints_.creator_base_url + creator_page::VIDEO_UPLOAD_PATH);
+        return creator_login_required(page.url(), page.body_text());
+    } catch (const browser::BrowserError& error) {
+        throw BrowserConnectionLost(error.message());
+    }
+}
+
+BrowserProcessDiagnostic PublishingBrowser::browser_process_diagnostic(const Account& account) const {
+    BrowserProcessDiagnostic diagnostic;
+    const auto tracked = browser_processes_.find(normalized_profile_dir(account.profile_dir));
+    if (tracked != browser_processes_.end()) {
+        diagnostic.tracked_pid = tracked->second.id();
+        diagnostic.tracked_exit_code = tracked->second.exit_code();
+    }
+    diagnostic.profile_process_pids = profile_process_ids(account.profile_dir);
+    diagnostic.devtools_ready = devtools_ready(account.port);
+    diagnostic.port = account.port;
+    return diagnostic;
+}
+
+void PublishingBrowser::log(const Account& account, const QString& text) const {
+    log_(fmt("【{}】{}", account.name, text));
+}
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,14 @@
+// Where downloaded cloud videos are kept.
+#pragma once
+
+#include <QString>
+
+namespace vantelo::publishing {
+
+// Always inside the installation's cache folder, whatever the service calls the task.
+QString cloud_cache_path(const QString& install_dir, const QString& task_id, int detail_index, const QString& url);
+
+// "0003" for the third video of a task.
+QString cloud_video_number(int detail_index);
+
+}  // namespace vantelo::publishing
