@@ -60,7 +60,9 @@ private:
         const HttpProxy& proxy = *request_.proxy;
         const QString host =
             proxy.host.contains(':') && !proxy.host.startsWith('[') ? '[' + proxy.host + ']' : proxy.host;
-        const char* scheme = proxy.kind == HttpProxy::Kind::Socks5 ? "socks5h" : proxy.kind == HttpProxy::Kind::Https ? "https" : "http";
+        const char* scheme = proxy.kind == HttpProxy::Kind::Socks5  ? "socks5h"
+                             : proxy.kind == HttpProxy::Kind::Https ? "https"
+                                                                    : "http";
         set(CURLOPT_PROXY, qUtf8Printable(fmt("{}://{}:{}", scheme, host, proxy.port)));
         set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         if (proxy.user.isEmpty()) return;

@@ -93,7 +93,8 @@ bool AccountProfiles::delete_account(const Account& account) {
     quit_own_browser(account, context_.clock);
     browsers_.end_started_process(account);
     const bool managed = profile_is_managed(account.profile_dir);
-    if (const QString folder = platform::resolve_path(account.profile_dir); managed && !QDir(folder).removeRecursively())
+    if (const QString folder = platform::resolve_path(account.profile_dir);
+        managed && !QDir(folder).removeRecursively())
         throw IoError(fmt("无法删除账号文件夹 {}，请关闭正在使用它的程序后重试。", folder));
     context_.store.delete_account(account.profile_dir);
     return managed;

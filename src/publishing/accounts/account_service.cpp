@@ -6,7 +6,9 @@
 namespace vantelo::publishing {
 
 AccountService::AccountService(AccountContext context, const QString& profile_root)
-    : context_(std::move(context)), browsers_(context_), profiles_(context_, browsers_, profile_root),
+    : context_(std::move(context)),
+      browsers_(context_),
+      profiles_(context_, browsers_, profile_root),
       proxy_tester_(context_.store, context_.endpoints, context_.clock) {}
 
 QString AccountService::chrome_path() const {
@@ -25,7 +27,8 @@ Account AccountService::open_visual(const Account& account, const StopToken& sto
     return browsers_.open_visual(account, stop);
 }
 
-Account AccountService::confirm_login(const Account& account, const ConfirmLoginOptions& options, const StopToken& stop) {
+Account AccountService::confirm_login(const Account& account, const ConfirmLoginOptions& options,
+                                      const StopToken& stop) {
     return publishing::confirm_login(context_, browsers_, ensure_debug_port(account), options, stop);
 }
 

@@ -87,7 +87,9 @@ AccountIdentity cookie_identity_api(const AccountContext& context, const Account
     if (response.status == 401 || response.status == 403) return {};
     if (response.status >= 400) throw RuntimeError(fmt("账号信息接口返回 HTTP {}。", response.status));
     const Json reply = parse_json(response.body);
-    const auto field = [&](const char* key) { return trim(to_text(member(member(reply, "douyin_user_verify_info"), key))); };
+    const auto field = [&](const char* key) {
+        return trim(to_text(member(member(reply, "douyin_user_verify_info"), key)));
+    };
     return {field("nick_name"), field("douyin_unique_id"), field("follower_count")};
 }
 

@@ -80,7 +80,8 @@ AccountIdentity IdentityReader::inspect_tab(const browser::TabInfo& tab) {
 
 AccountIdentity IdentityReader::ask_with_browser_cookies() {
     RequestOrigin origin;
-    if (visible_tab_ || !creator_tabs_.empty()) origin = origin_of(visible_tab_ ? *visible_tab_ : creator_tabs_.front());
+    if (visible_tab_ || !creator_tabs_.empty())
+        origin = origin_of(visible_tab_ ? *visible_tab_ : creator_tabs_.front());
     try {
         return cookie_identity_api(context_, account_, cookies(), origin, stop_);
     } catch (const Error& error) {
@@ -105,7 +106,8 @@ AccountIdentity IdentityReader::restore_cookie_backup() {
         const Json saved = unprotect_cookies(account_.cookie_secret);
         any_page().set_cookies(saved);
         login_page_seen_ = network_error_seen_ = false;
-        return cookie_identity_api(context_, account_, saved, {visible_tab_ ? visible_tab_->url : QString(), {}}, stop_);
+        return cookie_identity_api(context_, account_, saved, {visible_tab_ ? visible_tab_->url : QString(), {}},
+                                   stop_);
     } catch (const Error& error) {
         stop_.throw_if_stopped();
         throw RuntimeError(fmt("完整 Cookie 已保存，但恢复登录失败：{}", error.message()));
@@ -130,7 +132,8 @@ browser::Page IdentityReader::any_page() const {
 
 QString IdentityReader::failure_reason() const {
     if (login_page_seen_) return "当前浏览器还没有完成登录，请扫码完成后再点击“已登录”。";
-    if (!network_error_seen_) return "已经连接浏览器，但未读取到抖音昵称。现有页面没有被刷新或新开，请确认登录完成后重试。";
+    if (!network_error_seen_)
+        return "已经连接浏览器，但未读取到抖音昵称。现有页面没有被刷新或新开，请确认登录完成后重试。";
     return fmt("创作者中心首页暂未加载出账号信息，后台读取也未成功{}。现有页面没有被刷新或新开页面，请稍后重试。",
                backend_error_.isEmpty() ? QString() : fmt("（后台接口：{}）", backend_error_));
 }

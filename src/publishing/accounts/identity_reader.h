@@ -10,8 +10,8 @@ namespace vantelo::publishing {
 class IdentityReader {
 public:
     // With `use_visible_tab` the tab in front counts too, whatever site it shows. Throws Error when there is no tab.
-    IdentityReader(const AccountContext& context, Account account, const browser::Browser& browser, bool use_visible_tab,
-                   StopToken stop);
+    IdentityReader(const AccountContext& context, Account account, const browser::Browser& browser,
+                   bool use_visible_tab, StopToken stop);
 
     // Tries the tabs, the user-info endpoint, the tabs again and at last the cookie backup. Throws Error with the
     // reason when none of them names the account.

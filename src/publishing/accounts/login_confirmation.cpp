@@ -16,7 +16,9 @@ Account with_open_browser(VisibleBrowsers& browsers, Account account, Clock& clo
     if (wait_for_account_devtools(account, 2500ms, clock, stop)) return account;
     account = browsers.open_visual(account, stop);
     if (wait_for_account_devtools(account, 20s, clock, stop)) return account;
-    throw RuntimeError(fmt("账号浏览器窗口已尝试打开，但调试端口 {} 尚未就绪。请关闭该账号的 Chrome 窗口后重试；软件会继续复用原账号目录和登录状态。", account.port));
+    throw RuntimeError(fmt(
+        "账号浏览器窗口已尝试打开，但调试端口 {} 尚未就绪。请关闭该账号的 Chrome 窗口后重试；软件会继续复用原账号目录和登录状态。",
+        account.port));
 }
 
 QString back_up_cookies(const IdentityReader& reader) {

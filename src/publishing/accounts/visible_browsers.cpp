@@ -21,7 +21,9 @@ Account VisibleBrowsers::open_visual(const Account& given, const StopToken& stop
     close_profile_chrome(account.profile_dir);
     start(account, command);
     if (wait_for_account_devtools(account, 20s, context_.clock, stop)) return account;
-    throw RuntimeError(fmt("Chrome 已启动，但调试端口 {} 在 20 秒内没有就绪。请检查该端口是否被安全软件拦截，或关闭该账号浏览器后重试。", account.port));
+    throw RuntimeError(fmt(
+        "Chrome 已启动，但调试端口 {} 在 20 秒内没有就绪。请检查该端口是否被安全软件拦截，或关闭该账号浏览器后重试。",
+        account.port));
 }
 
 // A window that is still starting is given time.

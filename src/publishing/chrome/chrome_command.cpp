@@ -67,8 +67,8 @@ platform::ProcessOptions account_chrome_command(const Endpoints& endpoints, cons
 platform::ProcessOptions page_dump_command(const Endpoints& endpoints, const QString& profile_dir,
                                            const QStringList& proxy_flags, const QString& url) {
     QStringList arguments = {HEADLESS, "--disable-gpu", "--disable-quic", "--disable-logging", "--log-level=3"};
-    arguments << NO_GREETINGS << "--disable-features=OptimizationHints,MediaRouter" << "--user-data-dir=" + profile_dir
-              << proxy_flags << "--dump-dom" << url;
+    arguments << NO_GREETINGS << "--disable-features=OptimizationHints,MediaRouter"
+              << "--user-data-dir=" + profile_dir << proxy_flags << "--dump-dom" << url;
     platform::ProcessOptions command = chrome_command(endpoints, {}, arguments);
     command.output = platform::Output::Capture;
     return command;

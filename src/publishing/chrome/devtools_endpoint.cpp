@@ -70,7 +70,8 @@ bool wait_for_account_devtools(const Account& account, Seconds limit, Clock& clo
     return true;
 }
 
-browser::Browser attach_to_debug_port(int port, const browser::Timeouts& timeouts, Clock& clock, const StopToken& stop) {
+browser::Browser attach_to_debug_port(int port, const browser::Timeouts& timeouts, Clock& clock,
+                                      const StopToken& stop) {
     return browser::Browser::attach(devtools_ws(port), {timeouts, std::make_shared<browser::Pacer>(clock, stop)});
 }
 

@@ -49,8 +49,8 @@ ProfileProcess describe(const platform::ProcessInfo& process) {
     for (const QString& port : flag_values(process.arguments, "--remote-debugging-port")) {
         found.debug_ports.push_back(port.toInt());
     }
-    found.headless =
-        std::ranges::any_of(process.arguments, [](const QString& argument) { return argument.startsWith("--headless"); });
+    found.headless = std::ranges::any_of(process.arguments,
+                                         [](const QString& argument) { return argument.startsWith("--headless"); });
     return found;
 }
 

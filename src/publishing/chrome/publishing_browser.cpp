@@ -17,11 +17,17 @@ constexpr browser::Timeouts SESSION_TIMEOUTS{.lookup = 10s, .load = 20s, .script
 }  // namespace
 
 PublishingBrowser::PublishingBrowser(Endpoints endpoints, ProxySource proxy, Log log, Clock& clock, StopToken stop)
-    : endpoints_(std::move(endpoints)), proxy_(std::move(proxy)), log_(std::move(log)), clock_(clock), stop_(std::move(stop)) {}
+    : endpoints_(std::move(endpoints)),
+      proxy_(std::move(proxy)),
+      log_(std::move(log)),
+      clock_(clock),
+      stop_(std::move(stop)) {}
 
 BrowserSession PublishingBrowser::open(const Account& account, bool headless) {
     if (answered_by_foreign_browser(account)) {
-        throw RuntimeError(fmt("调试端口 {} 当前属于其他软件或其他账号，已阻止连接错误的浏览器会话。请返回账号中心重新打开该账号。", account.port));
+        throw RuntimeError(
+            fmt("调试端口 {} 当前属于其他软件或其他账号，已阻止连接错误的浏览器会话。请返回账号中心重新打开该账号。",
+                account.port));
     }
     launch_profile_chrome(account, headless);
     if (auto session = try_attach(account)) return std::move(*session);
@@ -29,7 +35,9 @@ BrowserSession PublishingBrowser::open(const Account& account, bool headless) {
     log(account, "浏览器调试会话无效，正在重建独立会话。");
     launch_profile_chrome(account, headless);
     if (auto session = try_attach(account)) return std::move(*session);
-    throw RuntimeError(fmt("账号“{}”无法建立浏览器控制会话。请在账号中心点击“进入创作者中心”，确认账号可以正常打开后重试。", account.name));
+    throw RuntimeError(
+        fmt("账号“{}”无法建立浏览器控制会话。请在账号中心点击“进入创作者中心”，确认账号可以正常打开后重试。",
+            account.name));
 }
 
 void PublishingBrowser::launch_profile_chrome(const Account& account, bool headless) {
@@ -51,7 +59,8 @@ void PublishingBrowser::launch_profile_chrome(const Account& account, bool headl
     }
     if (answered_by_foreign_browser(account))
         throw RuntimeError(fmt("调试端口 {} 已被其他软件或其他账号占用，已阻止连接错误的浏览器会话。", account.port));
-    throw RuntimeError(fmt("账号“{}”的浏览器在 45 秒内没有启动完成。系统已保留账号资料；请等待电脑资源释放后继续任务。", account.name));
+    throw RuntimeError(fmt("账号“{}”的浏览器在 45 秒内没有启动完成。系统已保留账号资料；请等待电脑资源释放后继续任务。",
+                           account.name));
 }
 
 std::optional<BrowserSession> PublishingBrowser::try_attach(const Account& account) const {

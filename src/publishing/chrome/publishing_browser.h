@@ -35,7 +35,8 @@ public:
     // Puts the saved cookies back; true when the login has returned.
     using RestoreLogin = std::function<bool(const browser::Page& page)>;
 
-    // `proxy` is fixed_proxy(...) in a worker and gated_proxy(...) beside the store. The sessions obey `clock` and `stop`.
+    // `proxy` is fixed_proxy(...) in a worker and gated_proxy(...) beside the store. The sessions obey `clock` and
+    // `stop`.
     PublishingBrowser(Endpoints endpoints, ProxySource proxy, Log log, Clock& clock, StopToken stop = {});
 
     // Closes a Chrome that runs on the profile, starts a new one on the blank page and attaches. Throws Error, and on a

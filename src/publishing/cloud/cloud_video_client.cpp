@@ -60,9 +60,11 @@ CloudVideoClient::CloudVideoClient(const Endpoints& endpoints)
     if (!is_https_address(base_url_)) throw ValueError("云端剪辑服务地址无效。");
 }
 
-std::vector<CloudTask> CloudVideoClient::list_tasks(const QString& user_id, const StopToken& stop, int page_size) const {
+std::vector<CloudTask> CloudVideoClient::list_tasks(const QString& user_id, const StopToken& stop,
+                                                    int page_size) const {
     if (trim(user_id).isEmpty()) throw ValueError("会员信息缺少用户 ID，无法读取云端任务。");
-    const Listing listing{"queryVideoEditList", {{"userId", trim(user_id)}}, {{"templete", "0"}}, "云端任务列表格式异常。"};
+    const Listing listing{
+        "queryVideoEditList", {{"userId", trim(user_id)}}, {{"templete", "0"}}, "云端任务列表格式异常。"};
     std::vector<CloudTask> tasks;
     QSet<QString> seen;
     read_pages(listing, page_size, stop, [&](const Json& row) {

@@ -53,7 +53,8 @@ void test_chrome_proxy_exit(const Endpoints& endpoints, const ProxyEndpoint& pro
 
     const QString page = read_until_exit(chrome, Deadline(clock, PROBE_LIMIT), stop);
     if (chrome.exit_code() != 0 || !mentions_ip_address(page, exit_ip)) {
-        throw RuntimeError(fmt("代理接口可访问，但谷歌浏览器未能使用该代理出口{}；已阻止使用本机IP启动账号。", network_errors_in(page)));
+        throw RuntimeError(fmt("代理接口可访问，但谷歌浏览器未能使用该代理出口{}；已阻止使用本机IP启动账号。",
+                               network_errors_in(page)));
     }
 }
 

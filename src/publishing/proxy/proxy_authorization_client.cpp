@@ -40,7 +40,10 @@ void apply_reply(ProxyEndpoint& proxy, const Json& reply, const QString& public_
 
 ProxyAuthorizationClient::ProxyAuthorizationClient(const QString& base_url, Endpoints endpoints, const Clock& clock,
                                                    StopToken stop)
-    : base_url_(trim_right(trim(base_url), "/")), endpoints_(std::move(endpoints)), clock_(clock), stop_(std::move(stop)),
+    : base_url_(trim_right(trim(base_url), "/")),
+      endpoints_(std::move(endpoints)),
+      clock_(clock),
+      stop_(std::move(stop)),
       http_(endpoints_.ca_file) {
     if (base_url_.isEmpty()) throw ValueError("请填写代理授权服务地址。");
     const QString scheme = QUrl(base_url_).scheme();
@@ -99,7 +102,8 @@ Json ProxyAuthorizationClient::post_check(const Json& body) const {
     try {
         response = http_.send(request);
         reply = response.body.isEmpty() ? Json::object() : try_parse_json(response.body);
-        if (!reply || !reply->is_object()) throw net::HttpError(fmt("返回的数据无法读取（HTTP {}）。", response.status));
+        if (!reply || !reply->is_object())
+            throw net::HttpError(fmt("返回的数据无法读取（HTTP {}）。", response.status));
     } catch (const net::HttpError& error) {
         throw RuntimeError(fmt("代理授权服务连接失败：{}", error.message()));
     }

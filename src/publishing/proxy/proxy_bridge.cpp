@@ -179,7 +179,9 @@ private:
         return proxy_.socks5 ? request.in_origin_form() : request.with_authorization(authorization());
     }
 
-    QByteArray authorization() const { return "Basic " + (proxy_.username + ':' + proxy_.password).toUtf8().toBase64(); }
+    QByteArray authorization() const {
+        return "Basic " + (proxy_.username + ':' + proxy_.password).toUtf8().toBase64();
+    }
 
     // Closing the socket fails the step that waits on it.
     void restart_watchdog() {

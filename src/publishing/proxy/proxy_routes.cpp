@@ -9,12 +9,13 @@
 namespace vantelo::publishing {
 namespace {
 
-const QStringList QUIET_FLAGS = {"--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                 "--disable-default-apps", "--metrics-recording-only", "--disable-domain-reliability"};
+const QStringList QUIET_FLAGS = {
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--disable-default-apps",          "--metrics-recording-only",   "--disable-domain-reliability"};
 
 // Chrome's own update, component and sign-in hosts. They are reached directly, so name them exactly.
 const QStringList BYPASSED_HOSTS = {"update.googleapis.com", "clients2.google.com", "clientservices.googleapis.com",
-                                    "edgedl.me.gvt1.com", "redirector.gvt1.com", "accounts.google.com"};
+                                    "edgedl.me.gvt1.com",    "redirector.gvt1.com", "accounts.google.com"};
 
 // Invalid for an incomplete address, and for a host that Chrome would read as a list of proxies or ignore.
 QUrl server_url(const ProxyEndpoint& proxy) {
@@ -54,7 +55,8 @@ QStringList chrome_proxy_arguments(const std::optional<ProxyEndpoint>& proxy) {
     const QUrl url = server_url(*proxy);
     if (!url.isValid()) throw RuntimeError("账号绑定的代理IP配置不完整，已阻止使用本机直连启动。");
     const QString server = proxy->needs_login() ? proxy_bridges().endpoint(*proxy) : url.toString(QUrl::FullyEncoded);
-    return QStringList() << "--proxy-server=" + server << QUIET_FLAGS << "--proxy-bypass-list=" + BYPASSED_HOSTS.join(';');
+    return QStringList() << "--proxy-server=" + server << QUIET_FLAGS
+                         << "--proxy-bypass-list=" + BYPASSED_HOSTS.join(';');
 }
 
 net::HttpProxy proxy_request_route(const ProxyEndpoint& proxy) {

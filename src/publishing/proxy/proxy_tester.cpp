@@ -34,9 +34,11 @@ int read_creator_status(const Endpoints& endpoints, net::HttpRequest request, co
         if (status >= 500) throw RuntimeError(fmt("抖音创作者中心返回 HTTP {}。", status));
         return status;
     } catch (const net::HttpTimeoutError&) {
-        throw RuntimeError(fmt("代理出口IP {} 已连通，但访问抖音创作者中心超时；该代理当前不适合抖音任务，请稍后重试或更换IP。", exit_ip));
+        throw RuntimeError(fmt(
+            "代理出口IP {} 已连通，但访问抖音创作者中心超时；该代理当前不适合抖音任务，请稍后重试或更换IP。", exit_ip));
     } catch (const net::HttpError&) {
-        throw RuntimeError(fmt("代理出口IP {} 已连通，但无法访问抖音创作者中心；请检查代理线路是否限制抖音。", exit_ip));
+        throw RuntimeError(
+            fmt("代理出口IP {} 已连通，但无法访问抖音创作者中心；请检查代理线路是否限制抖音。", exit_ip));
     }
 }
 

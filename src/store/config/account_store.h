@@ -18,6 +18,8 @@ public:
     // Merges into the account with the same profile folder or Douyin number. An empty value never clears a stored
     // one, and an account that names only its primary group keeps its stored groups.
     void upsert_account(const Account& account);
+    // Changes the record as it is stored now, in one step, and merges it like upsert_account. False when it is gone.
+    bool update_account(const QString& profile_dir, const std::function<void(Account&)>& change);
     void delete_account(const QString& profile_dir);
     void set_account_remark(const QString& profile_dir, const QString& remark);
     // One place up (-1) or down (1); neighbours move as a block.

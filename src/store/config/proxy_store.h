@@ -20,6 +20,8 @@ public:
     void require_proxy_or_direct(const QString& proxy_id) const;
 
     void upsert_proxy(const ProxyEndpoint& proxy);
+    // Changes the record as it is stored now, in one step. False when it is gone.
+    bool update_proxy(const QString& proxy_id, const std::function<void(ProxyEndpoint&)>& change);
     // The accounts and groups that used it connect directly from now on.
     void delete_proxy(const QString& proxy_id);
     void set_accounts_proxy(const QStringList& profile_dirs, const QString& proxy_id);

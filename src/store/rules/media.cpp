@@ -10,6 +10,7 @@
 
 namespace vantelo {
 
+const QStringList VIDEO_EXTENSIONS = {".avi", ".m4v", ".mkv", ".mov", ".mp4", ".webm"};
 const QStringList IMAGE_EXTENSIONS = {".gif", ".jpg", ".jpeg", ".webp", ".png"};
 
 namespace {

@@ -10,6 +10,7 @@ namespace vantelo {
 
 // Lower case, each with its dot.
 extern const QStringList IMAGE_EXTENSIONS;
+extern const QStringList VIDEO_EXTENSIONS;
 bool has_image_suffix(const QString& path);
 
 // Throws IoError, and StoppedError on a stop.
