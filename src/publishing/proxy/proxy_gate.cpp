@@ -1,5 +1,6 @@
 #include "publishing/proxy/proxy_gate.h"
 
+#include "base/error.h"
 #include "base/text.h"
 #include "publishing/proxy/proxy_expiry.h"
 #include "publishing/proxy/saved_proxies.h"

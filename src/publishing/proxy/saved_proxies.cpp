@@ -1,5 +1,6 @@
 #include "publishing/proxy/saved_proxies.h"
 
+#include "base/error.h"
 #include "base/text.h"
 #include "publishing/proxy/proxy_text.h"
 #include "store/protected_secret.h"

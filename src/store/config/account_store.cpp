@@ -47,6 +47,16 @@ void AccountStore::upsert_account(const Account& account) {
     save_change();
 }
 
+bool AccountStore::update_account(const QString& profile_dir, const std::function<void(Account&)>& change) {
+    const auto lock = locked();
+    const Json* row = find_element(section("accounts"), row_with("profile_dir", profile_dir));
+    if (!row) return false;
+    Account account = account_from_mapping(*row);
+    change(account);
+    upsert_account(account);
+    return true;
+}
+
 void AccountStore::delete_account(const QString& profile_dir) {
     const auto lock = locked();
     remove_elements(section("accounts"), row_with("profile_dir", profile_dir));

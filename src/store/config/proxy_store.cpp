@@ -34,6 +34,15 @@ void ProxyStore::upsert_proxy(const ProxyEndpoint& proxy) {
     save_change();
 }
 
+bool ProxyStore::update_proxy(const QString& proxy_id, const std::function<void(ProxyEndpoint&)>& change) {
+    const auto lock = locked();
+    auto proxy = proxy_by_id(proxy_id);
+    if (!proxy) return false;
+    change(*proxy);
+    upsert_proxy(*proxy);
+    return true;
+}
+
 void ProxyStore::delete_proxy(const QString& proxy_id) {
     const auto lock = locked();
     const auto names_proxy = row_with("proxy_id", proxy_id);
