@@ -14,7 +14,8 @@ std::shared_ptr<Subject> open_frame(const std::shared_ptr<Session>& session, con
         Subject::Handle handle{std::move(group), answer["object"].value("objectId", "")};
         return std::make_shared<Subject>(session, Subject::Kind::Frame, std::move(handle));
     }
-    // Another site's frame runs in a process of its own.
+    // Another site's frame runs in a process of its own, and can be attached to only once it has been listed.
+    session->connection()->call({}, {"Target.getTargets"});
     const auto own = std::make_shared<Session>(session->connection(), node.value("frameId", ""), session);
     own->post({"Page.enable"});
     return std::make_shared<Subject>(own, Subject::Kind::Frame, Subject::current_document(own));

@@ -32,7 +32,8 @@ Json settable_fields(const Json& cookie) {
 }  // namespace
 
 Page::Page(std::shared_ptr<Session> session) : Frame(std::make_shared<Subject>(session)) {
-    session->post({"Page.enable"});
+    // Awaited, or the events of a navigation that starts right away could be missed.
+    session->call({"Page.enable"});
     // A window behind others must still take the focus, keys and frames.
     session->post({"Emulation.setFocusEmulationEnabled", {{"enabled", true}}});
 }

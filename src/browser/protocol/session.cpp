@@ -6,10 +6,7 @@ Session::Session(std::shared_ptr<Connection> connection, std::string target, std
     : connection_(std::move(connection)),
       parent_(std::move(parent)),
       target_(std::move(target)),
-      id_(connection_->attach(target_)) {
-    // Reports a crash, also one that happened before we came.
-    post({"Inspector.enable"});
-}
+      id_(connection_->attach(target_)) {}
 
 Session::~Session() {
     connection_->detach(id_);
