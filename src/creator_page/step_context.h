@@ -6,6 +6,7 @@
 #include "base/endpoints.h"
 #include "base/random.h"
 #include "browser/page.h"
+#include "creator_page/own_text.h"
 
 namespace vantelo::creator_page {
 
@@ -32,6 +33,7 @@ struct StepContext {
     LogLine set_stage = [](const QString&) {};
     Random& random = system_random();
     Endpoints endpoints = {};
+    OwnText own_text = {};
 
     Clock& clock() const { return page.pacer().clock(); }
     Deadline deadline(Seconds limit) const { return {clock(), limit}; }

@@ -24,11 +24,12 @@ function centreOf(element) {
     return {x: box.left + box.width / 2, y: box.top + box.height / 2};
 }
 
-// The elements below `root` whose text holds `word`, in document order. Reading the rendered text of every element of
-// a large page is slow, so this only descends where the word is.
+// The elements below `root` whose text holds `word` (or a pattern), in document order. Reading the rendered text of
+// every element of a large page is slow, so this only descends where the word is.
 function holding(root, word, found = []) {
     for (let child = root.firstElementChild; child; child = child.nextElementSibling) {
-        if (!child.textContent.includes(word)) continue;
+        const text = child.textContent;
+        if (!(word instanceof RegExp ? word.test(text) : text.includes(word))) continue;
         found.push(child);
         holding(child, word, found);
     }

@@ -1,0 +1,53 @@
+#include "creator_page/steps/post_options.h"
+
+#include "base/text.h"
+#include "creator_page/elements.h"
+#include "creator_page/steps/retry.h"
+#include "store/task_settings.h"
+
+namespace vantelo::creator_page {
+namespace {
+
+const auto STAR_TASK_ENTRY = Locator::text("请选择星图任务");
+const auto STAR_TASK_SEARCH = Locator::attribute("placeholder", "输入任务id/任务名称");
+const auto STAR_TASK_RESULTS = Locator::class_prefix("semi-spin semi-spin-middle semi-spin-block semi-spin-hidden");
+const auto STAR_TASK_CHOICE = Locator::class_is("semi-radio-inner");
+const auto DECLARATION_CONTROL = Locator::class_prefix("selectText-");
+const auto CONFIRM = Locator::text("确定");
+const auto TIMED_MODE = Locator::text("定时发布");
+const auto TIME_BOX = Locator::attribute("placeholder", "日期和时间");
+
+// The box writes its default time back, so one clearing is not enough.
+constexpr int TIME_BOX_CLEARINGS = 20;
+
+}  // namespace
+
+void attach_star_task(const StepContext& step, const QString& task) {
+    if (task.isEmpty()) return;
+    retry(step, [&] { live_control(step.page, STAR_TASK_ENTRY).click(); });
+    retry(step, [&] { live_control(step.page, STAR_TASK_SEARCH).fill(task); });
+    retry(step, [&] { live_control(step.page, STAR_TASK_RESULTS).get(STAR_TASK_CHOICE).click(); });
+    retry(step, [&] { live_control(step.page, CONFIRM).click(); }, {.pause = 1s});
+}
+
+void choose_declaration(const StepContext& step, const QString& declaration) {
+    if (try_quietly([&] { live_control(step.page, DECLARATION_CONTROL).click(); })) return;
+    const auto option = Locator::text(first_non_empty({declaration, "无需添加自主声明"}));
+    const auto choose = [&] {
+        live_control(step.page, option).click();
+        step.pause(0.5s);
+        live_control(step.page, CONFIRM).click();
+    };
+    retry(step, choose, {.log_errors = false});
+}
+
+void enter_publish_time(const StepContext& step, const QString& publish_time) {
+    if (publish_time.isEmpty() || publish_time == PUBLISH_MODE_NOW || publish_time == PUBLISH_MODE_MONITORED) return;
+    live_control(step.page, TIMED_MODE).click();
+    step.pause(1s);
+    for (int count = 0; count < TIME_BOX_CLEARINGS; ++count) live_control(step.page, TIME_BOX).clear();
+    live_control(step.page, TIME_BOX).type(publish_time);
+    step.pause(1s);
+}
+
+}  // namespace vantelo::creator_page

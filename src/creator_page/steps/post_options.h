@@ -1,0 +1,15 @@
+// The small controls that both upload pages have: Xingtu task, self-declaration and publish time.
+#pragma once
+
+#include "creator_page/step_context.h"
+
+namespace vantelo::creator_page {
+
+// By id or name; empty for none.
+void attach_star_task(const StepContext& step, const QString& task);
+// Not every account has the control; then nothing is chosen.
+void choose_declaration(const StepContext& step, const QString& declaration);
+// Only a time schedules the post: a publish mode or an empty cell leaves the page as it is.
+void enter_publish_time(const StepContext& step, const QString& publish_time);
+
+}  // namespace vantelo::creator_page

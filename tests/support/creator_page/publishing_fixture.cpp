@@ -1,0 +1,70 @@
+#include "support/creator_page/publishing_fixture.h"
+
+#include <QImage>
+
+#include "base/path.h"
+#include "store/rules/media.h"
+
+namespace vantelo::test {
+
+PublishingFixture::PublishingFixture(double speed)
+    : clock(speed),
+
+      page(browser::Browser::attach(chromium.websocket_url(), {.timeouts = {.load = 60s, .script = 60s},
+                                                               .pacer = std::make_shared<browser::Pacer>(clock)})
+               .latest_tab()),
+      adapter({.log =
+                   [this](const QString& line) {
+                       log.append(line);
+                       on_log(line);
+                   },
+               .run_log_path = files.write("运行日志.txt", {}),
+               .stop = stop,
+               .cover_evidence_dir = files.path(creator_page::COVER_FAILURE_EVIDENCE_DIRNAME),
+               .endpoints = {.creator_base_url = centre.url()}}) {
+    centre.add_account({.nickname = ACCOUNT});
+    page.set_cookies(centre.cookies(ACCOUNT));
+}
+
+TaskRow PublishingFixture::video_row(const QString& name) const {
+    TaskRow row;
+    row.set(TaskColumn::Media, files.write(name, random_hex_id().toUtf8()));
+    row.set(TaskColumn::PublishTime, PUBLISH_MODE_NOW);
+    return row;
+}
+
+TaskRow PublishingFixture::image_row(const QStringList& names) const {
+    const QString folder = "图文 " + random_hex_id();
+    for (const QString& name : names) picture(join_path(folder, name));
+    TaskRow row;
+    row.set(TaskColumn::Media, files.path(folder));
+    row.set(TaskColumn::PublishTime, PUBLISH_MODE_NOW);
+    return row;
+}
+
+QString PublishingFixture::picture(const QString& name) const {
+    const QString path = files.write(name, {});
+    QImage image(90, 120, QImage::Format_RGB32);
+    image.fill(qHash(path));
+    image.save(path, "PNG");
+    return path;
+}
+
+void PublishingFixture::set_page_switches(const Json& switches) {
+    centre.change(ACCOUNT, [&](CreatorAccount& account) { account.page = switches; });
+}
+
+creator_page::RoutineResult PublishingFixture::publish(const TaskRow& row) {
+    adapter.configure_for_row(row, settings);
+    adapter.set_current_media_identity(row.media());
+    adapter.set_cover_evidence_context(ACCOUNT, row.index + 1, file_name(row.media()));
+    const bool images = QFileInfo(row.media()).isDir() || has_image_suffix(row.media());
+    return images ? runImgTask(adapter, row, page) : runVideoTask(adapter, row, page);
+}
+
+Json PublishingFixture::published_form() const {
+    const auto events = centre.events("publish_click");
+    return events.empty() ? Json() : events.back()["form"];
+}
+
+}  // namespace vantelo::test
