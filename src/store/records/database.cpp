@@ -18,7 +18,7 @@ int primary_code(const SQLite::Exception& error) {
     return error.getErrorCode() & 0xff;
 }
 
-// SQLite does not wait for its lock when several connections switch a fresh file to WAL at once.
+// SQLite does not wait for its lock when it switches a file to WAL.
 void enter_wal_mode(SQLite::Database& connection, Seconds busy_limit) {
     for (const Deadline deadline(busy_limit);; system_clock().sleep(RETRY_PAUSE)) {
         try {
@@ -30,10 +30,10 @@ void enter_wal_mode(SQLite::Database& connection, Seconds busy_limit) {
     }
 }
 
-platform::FileLock lock_for_recovery(const QString& path, Seconds limit) {
+platform::FileLock lock_for_opening(const QString& path, Seconds limit) {
     platform::FileLock lock(path + ".lock");
     for (const Deadline deadline(limit); !lock.try_lock(); system_clock().sleep(RETRY_PAUSE)) {
-        if (deadline.expired()) throw DatabaseError(fmt("等待数据库 {} 恢复超时。", file_name(path)), SQLITE_BUSY);
+        if (deadline.expired()) throw DatabaseError(fmt("等待打开数据库 {} 超时。", file_name(path)), SQLITE_BUSY);
     }
     return lock;
 }
@@ -80,10 +80,8 @@ void SqlSession::add_column_if_missing(const QString& table, const QString& colu
 Database::Database(QString path, const Work& prepare_schema, const Clock& clock, Seconds busy_limit)
     : path_(std::move(path)), busy_limit_(busy_limit) {
     platform::make_directories(parent_path(platform::resolve_path(path_)));
-    if (prepare_unless_damaged(prepare_schema)) return;
-
-    // Others may have met the same damage; whoever comes second must not move the first one's fresh file away.
-    const platform::FileLock lock = lock_for_recovery(path_, busy_limit_);
+    // One opener at a time: a connection to a file that is being moved away would use the fresh one's side files.
+    const platform::FileLock lock = lock_for_opening(path_, busy_limit_);
     if (prepare_unless_damaged(prepare_schema)) return;
     recovery_backup_ = quarantine_invalid_database(path_, clock);
     run_transaction(Access::Write, prepare_schema);
