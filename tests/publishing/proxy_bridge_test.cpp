@@ -1,0 +1,84 @@
+#include "publishing/proxy/proxy_bridge.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "support/checks.h"
+
+namespace vantelo::test {
+namespace {
+
+const QByteArray BAD_GATEWAY = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+const QByteArray CONNECT = "CONNECT a.cn:443 HTTP/1.1\r\n\r\n";
+
+void expect_bytes(QTcpSocket& socket, const QByteArray& expected) {
+    eventually([&] { return socket.bytesAvailable() >= expected.size() || socket.state() == QTcpSocket::UnconnectedState; });
+    EXPECT_EQ(socket.readAll(), expected);
+}
+
+// The test plays both the browser and the upstream proxy.
+struct ProxyBridge : testing::Test {
+    void start(bool socks5) {
+        upstream.listen(QHostAddress::LocalHost);
+        bridge.emplace(publishing::UpstreamProxy{socks5, "127.0.0.1", upstream.serverPort(), "u", "p"});
+    }
+    void request(const QByteArray& bytes) {
+        client.abort();
+        client.connectToHost(QHostAddress::LocalHost, bridge->port());
+        client.write(bytes);
+    }
+    QTcpSocket& forwarded() {
+        if (!eventually([&] { return upstream.hasPendingConnections(); })) throw RuntimeError("nothing was forwarded");
+        return *upstream.nextPendingConnection();
+    }
+
+    QTcpServer upstream;
+    std::optional<publishing::AuthenticatedProxyBridge> bridge;
+    QTcpSocket client;
+};
+
+TEST_F(ProxyBridge, ATunnelKeepsEarlyBytesAndBreaksOffWithoutAnAnswer) {
+    start(false);
+    request(CONNECT + "hello");
+    QTcpSocket& proxy = forwarded();
+    expect_bytes(proxy, "CONNECT a.cn:443 HTTP/1.1\r\nHost: a.cn:443\r\nProxy-Authorization: Basic dTpw\r\nProxy-Connection: Keep-Alive\r\n\r\n");
+    proxy.write("HTTP/1.1 200 OK\r\n\r\nbanner");
+    expect_bytes(client, "HTTP/1.1 200 Connection Established\r\n\r\nbanner");
+
+    expect_bytes(proxy, "hello");
+    proxy.abort();
+    EXPECT_TRUE(eventually([&] { return client.state() == QTcpSocket::UnconnectedState; }));
+    EXPECT_EQ(client.readAll(), "");
+}
+
+TEST_F(ProxyBridge, BadRequestsCostOneConnectionAndOnlyOurLoginIsSent) {
+    start(false);
+    QTcpSocket half_sent;
+    half_sent.connectToHost(QHostAddress::LocalHost, bridge->port());
+    half_sent.write("GET http://a");
+    for (const QByteArray& bad : {QByteArray("junk\r\n\r\n"), QByteArray("CONNECT a:x\r\n\r\n"), QByteArray(131073, 'x')}) {
+        request(bad);
+        expect_bytes(client, BAD_GATEWAY);
+    }
+    request(CONNECT);
+    forwarded().write("HTTP/1.1 407 Login\r\n\r\n");
+    expect_bytes(client, BAD_GATEWAY);
+
+    request("POST http://a.cn/ HTTP/1.1\r\nproxy-authorization: theirs\r\nHost: a.cn\r\n\r\nbody");
+    expect_bytes(forwarded(), "POST http://a.cn/ HTTP/1.1\r\nHost: a.cn\r\nProxy-Authorization: Basic dTpw\r\n\r\nbody");
+}
+
+TEST_F(ProxyBridge, APlainRequestCrossesSocksInOriginForm) {
+    start(true);
+    request("GET http://a.cn?q=%20 HTTP/1.1\r\nHost: a.cn\r\n\r\n");
+    QTcpSocket& proxy = forwarded();
+    for (const auto& [sent, answer] :
+         {std::pair{"05020002", "0502"}, {"0101750170", "0100"}, {"0501000304612e636e0050", "0500000301780000"}}) {
+        expect_bytes(proxy, QByteArray::fromHex(sent));
+        proxy.write(QByteArray::fromHex(answer));
+    }
+    expect_bytes(proxy, "GET /?q=%20 HTTP/1.1\r\nHost: a.cn\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace vantelo::test

@@ -1,0 +1,56 @@
+#include "support/publishing/real_proxy.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "base/text.h"
+#include "store/protected_secret.h"
+#include "support/checks.h"
+#include "support/http_server.h"
+
+namespace vantelo::test {
+namespace {
+
+constexpr const char* TINYPROXY_SETTINGS = "Listen 127.0.0.1\nPort {}\nBind {}\nBasicAuth {} {}\nMaxClients 500\nLogLevel Critical\n";
+
+bool accepts_connections(int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return socket.waitForConnected();
+}
+
+}  // namespace
+
+RealProxy::RealProxy(const QString& protocol) {
+    endpoint_.name = protocol + "代理";
+    endpoint_.protocol = protocol;
+    endpoint_.host = "127.0.0.1";
+    endpoint_.port = unused_port();
+    endpoint_.auth_mode = PROXY_AUTH_PASSWORD;
+    endpoint_.username = "operator";
+    endpoint_.password_secret = protect_local_secret(PROXY_PASSWORD);
+
+    platform::ProcessOptions options = command();
+    options.environment = {{"LD_PRELOAD", "libnss_wrapper.so"},
+                           {"NSS_WRAPPER_HOSTS", folder_.write("hosts", fmt("127.0.0.1 {}\n", PROXIED_HOST).toUtf8())}};
+    process_ = platform::Process::start(options);
+    eventually([&] { return !process_.running() || accepts_connections(endpoint_.port); });
+    if (!process_.running()) throw RuntimeError(options.program + " did not start");
+}
+
+platform::ProcessOptions RealProxy::command() const {
+    const QString port = QString::number(endpoint_.port);
+    if (endpoint_.protocol == "socks5") {
+        return {.program = "microsocks",
+                .arguments = {"-i", "127.0.0.1", "-p", port, "-b", PROXY_EXIT_IP, "-u", endpoint_.username, "-P", PROXY_PASSWORD}};
+    }
+    const QString settings = fmt(TINYPROXY_SETTINGS, port, PROXY_EXIT_IP, endpoint_.username, PROXY_PASSWORD);
+    return {.program = "tinyproxy", .arguments = {"-d", "-c", folder_.write("tinyproxy.conf", settings.toUtf8())}};
+}
+
+void RealProxy::stop() {
+    process_.kill();
+    process_.wait(30s);
+}
+
+}  // namespace vantelo::test

@@ -1,0 +1,35 @@
+// A real tinyproxy or microsocks that demands a login.
+#pragma once
+
+#include "platform/process.h"
+#include "store/proxy_endpoint.h"
+#include "support/temp_dir.h"
+
+namespace vantelo::test {
+
+// Chromium never sends a loopback address to a proxy. This name does go there, and the proxy maps it to loopback.
+inline const QString PROXIED_HOST = "site.vantelo.test";
+// Where servers see the proxy's requests come from; direct ones come from 127.0.0.1.
+inline const QString PROXY_EXIT_IP = "127.0.0.23";
+inline const QString PROXY_PASSWORD = "s3cret-pw";
+
+class RealProxy {
+public:
+    // "http" or "socks5".
+    explicit RealProxy(const QString& protocol);
+    RealProxy(const RealProxy&) = delete;
+    ~RealProxy() { stop(); }
+
+    void stop();
+    // Untested, with the right password.
+    const ProxyEndpoint& endpoint() const { return endpoint_; }
+
+private:
+    platform::ProcessOptions command() const;
+
+    TempDir folder_;
+    ProxyEndpoint endpoint_;
+    platform::Process process_;
+};
+
+}  // namespace vantelo::test
