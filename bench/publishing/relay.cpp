@@ -20,7 +20,8 @@ constexpr size_t PROCESSES = 250;
 double megabytes_per_second(const QString& url, const net::HttpProxy& proxy) {
     const double time = median_milliseconds(3, [&] {
         size_t received = 0;
-        net::HttpClient().download({.url = url, .proxy = proxy}, [&](const auto&, const char*, size_t size) { received += size; });
+        net::HttpClient().download({.url = url, .proxy = proxy},
+                                   [&](const auto&, const char*, size_t size) { received += size; });
         if (received != GIGABYTE) throw RuntimeError("the download is incomplete");
     });
     return GIGABYTE / 1000.0 / time;
@@ -36,7 +37,8 @@ void measure_speed(const ProxyEndpoint& proxy) {
     });
     site.start();
     const auto kind = proxy.protocol == "socks5" ? net::HttpProxy::Kind::Socks5 : net::HttpProxy::Kind::Http;
-    const double alone = megabytes_per_second(site.url("/"), {kind, proxy.host, proxy.port, proxy.username, test::PROXY_PASSWORD});
+    const double alone =
+        megabytes_per_second(site.url("/"), {kind, proxy.host, proxy.port, proxy.username, test::PROXY_PASSWORD});
     const double relayed = megabytes_per_second(site.url("/"), publishing::proxy_request_route(proxy));
     report(fmt("1 GB through the {} proxy alone", proxy.protocol), alone, "MB/s");
     report_at_least(fmt("1 GB through the relay and the {} proxy", proxy.protocol), relayed / alone, 0.7, "times");
@@ -69,7 +71,8 @@ void measure_ownership_check() {
     std::vector<platform::Process> fillers;
     for (size_t count = platform::list_processes().size(); count < PROCESSES; ++count)
         fillers.push_back(platform::Process::start({.program = "sleep", .arguments = {"60"}}));
-    const double time = median_milliseconds(21, [] { publishing::chrome_debug_port_owned_by_profile(8555, "/no/profile"); });
+    const double time =
+        median_milliseconds(21, [] { publishing::chrome_debug_port_owned_by_profile(8555, "/no/profile"); });
     report_at_most(fmt("ownership check among {} processes", platform::list_processes().size()), time, 30, "ms");
     for (const platform::Process& filler : fillers) filler.kill();
 }

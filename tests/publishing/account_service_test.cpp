@@ -16,8 +16,9 @@ namespace {
 using namespace publishing;
 
 TEST(AccountIdentityText, MenuEntriesAndPromptsAreNoNicknames) {
-    EXPECT_EQ(extract_identity("首页\n小 店 | 抖音号：abc_123\n粉丝 1.2 万", {"发布视频\n扫码登录", "店", QString(41, 'x')}),
-              (AccountIdentity{"小 店", "abc_123", "1.2万"}));
+    EXPECT_EQ(
+        extract_identity("首页\n小 店 | 抖音号：abc_123\n粉丝 1.2 万", {"发布视频\n扫码登录", "店", QString(41, 'x')}),
+        (AccountIdentity{"小 店", "abc_123", "1.2万"}));
 }
 
 struct Accounts : testing::Test {
@@ -41,9 +42,11 @@ struct Accounts : testing::Test {
     TestProfiles profiles;
     PatientClock clock;
     JsonStore store{profiles.path("config.json")};
-    AccountContext context{store,
-                           {.creator_base_url = centre.url(), .douyin_base_url = centre.url(), .chrome_path = profiles.chrome_path()},
-                           clock, profiles.ports()};
+    AccountContext context{
+        store,
+        {.creator_base_url = centre.url(), .douyin_base_url = centre.url(), .chrome_path = profiles.chrome_path()},
+        clock,
+        profiles.ports()};
     AccountService service{context, profiles.profile_root()};
 };
 
@@ -97,7 +100,8 @@ TEST_F(Accounts, ARefusedProxyOrLabelStartsAndCreatesNothing) {
     account.status = "登录失效";
     store.upsert_account(account);
     EXPECT_THAT(thrown_message([&] { service.create_and_launch(account.group, "新店"); }), HasText("已经不存在"));
-    EXPECT_THAT(thrown_message([&] { service.create_and_launch("", ".."); }), HasText(R"(不能包含 < > : " / \ | ? *，)"));
+    EXPECT_THAT(thrown_message([&] { service.create_and_launch("", ".."); }),
+                HasText(R"(不能包含 < > : " / \ | ? *，)"));
     EXPECT_THAT(service.validate_login(account).detail, HasText("已经不存在"));
     EXPECT_EQ(store.accounts().at(0).status, "登录失效");
     EXPECT_EQ(store.accounts().size(), 1u);

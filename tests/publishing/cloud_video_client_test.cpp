@@ -84,7 +84,8 @@ TEST_F(CloudVideos, ATruncatedBodyNeverReachesTheCache) {
 TEST_F(CloudVideos, AStopLeavesNothingAndIsNotRetried) {
     const CloudItem item = only_video();
     const StopToken stop;
-    EXPECT_THROW(client.ensure_cached(folder.path(), item, stop, [&](qint64, qint64) { stop.request_stop(); }), CloudDownloadStopped);
+    EXPECT_THROW(client.ensure_cached(folder.path(), item, stop, [&](qint64, qint64) { stop.request_stop(); }),
+                 CloudDownloadStopped);
     EXPECT_THAT(folder.list("云端素材缓存/77"), ElementsAre());
     EXPECT_THAT(service.requests(), ElementsAre("queryVideoDetails 1", "download"));
 }

@@ -12,7 +12,8 @@ const QByteArray BAD_GATEWAY = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\
 const QByteArray CONNECT = "CONNECT a.cn:443 HTTP/1.1\r\n\r\n";
 
 void expect_bytes(QTcpSocket& socket, const QByteArray& expected) {
-    eventually([&] { return socket.bytesAvailable() >= expected.size() || socket.state() == QTcpSocket::UnconnectedState; });
+    eventually(
+        [&] { return socket.bytesAvailable() >= expected.size() || socket.state() == QTcpSocket::UnconnectedState; });
     EXPECT_EQ(socket.readAll(), expected);
 }
 
@@ -41,7 +42,9 @@ TEST_F(ProxyBridge, ATunnelKeepsEarlyBytesAndBreaksOffWithoutAnAnswer) {
     start(false);
     request(CONNECT + "hello");
     QTcpSocket& proxy = forwarded();
-    expect_bytes(proxy, "CONNECT a.cn:443 HTTP/1.1\r\nHost: a.cn:443\r\nProxy-Authorization: Basic dTpw\r\nProxy-Connection: Keep-Alive\r\n\r\n");
+    expect_bytes(
+        proxy,
+        "CONNECT a.cn:443 HTTP/1.1\r\nHost: a.cn:443\r\nProxy-Authorization: Basic dTpw\r\nProxy-Connection: Keep-Alive\r\n\r\n");
     proxy.write("HTTP/1.1 200 OK\r\n\r\nbanner");
     expect_bytes(client, "HTTP/1.1 200 Connection Established\r\n\r\nbanner");
 
@@ -56,7 +59,8 @@ TEST_F(ProxyBridge, BadRequestsCostOneConnectionAndOnlyOurLoginIsSent) {
     QTcpSocket half_sent;
     half_sent.connectToHost(QHostAddress::LocalHost, bridge->port());
     half_sent.write("GET http://a");
-    for (const QByteArray& bad : {QByteArray("junk\r\n\r\n"), QByteArray("CONNECT a:x\r\n\r\n"), QByteArray(131073, 'x')}) {
+    for (const QByteArray& bad :
+         {QByteArray("junk\r\n\r\n"), QByteArray("CONNECT a:x\r\n\r\n"), QByteArray(131073, 'x')}) {
         request(bad);
         expect_bytes(client, BAD_GATEWAY);
     }
@@ -65,7 +69,8 @@ TEST_F(ProxyBridge, BadRequestsCostOneConnectionAndOnlyOurLoginIsSent) {
     expect_bytes(client, BAD_GATEWAY);
 
     request("POST http://a.cn/ HTTP/1.1\r\nproxy-authorization: theirs\r\nHost: a.cn\r\n\r\nbody");
-    expect_bytes(forwarded(), "POST http://a.cn/ HTTP/1.1\r\nHost: a.cn\r\nProxy-Authorization: Basic dTpw\r\n\r\nbody");
+    expect_bytes(forwarded(),
+                 "POST http://a.cn/ HTTP/1.1\r\nHost: a.cn\r\nProxy-Authorization: Basic dTpw\r\n\r\nbody");
 }
 
 TEST_F(ProxyBridge, APlainRequestCrossesSocksInOriginForm) {

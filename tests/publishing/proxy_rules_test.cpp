@@ -13,7 +13,8 @@ namespace {
 using namespace publishing;
 
 TEST(ProxyText, ReadsTheThreeFormsAndNeverEchoesABadOne) {
-    EXPECT_EQ(parse_proxy_text("SOCKS5://u:p%40s%s@[::1]:1080/"), (ParsedProxyText{"socks5", "::1", 1080, "u", "p@s%s"}));
+    EXPECT_EQ(parse_proxy_text("SOCKS5://u:p%40s%s@[::1]:1080/"),
+              (ParsedProxyText{"socks5", "::1", 1080, "u", "p@s%s"}));
     EXPECT_EQ(parse_proxy_text("a.cn | 80 | u | p"), (ParsedProxyText{"http", "a.cn", 80, "u", "p"}));
     EXPECT_EQ(parse_proxy_text(" 10.0.0.1:8080 ").auth_mode(), "ip_whitelist");
     for (const auto& [text, message] : {std::pair{"a|80|secret", "竖线格式应为：IP|端口|用户名|密码。"},
@@ -55,7 +56,8 @@ TEST(ProxyGate, RefusesWhateverIsNotTestedAndUsable) {
     EXPECT_THAT(refusal(), HasText("已经不存在"));
 
     store.upsert_proxy(good);
-    EXPECT_EQ(chrome_proxy_arguments(validated_saved_proxy(store, account, clock)).first(), "--proxy-server=http://[::1]:80");
+    EXPECT_EQ(chrome_proxy_arguments(validated_saved_proxy(store, account, clock)).first(),
+              "--proxy-server=http://[::1]:80");
     const std::pair<void (*)(ProxyEndpoint&), const char*> faults[] = {
         {[](ProxyEndpoint& proxy) { proxy.enabled = false; }, "已停用"},
         {[](ProxyEndpoint& proxy) { proxy.last_checked = 0; }, "没有可复用的有效检测结果"},

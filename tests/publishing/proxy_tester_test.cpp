@@ -19,13 +19,16 @@ struct ProxyTest : testing::TestWithParam<const char*> {
             direct_requests += request.remote_addr != PROXY_EXIT_IP.toStdString();
             reply_json(response, {{"ip", request.remote_addr}});
         });
-        site.routes().Get("/own-ip", [](const auto&, auto& response) { reply_json(response, {{"ip", "203.0.113.7"}}); });
+        site.routes().Get("/own-ip", [](const auto&, auto& response) {
+            reply_json(response, {{"ip", "203.0.113.7"}});
+        });
         site.routes().Get("/where/.*", [](const auto&, auto& response) {
             reply_json(response, {{"country", "China"}, {"region", "Guangdong"}, {"city", "深圳"}});
         });
         site.routes().Post("/api/client/whitelist/check", [](const httplib::Request& request, auto& response) {
             const Json body = parse_json(request.body);
-            const bool known = body["publicIp"] == "203.0.113.7" && body["requestedProxy"]["password"] == Json(PROXY_PASSWORD);
+            const bool known =
+                body["publicIp"] == "203.0.113.7" && body["requestedProxy"]["password"] == Json(PROXY_PASSWORD);
             reply_json(response, {{"authorized", known}, {"expireTime", "2099-01-01"}}, known ? 200 : 403);
         });
         site.start();
@@ -42,9 +45,12 @@ struct ProxyTest : testing::TestWithParam<const char*> {
 
     // What the publishing browser shows of the echo service; empty when it does not get there.
     QString browse(const ProxySource& source) {
-        PublishingBrowser launcher(endpoints, source, [](const QString&) {}, clock);
+        PublishingBrowser launcher(
+            endpoints, source, [](const QString&) {}, clock);
         const BrowserSession session = launcher.open(account, true);
-        return session.page.navigate(endpoints.ip_echo_url, {.limit = 60s, .wait_for_load = true}).ok() ? session.page.body_text() : "";
+        return session.page.navigate(endpoints.ip_echo_url, {.limit = 60s, .wait_for_load = true}).ok()
+                   ? session.page.body_text()
+                   : "";
     }
     QString failure_of(const ProxyEndpoint& saved) {
         return thrown_message([&] { service->test_proxy(saved); });
@@ -91,7 +97,8 @@ struct ProxyOutcome : ProxyTest {};
 
 TEST_P(ProxyOutcome, AManagedProxyIsWhitelistedFirst) {
     store.set_proxy_service_config({true, site.url(), "OPERATOR"});
-    EXPECT_EQ(failure_of(service->save_proxy(proxy.endpoint(), "wrong")), "白名单核验失败：代理授权失败（HTTP_403）：代理白名单验证失败");
+    EXPECT_EQ(failure_of(service->save_proxy(proxy.endpoint(), "wrong")),
+              "白名单核验失败：代理授权失败（HTTP_403）：代理白名单验证失败");
 
     ProxyEndpoint picky = proxy.endpoint();
     picky.expected_ip = "127.0.0.2";

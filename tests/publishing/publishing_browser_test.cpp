@@ -22,9 +22,11 @@ struct AccountChrome : testing::Test {
 };
 
 TEST_F(AccountChrome, OnlyTheProfilesOwnChromeEnds) {
-    const Account shop1 = profiles.account("shop1"), shop10 = profiles.account("shop10"), spaced = profiles.account("店 a");
+    const Account shop1 = profiles.account("shop1"), shop10 = profiles.account("shop10"),
+                  spaced = profiles.account("店 a");
     for (const Account& account : {shop1, shop10, spaced}) launcher.open(account, true);
-    EXPECT_THAT(profiles.chrome_starts().last(), AllOf(HasText("1920,1080 --headless=new about:blank"), Not(HasText("allow-origins"))));
+    EXPECT_THAT(profiles.chrome_starts().last(),
+                AllOf(HasText("1920,1080 --headless=new about:blank"), Not(HasText("allow-origins"))));
     EXPECT_FALSE(chrome_debug_port_owned_by_profile(shop10.port, shop1.profile_dir));
 
     const auto before = launcher.browser_process_diagnostic(shop1);
@@ -60,7 +62,8 @@ TEST_F(AccountChrome, AForeignBrowserKeepsThePortAndTheAccountMoves) {
 TEST_F(AccountChrome, AStartThatNeverAnswersFailsAfter45Seconds) {
     platform::write_file(profiles.chrome_path(), "#!/bin/sh\n");
     TestClock time;
-    EXPECT_THAT(thrown_message([&] { launcher_with(time).open(profiles.account("shop1"), true); }), HasText("45 秒内没有启动完成"));
+    EXPECT_THAT(thrown_message([&] { launcher_with(time).open(profiles.account("shop1"), true); }),
+                HasText("45 秒内没有启动完成"));
     EXPECT_EQ(time.monotonic(), 45s);
 }
 

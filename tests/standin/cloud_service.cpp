@@ -46,7 +46,11 @@ void CloudService::list(const httplib::Request& request, httplib::Response& resp
     for (size_t index = 0; index < tasks_.size(); ++index) {
         const auto& [id, name, videos] = tasks_[index];
         if (operation == "queryVideoEditList") {
-            rows.append(Json{{"id", id}, {"taskName", name}, {"publishNum", videos.size()}, {"completeNum", videos.size()}, {"taskType", "混剪"}});
+            rows.append(Json{{"id", id},
+                             {"taskName", name},
+                             {"publishNum", videos.size()},
+                             {"completeNum", videos.size()},
+                             {"taskType", "混剪"}});
         } else if (id == parameter("id")) {
             for (int video = 0; video < videos.size(); ++video)
                 rows.append(Json(server_.url(fmt("/videos/{}/{}/{}.mp4", signature_, index, video))));

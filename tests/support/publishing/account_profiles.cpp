@@ -40,12 +40,15 @@ TestProfiles::TestProfiles() {
     const QString script = fmt(R"sh(#!/bin/sh
 echo "$*" >> "$0-starts"
 exec '{}' --ignore-certificate-errors-spki-list={} "$@"
-)sh", chromium_wrapper(), test_public_key_digest());
-    QFile::setPermissions(folder_.write("chrome", script.toUtf8()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+)sh",
+                               chromium_wrapper(), test_public_key_digest());
+    QFile::setPermissions(folder_.write("chrome", script.toUtf8()),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TestProfiles::~TestProfiles() {
-    for (const QString& name : folder_.list("账号文件夹")) publishing::close_profile_chrome(join_path(profile_root(), name));
+    for (const QString& name : folder_.list("账号文件夹"))
+        publishing::close_profile_chrome(join_path(profile_root(), name));
 }
 
 Account TestProfiles::account(const QString& name) {

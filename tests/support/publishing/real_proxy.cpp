@@ -11,7 +11,8 @@
 namespace vantelo::test {
 namespace {
 
-constexpr const char* TINYPROXY_SETTINGS = "Listen 127.0.0.1\nPort {}\nBind {}\nBasicAuth {} {}\nMaxClients 500\nLogLevel Critical\n";
+constexpr const char* TINYPROXY_SETTINGS =
+    "Listen 127.0.0.1\nPort {}\nBind {}\nBasicAuth {} {}\nMaxClients 500\nLogLevel Critical\n";
 
 bool accepts_connections(int port) {
     QTcpSocket socket;
@@ -42,7 +43,8 @@ platform::ProcessOptions RealProxy::command() const {
     const QString port = QString::number(endpoint_.port);
     if (endpoint_.protocol == "socks5") {
         return {.program = "microsocks",
-                .arguments = {"-i", "127.0.0.1", "-p", port, "-b", PROXY_EXIT_IP, "-u", endpoint_.username, "-P", PROXY_PASSWORD}};
+                .arguments = {"-i", "127.0.0.1", "-p", port, "-b", PROXY_EXIT_IP, "-u", endpoint_.username, "-P",
+                              PROXY_PASSWORD}};
     }
     const QString settings = fmt(TINYPROXY_SETTINGS, port, PROXY_EXIT_IP, endpoint_.username, PROXY_PASSWORD);
     return {.program = "tinyproxy", .arguments = {"-d", "-c", folder_.write("tinyproxy.conf", settings.toUtf8())}};
