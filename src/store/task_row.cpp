@@ -1,24 +1,14 @@
 #include "store/task_row.h"
 
-#include <QLocale>
-
 #include "base/clock.h"
 #include "base/text.h"
+#include "xlsx/cell.h"
 
 namespace vantelo {
 namespace {
 
 constexpr const char* TASK_ROW_INDEX_KEY = "__task_row_index";
 constexpr const char* TASK_EXCEL_ROW_KEY = "__task_excel_row";
-
-struct CellText {
-    QString operator()(std::monostate) const { return {}; }
-    QString operator()(const QString& text) const { return text; }
-    QString operator()(qint64 number) const { return QString::number(number); }
-    QString operator()(double number) const { return QString::number(number, 'f', QLocale::FloatingPointShortest); }
-    QString operator()(bool value) const { return to_text(value); }
-    QString operator()(const QDateTime& time) const { return format_timestamp(time); }
-};
 
 struct CellJson {
     Json operator()(std::monostate) const { return nullptr; }
@@ -67,7 +57,11 @@ std::optional<TaskColumn> task_column_for_header(const QString& header) {
 }
 
 QString task_cell_text(const TaskCell& cell) {
-    return std::visit(CellText{}, cell);
+    return xlsx::cell_text(cell);
+}
+
+Json task_cell_json(const TaskCell& cell) {
+    return std::visit(CellJson{}, cell);
 }
 
 QString TaskRow::text(TaskColumn column) const {
@@ -78,12 +72,12 @@ Json TaskRow::to_json() const {
     Json json = Json::object();
     json.get_ref<Json::object_t&>().reserve(cells.size() + other_cells.size() + 3);
     for (int column = 0; column < TASK_COLUMN_COUNT; ++column) {
-        json[TASK_HEADERS[column].toStdString()] = std::visit(CellJson{}, cells[column]);
+        json[TASK_HEADERS[column].toStdString()] = task_cell_json(cells[column]);
     }
     json.update(other_cells);
     json[TASK_ROW_INDEX_KEY] = index;
     json[TASK_EXCEL_ROW_KEY] = excel_row();
-    json[LEGACY_GROUPBUY_TITLE_HEADER.toStdString()] = std::visit(CellJson{}, cell(TaskColumn::GroupbuyTitle));
+    json[LEGACY_GROUPBUY_TITLE_HEADER.toStdString()] = task_cell_json(cell(TaskColumn::GroupbuyTitle));
     return json;
 }
 

@@ -49,6 +49,8 @@ std::optional<TaskColumn> task_column_for_header(const QString& header);
 using TaskCell = std::variant<std::monostate, QString, qint64, double, bool, QDateTime>;
 // Untrimmed. A whole number has no decimals, and a time reads "YYYY-MM-DD HH:MM:SS".
 QString task_cell_text(const TaskCell& cell);
+// A time becomes its text.
+Json task_cell_json(const TaskCell& cell);
 
 struct TaskRow {
     // The stable id: the sheet row minus 2.

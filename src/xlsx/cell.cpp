@@ -12,7 +12,7 @@ QString cell_text(const CellValue& value) {
     if (const auto* text = std::get_if<QString>(&value)) return *text;
     if (const auto* whole = std::get_if<qint64>(&value)) return QString::number(*whole);
     if (const auto* number = std::get_if<double>(&value)) {
-        return QString::number(*number, 'g', QLocale::FloatingPointShortest);
+        return QString::number(*number, 'f', QLocale::FloatingPointShortest);
     }
     if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "True" : "False";
     if (const auto* time = std::get_if<QDateTime>(&value)) return format_timestamp(*time);

@@ -1,0 +1,112 @@
+#include "store/workbook/row_writer.h"
+
+#include "base/text.h"
+#include "store/rules/timing.h"
+#include "store/workbook/task_sheet.h"
+
+namespace vantelo {
+namespace {
+
+// The preserved cells of the rows that still have a post: by account, in sheet order.
+using PreservedValues = QHash<QString, QList<TaskValues>>;
+
+PreservedValues read_preserved(const xlsx::Sheet& sheet, const std::set<TaskColumn>& columns) {
+    const TaskHeaders headers(sheet);
+    PreservedValues preserved;
+    if (columns.empty() || !headers.has(TaskColumn::Account) || !headers.has(TaskColumn::Media)) return preserved;
+    for (const int row : rows_with_media(sheet, headers[TaskColumn::Media])) {
+        TaskValues values;
+        for (const TaskColumn column : columns) {
+            if (headers.has(column)) values[column] = sheet.text(row, headers[column]);
+        }
+        preserved[trim(sheet.text(row, headers[TaskColumn::Account]))] << values;
+    }
+    return preserved;
+}
+
+struct PlannedPost {
+    CaptionTarget target;
+    // Among the posts of its account.
+    int position = 0;
+    // Empty unless the task is timed.
+    QString slot;
+};
+
+std::vector<PlannedPost> plan_posts(const TaskContent& content, const AccountMaterials& materials,
+                                    const QDateTime& now) {
+    const TaskSettings& settings = content.settings;
+    std::vector<PlannedPost> posts;
+    for (const QString& account : content.accounts) {
+        const QStringList media = materials[account];
+        QStringList schedule;
+        if (settings.timed() && !media.isEmpty()) {
+            schedule =
+                build_timed_publish_schedule(settings.timed_hour_counts, media.size(), now, settings.timed_start_date);
+        }
+        for (int position = 0; position < media.size(); ++position) {
+            posts.push_back({{account, media[position]}, position, schedule.value(position)});
+        }
+    }
+    return posts;
+}
+
+std::vector<TaskValues> plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts,
+                                  const PreservedValues& preserved) {
+    using enum TaskColumn;
+    const RowValues rules(content);
+    std::vector<CaptionTarget> targets;
+    for (const PlannedPost& post : posts) targets.push_back(post.target);
+    const auto captions = assign_copywriting_items(content.copywriting_items, targets, content.copywriting_strategy);
+
+    std::vector<TaskValues> rows;
+    for (const PlannedPost& post : posts) {
+        const int id = static_cast<int>(rows.size());
+        TaskValues row{{Account, post.target.account},
+                       {Media, post.target.video},
+                       {PublishTime, content.defaults.value(PublishTime, PUBLISH_MODE_NOW)}};
+        row.insert(rules.for_row(id, captions[id]));
+        row.insert(preserved[post.target.account].value(post.position));
+        if (const auto location = rules.location(row[MountType], row[MountValue], row[Caption], id)) {
+            row[MountValue] = *location;
+        }
+        if (const auto music = rules.music(id)) row[Music] = *music;
+        if (!post.slot.isEmpty()) row[PublishTime] = post.slot;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+int write_task_rows(xlsx::Sheet& sheet, const TaskContent& content, const AccountMaterials& materials,
+                    const QDateTime& now) {
+    const std::vector<TaskValues> rows =
+        plan_rows(content, plan_posts(content, materials, now), read_preserved(sheet, content.preserve_headers));
+
+    for (const int row : sheet.row_numbers()) sheet.clear_row(row, TASK_COLUMN_COUNT);
+    write_task_headers(sheet);
+    int row = HEADER_ROW;
+    for (const TaskValues& values : rows) {
+        if (++row > FIRST_DATA_ROW) sheet.copy_row_style(FIRST_DATA_ROW, row, TASK_COLUMN_COUNT);
+        for (auto cell = values.begin(); cell != values.end(); ++cell) {
+            sheet.set_text(row, standard_column(cell.key()), cell.value());
+        }
+    }
+    return row;
+}
+
+void replace_task_materials(const WorkbookEditLock& lock, const TaskContent& content, const QStringList& files,
+                            const std::optional<AccountMaterials>& account_materials, const Clock& clock) {
+    require_accounts(content.accounts);
+    const ResolvedMaterials materials = resolve_account_materials(files, content.accounts, account_materials);
+    if (materials.files.isEmpty()) throw ValueError("重新选择的任务中没有可用素材。");
+
+    xlsx::Workbook workbook = xlsx::Workbook::open(lock.workbook_path());
+    xlsx::Sheet& sheet = workbook.sheet();
+    sheet.delete_rows_after(write_task_rows(sheet, content, materials.by_account, clock.now()));
+    apply_dropdowns(sheet);
+    apply_auto_filter(sheet);
+    replace_task_workbook(workbook, lock);
+}
+
+}  // namespace vantelo

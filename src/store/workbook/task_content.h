@@ -1,0 +1,48 @@
+// What the operator chose for the rows of a task, and the value that it gives each row.
+#pragma once
+
+#include <QMap>
+#include <set>
+
+#include "store/task_row.h"
+#include "store/task_settings.h"
+
+namespace vantelo {
+
+using TaskValues = QMap<TaskColumn, QString>;
+
+struct TaskContent {
+    // Names, in the operator's order.
+    QStringList accounts;
+    // What every row gets. The two covers name a file, or a folder whose images the rows take in turn.
+    TaskValues defaults;
+    // Read for the media type, the publish mode with its schedule, and the chosen locations.
+    TaskSettings settings;
+    QStringList music_names;
+    CaptionPool copywriting_items;
+    QString copywriting_strategy = CAPTION_STRATEGY_CYCLE;
+    // The columns in which an edit keeps what the rows hold.
+    std::set<TaskColumn> preserve_headers;
+};
+
+// The rules that new rows and edited rows share. `content` must outlive it.
+class RowValues {
+public:
+    // Throws ValueError when a cover path holds no image.
+    explicit RowValues(const TaskContent& content);
+
+    // The defaults with this row's covers and caption; the preserved columns are left out.
+    TaskValues for_row(int row_id, const std::optional<CopywritingItem>& item) const;
+    // The one location that a row keeps of several; nothing when its anchor is of another type.
+    std::optional<QString> location(const QString& mount_type, const QString& mount_value, const QString& caption,
+                                    int position) const;
+    // Nothing without music names.
+    std::optional<QString> music(int row_id) const;
+
+private:
+    const TaskContent& content_;
+    CoverAssignments covers_;
+    QStringList music_names_;
+};
+
+}  // namespace vantelo
