@@ -17,6 +17,7 @@ constexpr std::pair<const char*, QString Endpoints::*> FIELDS[] = {
     {"ip_echo_url", &Endpoints::ip_echo_url},
     {"ipv4_echo_url", &Endpoints::ipv4_echo_url},
     {"ip_location_base_url", &Endpoints::ip_location_base_url},
+    {"statistics_base_url", &Endpoints::statistics_base_url},
     {"chrome_path", &Endpoints::chrome_path},
     {"ffmpeg_path", &Endpoints::ffmpeg_path},
     {"ca_file", &Endpoints::ca_file},

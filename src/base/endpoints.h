@@ -10,6 +10,7 @@ struct Endpoints {
     QString creator_base_url = "https://creator.douyin.com";
     QString douyin_base_url = "https://www.douyin.com";
     QString cloud_base_url = "https://cloud.vantelo.invalid/prod-api/apis";
+    QString statistics_base_url = "https://statistics.vantelo.invalid";
     // Both answer "?format=json" with the caller's public address; the first also over IPv6.
     QString ip_echo_url = "https://api64.ipify.org";
     QString ipv4_echo_url = "https://api.ipify.org";

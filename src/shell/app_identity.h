@@ -9,7 +9,7 @@ namespace vantelo::shell {
 
 inline const QString APP_NAME = "Vantelo";
 inline const QString APP_VERSION = "V3.0.71";
-inline constexpr int APP_VERSION_CODE = 3007100;
+extern const int APP_VERSION_CODE;
 inline const QString APP_WINDOW_TITLE = "抖音" + APP_NAME + " " + APP_VERSION;
 
 // The name that shortcuts start, and the name under which an update may deliver this build.

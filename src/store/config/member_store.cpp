@@ -1,6 +1,7 @@
 #include "store/config/member_store.h"
 
 #include "base/error.h"
+#include "base/random.h"
 #include "store/config/json_edits.h"
 #include "store/protected_secret.h"
 
@@ -34,6 +35,32 @@ MemberAuth MemberStore::member_auth() const {
     const Json& record = section("member_auth");
     return {trimmed_text(record, "username"), trimmed_text(record, "user_id"), trimmed_text(record, "oemName"),
             trimmed_text(record, "oemUrl")};
+}
+
+void MemberStore::set_member_auth(const MemberAuth& member) {
+    const auto lock = locked();
+    section("member_auth")
+        .update({{"username", trim(member.username)},
+                 {"user_id", trim(member.user_id)},
+                 {"oemName", trim(member.oem_name)},
+                 {"oemUrl", trim(member.oem_url)}});
+    save_change();
+}
+
+void MemberStore::set_statistics_enabled(bool enabled) {
+    const auto lock = locked();
+    section("statistics_sync")["enabled"] = enabled;
+    save_change();
+}
+
+QString MemberStore::statistics_machine_code() {
+    const auto lock = locked();
+    Json& statistics = section("statistics_sync");
+    if (trimmed_text(statistics, "machine_code").isEmpty()) {
+        statistics["machine_code"] = random_hex_id();
+        save_change();
+    }
+    return trimmed_text(statistics, "machine_code");
 }
 
 std::optional<OemWebsite> MemberStore::cached_oem_website(const QString& username) const {

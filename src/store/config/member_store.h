@@ -44,12 +44,16 @@ public:
     explicit MemberStore(ConfigDocument& document) : ConfigSection(document) {}
 
     MemberAuth member_auth() const;
+    void set_member_auth(const MemberAuth& member);
     std::optional<OemWebsite> cached_oem_website(const QString& username) const;
 
     // Without an id: of the known member, else of the one whose binding was set last.
     StatisticsSyncConfig statistics_sync_config(bool reveal_token = false, const QString& source_member_id = {}) const;
     // Replaces that member's binding, and returns it without the token.
     StatisticsSyncConfig set_statistics_sync_config(const StatisticsSyncConfig& config);
+    void set_statistics_enabled(bool enabled);
+    // Names this computer to the statistics service: a random id that is made on first use.
+    QString statistics_machine_code();
 };
 
 }  // namespace vantelo
