@@ -1,0 +1,4 @@
+// Runs on one card.
+function () {
+    return readCard(this);
+}

@@ -1,0 +1,3 @@
+function (index) {
+    return all(CARD)[index] || null;
+}

@@ -1,0 +1,3 @@
+function () {
+    return all(CARD).map(readCard);
+}

@@ -1,0 +1,3 @@
+function () {
+    return searchBoxes().find((box) => visible(box))?.value || '';
+}
