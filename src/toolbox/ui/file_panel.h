@@ -1,0 +1,40 @@
+// The left half of the workbench: the videos to process, in their order, each with its state.
+#pragma once
+
+#include <QFrame>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "shell/prompts.h"
+
+namespace vantelo::toolbox {
+
+class FilePanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit FilePanel(shell::Prompts& prompts);
+
+    void add_toolbox_paths(const QStringList& paths);
+    QStringList paths() const;
+
+    // During a run the list cannot change, so the worker's row numbers stay true.
+    void set_running(bool running);
+    void show_duration(int row, const QString& duration);
+    void show_state(int row, const QString& state, const QString& detail = {});
+
+signals:
+    void log(const QString& message);
+    void cleared();
+
+private:
+    void add_toolbox_row(const QString& path);
+    void clear_toolbox_files();
+
+    QPushButton* add_button_;
+    QPushButton* clear_button_;
+    QTableWidget* table_;
+    bool running_ = false;
+};
+
+}  // namespace vantelo::toolbox

@@ -1,0 +1,36 @@
+// The right half of the workbench: the current tool's form and a line that sums it up.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "shell/prompts.h"
+#include "toolbox/ui/parameter_forms.h"
+
+namespace vantelo::toolbox {
+
+class ParameterPanel : public QFrame {
+public:
+    explicit ParameterPanel(shell::Prompts& prompts);
+
+    int current_tool() const { return forms_->currentIndex(); }
+    void show_tool(int tool);
+    void set_editable(bool editable) { forms_->setEnabled(editable); }
+
+    // Throws ValueError.
+    ToolParameters collect_toolbox_parameters() const { return form().parameters(); }
+
+private:
+    const ParameterForm& form() const { return *static_cast<ParameterForm*>(forms_->currentWidget()); }
+    void update_parameter_summary() { summary_->setText(form().summary()); }
+
+    QLabel* title_;
+    QPushButton* help_;
+    QLabel* description_;
+    QStackedWidget* forms_;
+    QLabel* summary_;
+};
+
+}  // namespace vantelo::toolbox

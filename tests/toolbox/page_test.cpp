@@ -1,0 +1,107 @@
+#include <QComboBox>
+#include <QDirIterator>
+
+#include "platform/process_table.h"
+#include "support/checks.h"
+#include "support/shell/fake_prompts.h"
+#include "support/temp_dir.h"
+#include "support/toolbox/clips.h"
+#include "support/widgets.h"
+#include "toolbox/ui/toolbox_page.h"
+
+namespace vantelo::test {
+namespace {
+
+struct ToolboxPage : testing::Test {
+    void open(const QString& tool, const QStringList& files, const QString& ffmpeg_path = {}) {
+        page.emplace(prompts, system_clock(), ffmpeg_path);
+        page->resize(1500, 940);
+        page->show();
+        press(*page, "进入" + tool + "  →");
+        prompts.answers = files;
+        press(*page, "＋ 添加视频");
+    }
+
+    // A precise split that takes many seconds; returns once it is writing.
+    void start_long_run() {
+        open("视频分割", {make_video(folder.path("long.mp4"), 240, "640x480"), make_video(folder.path("next.mp4"), 1)});
+        shown_field<QComboBox>(*page, "精度方式").setCurrentIndex(1);
+        press(*page, "开始处理");
+        ASSERT_TRUE(eventually([&] { return output_size() > 0; }));
+    }
+
+    qint64 output_size() const {
+        qint64 size = 0;
+        const auto everything = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+        for (QDirIterator files(folder.path("工具箱输出"), everything, QDirIterator::Subdirectories);
+             files.hasNext();) {
+            if (const QFileInfo file(files.next()); file.isFile()) size += file.size();
+        }
+        return size;
+    }
+
+    bool logs(const QString& text) const {
+        return eventually([&] { return page->findChild<QPlainTextEdit*>()->toPlainText().contains(text); });
+    }
+
+    QString state(int row) const { return page->findChild<QTableWidget*>()->item(row, 3)->text(); }
+
+    void expect_nothing_left() const {
+        EXPECT_THAT(platform::descendants_of(platform::current_process_id()), testing::IsEmpty());
+        EXPECT_EQ(folder.list("工具箱输出"), QStringList());
+    }
+
+    TempDir folder;
+    FakePrompts prompts;
+    std::optional<toolbox::MediaToolboxPrototype> page;
+};
+
+}  // namespace
+
+TEST_F(ToolboxPage, AFileThatIsNoVideoFailsItsOwnRowAndTheListGoesOn) {
+    const QString video = make_video(folder.path("好.mp4"), 2);
+    open("视频转 GIF", {folder.write("坏.mp4", "text"), video, folder.path("./好.mp4"), folder.write("a.txt", "")});
+    shown_field<QLineEdit>(*page, "开始时间").setText("nan");
+    press(*page, "开始处理");
+    EXPECT_EQ(prompts.last().text, "时间格式不正确：nan，请使用 00:00:00");
+
+    shown_field<QLineEdit>(*page, "开始时间").setText("1");
+    press(*page, "开始处理");
+    ASSERT_TRUE(logs("全部任务结束：成功 1 个，失败 1 个。"));
+    EXPECT_EQ(state(0), "失败：无法读取视频时长，文件可能损坏或格式不受支持");
+    EXPECT_EQ(state(1), "处理完成");
+    press(*page, "打开目录");
+    EXPECT_EQ(prompts.opened, QStringList{folder.path("工具箱输出/好_视频转GIF")});
+}
+
+TEST_F(ToolboxPage, AMissingFfmpegIsOneSentence) {
+    open("视频分割", {folder.write("a.mp4", "")}, folder.path("no-ffmpeg"));
+    press(*page, "开始处理");
+    EXPECT_TRUE(logs("媒体处理引擎启动失败：未找到设置中指定的 FFmpeg") && logs("成功 0 个，失败 1 个"));
+}
+
+TEST_F(ToolboxPage, APauseStopsTheOutputAndAStopLeavesNothing) {
+    start_long_run();
+    const auto grows = [&](Seconds limit) {
+        return eventually([&, size = output_size()] { return output_size() > size; }, limit);
+    };
+    press(*page, "暂停");
+    grows(300ms);  // a write that was under way
+    EXPECT_FALSE(grows(2s));
+    press(*page, "继续");
+    EXPECT_TRUE(grows(60s));
+
+    press(*page, "暂停");
+    press(*page, "停止");
+    ASSERT_TRUE(logs("任务已停止：成功 0 个，失败 0 个。"));
+    EXPECT_EQ(state(0) + state(1), "已停止等待处理");
+    expect_nothing_left();
+}
+
+TEST_F(ToolboxPage, QuittingEndsTheRun) {
+    start_long_run();
+    page.reset();
+    expect_nothing_left();
+}
+
+}  // namespace vantelo::test
