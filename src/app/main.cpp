@@ -1,12 +1,67 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <cstdlib>
 
-#include "platform/system.h"
+#include "app/application.h"
+#include "app/guarded_application.h"
+#include "app/health_check.h"
+#include "publishing/worker/worker_entry.h"
+#include "shell/startup/installation_files.h"
+#include "shell/ui/appearance.h"
+#include "shell/ui/dialog_prompts.h"
+#include "store/data_root.h"
+
+namespace vantelo::app {
+namespace {
+
+void prepare_installation(const shell::AppPaths& paths) {
+    shell::prepare_runtime_assets(paths);
+    platform::set_environment_variable(USER_DATA_ENV, paths.user_data_root);
+}
+
+[[noreturn]] void check_health(int& argc, char** argv, const shell::AppPaths& paths, const QString& marker_path) {
+    prepare_installation(paths);
+    platform::run_without_display();
+    const QApplication qt(argc, argv);
+    shell::apply_appearance(paths);
+    std::_Exit(run_update_health_check(paths, marker_path));
+}
+
+[[noreturn]] void run_desktop(int& argc, char** argv, const shell::AppPaths& paths) {
+    shell::repair_bridge_executable(platform::current_executable());
+    prepare_installation(paths);
+    GuardedApplication qt(argc, argv);
+    shell::apply_appearance(paths);
+    ensure_user_data_layout(paths.user_data_root, paths.config_template());
+
+    shell::DialogPrompts prompts;
+    Application app({.paths = paths}, prompts);
+    BackgroundJob::start(
+        &qt, [paths](const BackgroundJob& job) { shell::cleanup_legacy_update_helpers(paths, job.stop()); }, [] {},
+        [](const std::exception&) {});
+    app.window.show();
+    const int exit_code = QApplication::exec();
+    app.shutdown.run();
+    // All is saved. A thread that has ignored its stop may still use the services, so they are not destroyed.
+    std::_Exit(exit_code);
+}
+
+}  // namespace
+}  // namespace vantelo::app
 
 int main(int argc, char** argv) {
-    vantelo::platform::prepare_process();
-    QApplication application(argc, argv);
-    QMainWindow window;
-    window.show();
-    return QApplication::exec();
+    using namespace vantelo;
+    platform::prepare_process();
+    const QStringList arguments = platform::current_arguments();
+    if (publishing::is_worker_start(arguments)) return publishing::reusable_account_worker_entry();
+
+    const QString app_dir = parent_path(platform::current_executable());
+    const shell::AppPaths paths{app_dir, resolve_user_data_root(app_dir)};
+    shell::install_crash_diagnostics(paths.crash_log_dir());
+    try {
+        if (const auto marker = app::update_health_marker_argument(arguments))
+            app::check_health(argc, argv, paths, *marker);
+        app::run_desktop(argc, argv, paths);
+    } catch (...) {
+        shell::report_current_exception();
+        return 1;
+    }
 }

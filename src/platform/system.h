@@ -24,6 +24,8 @@ void set_environment_variable(const QString& name, const QString& value);
 
 // The line ending of text files that operators open in an editor.
 QByteArray line_ending();
+// Before the QApplication of a run that shows no window: it then needs no display server.
+void run_without_display();
 // True only for the Linux superuser.
 bool running_as_root();
 

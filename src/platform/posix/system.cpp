@@ -43,6 +43,10 @@ QByteArray line_ending() {
     return "\n";
 }
 
+void run_without_display() {
+    set_environment_variable("QT_QPA_PLATFORM", "offscreen");
+}
+
 bool running_as_root() {
     return ::geteuid() == 0;
 }

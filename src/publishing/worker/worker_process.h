@@ -15,27 +15,28 @@ class WorkerProcess {
 public:
     // Starts nothing yet, but the signals can be set and a job submitted. Throws IoError.
     WorkerProcess();
+    virtual ~WorkerProcess() = default;
 
     // Once. `program` is the program's own executable, and gets WORKER_SWITCH. Throws IoError.
-    void start(const QString& program);
+    virtual void start(const QString& program);
     // Nothing before the start.
     std::optional<platform::Process> process() const;
 
     const RunSignals& run_signals() const { return signals_; }
 
     // Jobs run one after another. False when the worker is known to be gone.
-    bool submit(const AccountJob& job);
+    virtual bool submit(const AccountJob& job);
     // Throws ValueError or TypeError for a message that is no event; the next call goes on after it.
-    std::optional<WorkerEvent> take_event(Seconds limit = 0s);
+    virtual std::optional<WorkerEvent> take_event(Seconds limit = 0s);
 
     // Nothing until the process has ended and all that it sent is ready to take. Ask before the last take_event.
-    std::optional<int> exit_code() const;
+    virtual std::optional<int> exit_code() const;
 
     // Sends the end marker, which the worker reads after the job in progress.
     void finish();
     // Stops the job, sends the end marker and gives the worker `grace` to end; then terminates it, then kills it.
     // The events that it sent can still be taken. False when it had to be forced, and may have left its Chrome.
-    bool reap(Seconds grace = 3s);
+    virtual bool reap(Seconds grace = 3s);
 
 private:
     platform::Channel channel_;

@@ -56,6 +56,11 @@ std::optional<TaskBatch> TaskBatchStore::task_batch(const QString& file_name) co
     return batch;
 }
 
+QStringList TaskBatchStore::task_batch_accounts(const QString& file_name) const {
+    const auto lock = locked();
+    return to_texts(member(member(section(BATCHES), file_name), "accounts"));
+}
+
 void TaskBatchStore::register_task_batch(const QString& batch_name, const QStringList& members, const QString& mode,
                                          int switch_count, const TaskSettings& settings, const QStringList& accounts) {
     const QStringList workbooks = members.filter(regex(R"(\S)"));

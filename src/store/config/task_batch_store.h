@@ -33,6 +33,8 @@ public:
 
     std::optional<TaskBatch> task_batch(const QString& file_name) const;
 
+    // The record's accounts alone, for lists that must not read every record's settings.
+    QStringList task_batch_accounts(const QString& file_name) const;
     void register_task_batch(const QString& batch_name, const QStringList& members, const QString& mode,
                              int switch_count, const TaskSettings& settings = {}, const QStringList& accounts = {});
     // Of this workbook alone, and only when it has a record.

@@ -1,0 +1,39 @@
+#include "app/application.h"
+
+#include "app/wiring.h"
+#include "shell/startup/crash_diagnostics.h"
+#include "store/data_root.h"
+
+namespace vantelo::app {
+
+Application::Application(ApplicationOptions start_options, shell::Prompts& operator_prompts, Clock& time)
+    : options(std::move(start_options)),
+      prompts(operator_prompts),
+      clock(time),
+      endpoints(Endpoints::load(paths.assets_dir())),
+      store(paths.config_file(), clock),
+      member_record(options.member_record.value_or(store.member_auth())),
+      account_service({store, endpoints, clock}, data_profiles_dir(paths.user_data_root)),
+      task_service(paths.app_dir, paths.user_data_root),
+      publish_record_store(data_records_path(paths.user_data_root), clock),
+      log(paths.runtime_log_file(), clock),
+      desk({store, publish_record_store, account_service, log, views, prompts, clock}, paths, options.machine),
+      window(paths),
+      task_page(add_task_page(*this)) {
+    wire_publishing(*this);
+
+    wire_website(*this);
+
+    wire_shutdown(*this);
+    window.switch_page(shell::PageId::Dashboard);
+}
+
+Application::~Application() {
+    try {
+        shutdown.run();
+    } catch (...) {
+        shell::report_current_exception();
+    }
+}
+
+}  // namespace vantelo::app

@@ -1,0 +1,39 @@
+// The operator's pause, resume and stop, and the stop of one account in every task.
+#pragma once
+
+#include "shell/dispatch/dispatcher.h"
+
+namespace vantelo::shell {
+
+struct StoppedJobs {
+    int removed = 0;
+    int stopped = 0;
+};
+
+// A running job is only asked; it obeys at its next safe point and ends through the supervisor.
+class JobControl {
+public:
+    JobControl(DispatchContext context, Dispatcher& dispatcher, SmsHold& sms, const MaintenanceHold& maintenance)
+        : context_(context), dispatcher_(dispatcher), sms_(sms), maintenance_(maintenance) {}
+
+    // Holds only the account that runs.
+    void pause_task(const QString& task_path);
+    void resume_task(const QString& task_path);
+    // Asks first.
+    void stop_task(const QString& task_path);
+    // Without a question or a log line.
+    StoppedJobs stop_jobs(const std::vector<JobKey>& keys, JobState end_state);
+
+    void stop_account_tasks(const QString& account_name, const publishing::AccountStop& stop);
+    void stop_active_sms_verification_account();
+
+private:
+    void acknowledge_failures(const QString& task_path);
+
+    DispatchContext context_;
+    Dispatcher& dispatcher_;
+    SmsHold& sms_;
+    const MaintenanceHold& maintenance_;
+};
+
+}  // namespace vantelo::shell

@@ -1,0 +1,109 @@
+#include "shell/dispatch/job_finisher.h"
+
+#include "base/text.h"
+
+namespace vantelo::shell {
+namespace {
+
+using publishing::RunResult;
+
+bool verification_timed_out(const std::optional<RunResult>& result) {
+    return result && result->account_stop &&
+           result->account_stop->reason == publishing::AccountStopReason::VerificationTimeout;
+}
+
+QString last_line(const QString& error_text) {
+    const QStringList lines = split_lines(trim(error_text));
+    return lines.isEmpty() ? "账号工作进程异常退出" : trim(lines.last());
+}
+
+}  // namespace
+
+void JobFinisher::queued_task_finished(const JobKey& key, const std::optional<RunResult>& result) {
+    RunningJob job = take_running(key, !verification_timed_out(result));
+    job.controller.release();
+    if (result && !result->last_confirmed_marker.isEmpty()) {
+        context_.jobs.set_last_confirmed_marker(job.context.account.profile_dir, result->last_confirmed_marker);
+    }
+
+    const publishing::RowIds completed = context_.store.task_progress_snapshot(key.task_name()).completed;
+    const TurnVerdict verdict = judge_turn(job.context, result, completed, job.stopped_as);
+    if (verdict.error) context_.store.set_task_error(key.task_name(), *verdict.error);
+    if (verdict.state == JobState::Queued) return queue_next_turn(std::move(job), *result, verdict.remaining);
+
+    log_end(job, result);
+    if (result && result->account_stop) control_.stop_account_tasks(key.account_name, *result->account_stop);
+    close_job(key, verdict.state);
+    if (context_.jobs.idle()) context_.log.append_log("全部排队任务已经执行结束。");
+}
+
+void JobFinisher::queued_task_failed(const JobKey& key, const QString& error_text) {
+    RunningJob job = take_running(key, false);
+    job.controller.retire();
+    context_.log.append_log(fmt("任务执行异常：{} / {}", key.task_name(), key.account_name));
+
+    const bool stopped = job.stopped_as == JobState::Stopped;
+    if (!stopped) {
+        const FailureReport report = explain_publish_failure(last_line(error_text));
+        context_.store.set_task_error(key.task_name(), {report.stage, report.reason, report.advice});
+        context_.log.append_log(fmt("失败阶段：{}", report.stage));
+        context_.log.append_log(fmt("原始原因：{}", report.reason));
+        context_.log.append_log(fmt("处理建议：{}", report.advice));
+    }
+    context_.log.append_log(error_text);
+    close_job(key, stopped ? JobState::Stopped : JobState::Abnormal);
+}
+
+RunningJob JobFinisher::take_running(const JobKey& key, bool verification_resolved) {
+    RunningJob job = std::move(context_.jobs.running_tasks().extract(key).mapped());
+    sms_.finish_sms_verification(key, verification_resolved);
+    context_.jobs.forget_publishing_rows(key.task_name());
+    return job;
+}
+
+void JobFinisher::queue_next_turn(RunningJob job, const RunResult& result, int remaining) {
+    const int interval = result.next_interval_seconds;
+    if (interval > 0) job.context.not_before_at = context_.clock.monotonic() + Seconds(interval);
+    const bool held = maintenance_.raised() || context_.jobs.paused_by_operator(job.key);
+    context_.jobs.enqueue({job.key, std::move(job.context)});
+    context_.jobs.set_state(job.key, held ? JobState::Paused : JobState::Queued);
+
+    const QString& account = job.key.account_name;
+    if (result.failed > 0) {
+        context_.log.append_log(
+            fmt("任务组轮换：{} 本轮失败行已跳过；该账号仍有 {} 条可继续视频，已排到任务队尾", account, remaining));
+    } else {
+        context_.log.append_log(
+            fmt("任务组轮换：{} 本轮完成；浏览器进程已关闭并释放资源；该账号剩余 {} 条，已排到任务队尾{}", account,
+                remaining, interval > 0 ? fmt("；等待 {} 秒，最后 10 秒再启动浏览器预热", interval) : ""));
+    }
+    context_.views.refresh_task_page();
+    context_.views.refresh_dashboard();
+}
+
+void JobFinisher::log_end(const RunningJob& job, const std::optional<RunResult>& result) const {
+    const QString task_name = job.key.task_name();
+    const QString& account = job.key.account_name;
+    const size_t set_aside = job.context.turn.interval_skip_row_indices.size();
+    if (set_aside > 0 && !(result && result->daily_limit_reached)) {
+        context_.log.append_log(
+            fmt("任务组轮换处理完成：{} 的其他可执行视频已处理；{} 条失败记录仍保留，可单独重发", account, set_aside));
+    }
+    context_.log.append_log(
+        fmt("账号任务结束：{} / {}；结果：{}", task_name, account, result ? result->summary() : "无"));
+    if (result && result->task_hold && !result->account_stop) {
+        context_.log.append_log(
+            fmt("账号任务已止损暂停：{} / {}；{}。后续未执行行保持待发布，可在页面恢复正常后重新开始该任务", task_name,
+                account, result->task_hold->message));
+    }
+}
+
+void JobFinisher::close_job(const JobKey& key, JobState state) {
+    context_.jobs.set_state(key, state);
+    context_.jobs.set_paused_by_operator(key, false);
+    cleanups_.flush(key.task_path);
+    if (context_.jobs.idle()) cleanups_.flush_all();
+    context_.views.refresh_runtime_views();
+}
+
+}  // namespace vantelo::shell

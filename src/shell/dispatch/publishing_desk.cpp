@@ -1,0 +1,47 @@
+#include "shell/dispatch/publishing_desk.h"
+
+#include "base/text.h"
+
+namespace vantelo::shell {
+
+PublishingDesk::PublishingDesk(const DeskServices& services, const AppPaths& paths, DeskMachine machine)
+    : jobs(services.store),
+      context{services.store, jobs, services.log, services.views, services.prompts, services.clock},
+      options{.max_workers = services.store.max_workers(), .headless = services.store.headless()},
+      pool(machine.worker_program, machine.make_worker),
+      guard(services.store, jobs, services.clock, machine.readings),
+      maintenance(context, pool),
+      sms(context),
+      cleanups(services.records, services.log, services.clock),
+      launcher(context, pool, services.accounts, paths.app_dir),
+      dispatcher(context, pool, guard, launcher, sms, maintenance),
+      starter(context, dispatcher, guard, maintenance, options),
+      control(context, dispatcher, sms, maintenance),
+      finisher(context, control, sms, maintenance, cleanups),
+      supervisor(context, pool, dispatcher, finisher, sms, maintenance, cleanups) {
+    worker_timer_.callOnTimeout([this] { supervisor.poll_account_workers(); });
+    task_row_cleanup_timer_.callOnTimeout([this] { cleanups.flush_stale_task_row_cleanups(); });
+    recovery_timer_.callOnTimeout([this] { cleanups.recover_pending_task_row_cleanups(); });
+    recovery_timer_.setSingleShot(true);
+}
+
+void PublishingDesk::start_timers() {
+    worker_timer_.start(250ms);
+    task_row_cleanup_timer_.start(60s);
+    recovery_timer_.start(1200ms);
+}
+
+void PublishingDesk::shut_down() {
+    for (QTimer* timer : {&worker_timer_, &task_row_cleanup_timer_, &recovery_timer_}) timer->stop();
+    const size_t queued_count = jobs.task_queue().size();
+    const size_t running_count = jobs.running_tasks().size();
+    jobs.clear_queue();
+    supervisor.stop_all_workers();
+    cleanups.finish();
+    if (queued_count + running_count > 0) {
+        context.log.append_log(
+            fmt("软件关闭：已取消排队 {} 个，停止运行 {} 个账号任务。", queued_count, running_count));
+    }
+}
+
+}  // namespace vantelo::shell

@@ -1,0 +1,94 @@
+// The worker processes, each of which hosts one job at a time and is reused for the next.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "base/background_job.h"
+#include "publishing/worker/worker_process.h"
+#include "shell/dispatch/job.h"
+
+namespace vantelo::shell {
+
+class WorkerPool;
+
+// How one job steers its worker. Nothing here waits.
+class ReusableProcessTaskController {
+public:
+    ReusableProcessTaskController(WorkerPool& pool, int slot_id, std::shared_ptr<publishing::WorkerProcess> worker)
+        : pool_(&pool), slot_id_(slot_id), worker_(std::move(worker)) {}
+
+    int slot_id() const { return slot_id_; }
+    publishing::WorkerProcess& worker() const { return *worker_; }
+
+    void stop() const { worker_->run_signals().stop(); }
+    void pause() const { worker_->run_signals().pause(); }
+    void resume() const { worker_->run_signals().resume(); }
+    void confirm_sms_verification() const { worker_->run_signals().confirm_sms_verification(); }
+
+    // The two ways to close: the slot goes to the next job, or its process is ended. Only the first close counts.
+    void release();
+    void retire();
+
+private:
+    WorkerPool* pool_;
+    int slot_id_;
+    std::shared_ptr<publishing::WorkerProcess> worker_;
+};
+
+// For the interface thread only. Starting, feeding and reaping a process happen on threads of their own.
+class WorkerPool : public QObject {
+    Q_OBJECT
+
+public:
+    using WorkerFactory = std::function<std::shared_ptr<publishing::WorkerProcess>()>;
+
+    // `program` is the program's own executable.
+    WorkerPool(QString program, WorkerFactory make_worker);
+
+    // An idle slot or a new one; nothing when `limit` slots are busy. Throws IoError.
+    std::optional<ReusableProcessTaskController> acquire_reusable_worker_slot(const QString& profile_dir, int limit);
+    // Starts the slot's process if need be, and sends it the job that `make_job` makes off the interface thread.
+    void launch(int slot_id, std::function<publishing::AccountJob()> make_job);
+    // Why the slot's job never reached its worker; nothing while all is well.
+    std::optional<QString> launch_error(int slot_id) const;
+
+    void release_reusable_worker_slot(int slot_id);
+    // Also closes the Chrome of the job that held the slot.
+    void retire_reusable_worker_slot(int slot_id);
+    void retire_idle_reusable_workers();
+    // Retires every slot and waits until the processes and their browsers are gone.
+    void shutdown_reusable_worker_pool();
+
+    int slot_count() const { return static_cast<int>(slots_.size()); }
+    // Profiles whose Chrome a reaper is still to close. It would close a new one just as well.
+    std::set<QString> closing_profiles() const;
+
+signals:
+    // A slot or a profile has become free.
+    void capacity_freed();
+
+private:
+    struct Slot {
+        std::shared_ptr<publishing::WorkerProcess> worker;
+        // Of the job that holds the slot.
+        std::optional<QString> busy_profile;
+        bool started = false;
+        BackgroundJob launch;
+        std::optional<QString> launch_error;
+    };
+    struct Reaper {
+        std::optional<QString> profile;
+        BackgroundJob job;
+    };
+
+    void retire_where(const std::function<bool(const Slot&)>& doomed);
+
+    QString program_;
+    WorkerFactory make_worker_;
+    std::map<int, Slot> slots_;
+    std::map<int, Reaper> reapers_;
+    int next_id_ = 1;
+};
+
+}  // namespace vantelo::shell

@@ -1,0 +1,119 @@
+#include "shell/startup/crash_diagnostics.h"
+
+#include <QThread>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "base/json.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "platform/fault_handler.h"
+#include "platform/files.h"
+#include "platform/process_table.h"
+#include "shell/app_identity.h"
+
+namespace vantelo::shell {
+namespace {
+
+// Both are set once, before any other thread exists.
+QString installed_log_dir;
+std::thread::id main_thread;
+
+bool on_main_thread() {
+    return std::this_thread::get_id() == main_thread;
+}
+
+QString current_thread_name() {
+    if (on_main_thread()) return "MainThread";
+    return first_non_empty({QThread::currentThread()->objectName(),
+                            fmt("Thread-{}", reinterpret_cast<quintptr>(QThread::currentThreadId()))});
+}
+
+// Only our own errors remember where they were made. For any other, the stack of this moment is the best there is.
+QString traceback_of(const std::exception& error) {
+    const bool has_stack = dynamic_cast<const Error*>(&error) != nullptr;
+    return (has_stack ? "" : platform::describe_stack(current_stack())) + platform::error_trace(error);
+}
+
+void report(const std::exception& error) {
+    write_crash_report(installed_log_dir, on_main_thread() ? "main_thread" : "background_thread", error);
+    std::fprintf(stderr, "%s\n", redact_crash_text(traceback_of(error)).toUtf8().constData());
+}
+
+void open_native_log(const QString& crash_log_dir) {
+    const QDateTime now = system_clock().now();
+    const QString path = join_path(crash_log_dir, fmt("native_{}.log", now.toString("yyyyMMdd")));
+    platform::make_directories(crash_log_dir);
+    platform::append_to_file(
+        path, fmt("\n[{}] start {} pid={}\n", now.toString(Qt::ISODate), APP_VERSION, platform::current_process_id())
+                  .toUtf8());
+    platform::install_fault_handler(path);
+}
+
+}  // namespace
+
+void install_crash_diagnostics(const QString& crash_log_dir) {
+    installed_log_dir = crash_log_dir;
+    main_thread = std::this_thread::get_id();
+    std::set_terminate([] {
+        if (std::current_exception()) report_current_exception();
+        std::abort();
+    });
+    try {
+        open_native_log(crash_log_dir);
+    } catch (const IoError&) {
+        // The program is of use without it.
+    }
+}
+
+void report_current_exception() noexcept {
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& error) {
+        report(error);
+    } catch (...) {
+        report(RuntimeError("未知异常"));
+    }
+}
+
+std::optional<QString> write_crash_report(const QString& crash_log_dir, const QString& kind,
+                                          const std::exception& error, const Clock& clock) noexcept {
+    static std::mutex crash_lock;
+    try {
+        const std::lock_guard lock(crash_lock);
+        const qint64 microseconds = std::llround(clock.epoch() * 1e6);
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(microseconds / 1000);
+        const Json report{
+            {"timestamp", now.toString(Qt::ISODateWithMs)},
+            {"application_version", APP_VERSION},
+            {"application_version_code", APP_VERSION_CODE},
+            {"kind", kind},
+            {"process_id", platform::current_process_id()},
+            {"thread", current_thread_name()},
+            {"exception_type", error_kind(error)},
+            {"message", redact_crash_text(error_message(error))},
+            {"traceback", redact_crash_text(traceback_of(error))},
+        };
+        const QString name =
+            fmt("{}_{}_{}_{}.json", now.toString("yyyyMMdd_HHmmss"),
+                QString::number(microseconds % 1'000'000).rightJustified(6, '0'), platform::current_process_id(), kind);
+        platform::make_directories(crash_log_dir);
+        platform::write_file_atomically(join_path(crash_log_dir, name), dump_json(report, 2));
+        return join_path(crash_log_dir, name);
+    } catch (...) {
+        return {};
+    }
+}
+
+QString redact_crash_text(QString text) {
+    static const QRegularExpression credentials =
+        regex(R"((?i)(authorization[\s"'=:\\]++)[a-z][a-z0-9_-]* +[^\s,;\]}]+)");
+    static const QRegularExpression secret =
+        regex(R"((?i)((?:password|passwd|token|cookie|authorization|secret|\bck\b)[\s"'=:\\]++)[^\s,;\]}]+)");
+    static const QRegularExpression query = regex(R"((?i)(https?://[^\s?]*\?)\S*)");
+    for (const QRegularExpression* pattern : {&credentials, &secret, &query}) text.replace(*pattern, "\\1<redacted>");
+    return text;
+}
+
+}  // namespace vantelo::shell

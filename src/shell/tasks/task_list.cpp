@@ -1,0 +1,81 @@
+#include "shell/tasks/task_list.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "base/path.h"
+#include "base/text.h"
+
+namespace vantelo::shell {
+namespace {
+
+bool passes(TaskFilter filter, JobState state) {
+    if (filter == TaskFilter::All) return true;
+    if (state == JobState::NotStarted) return filter == TaskFilter::Pending;
+    return filter == (state == JobState::Abnormal ? TaskFilter::Abnormal : TaskFilter::Executed);
+}
+
+QString error_text(const TaskError& error) {
+    return fmt("{}{}：{}", error.row != 0 ? fmt("第 {} 条 · ", error.row) : "",
+               first_non_empty({error.stage, "任务执行"}), first_non_empty({error.reason, "未知异常"}));
+}
+
+}  // namespace
+
+void TaskList::reload() {
+    files_ = tasks_.task_files();
+    states_.clear();
+    for (const QString& path : files_) states_.insert(path, jobs_.task_state(path));
+    task_selected_paths_.intersect({files_.begin(), files_.end()});
+}
+
+QStringList TaskList::filtered_task_files(TaskFilter filter) const {
+    QStringList kept;
+    for (const QString& path : files_) {
+        if (passes(filter, states_[path])) kept << path;
+    }
+    return kept;
+}
+
+int TaskList::count(JobState state) const {
+    return static_cast<int>(std::count(states_.begin(), states_.end(), state));
+}
+
+TaskListEntry TaskList::entry(const QString& path) const {
+    const TaskProgress progress = store_.task_progress_snapshot(file_name(path));
+    const std::optional<TaskError> error = store_.task_error(file_name(path));
+    return {
+        .path = path,
+        .selected = task_selected_paths_.contains(path),
+        .accounts = jobs_.cached_task_account_names(path),
+        .published = progress.published(),
+        .unpublished = progress.total - progress.published(),
+        .modified = QFileInfo(path).lastModified(),
+        .state = states_[path],
+        .error_text = error ? error_text(*error) : "",
+        .error_advice = error ? error->advice : "",
+    };
+}
+
+void TaskList::set_selected(const QString& path, bool selected) {
+    if (selected) {
+        task_selected_paths_.insert(path);
+    } else {
+        task_selected_paths_.remove(path);
+    }
+}
+
+void TaskList::toggle_all_tasks(const QStringList& paths) {
+    const bool all_ticked = task_selected_paths_.contains(QSet(paths.begin(), paths.end()));
+    for (const QString& path : paths) set_selected(path, !all_ticked);
+}
+
+QStringList TaskList::selected_paths() const {
+    QStringList paths;
+    for (const QString& path : tasks_.task_files()) {
+        if (task_selected_paths_.contains(path)) paths << path;
+    }
+    return paths;
+}
+
+}  // namespace vantelo::shell

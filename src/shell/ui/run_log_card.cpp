@@ -1,0 +1,44 @@
+#include "shell/ui/run_log_card.h"
+
+#include <QScrollBar>
+
+#include "shell/ui/widgets.h"
+
+namespace vantelo::shell {
+namespace {
+
+// The view would otherwise grow all night. The file keeps every line.
+constexpr int MAX_SHOWN_LINES = 5000;
+
+}  // namespace
+
+RunLogCard::RunLogCard(const RunLog& log) : task_log_(new QPlainTextEdit) {
+    setObjectName("card");
+    task_log_->setReadOnly(true);
+    task_log_->setPlaceholderText("任务开始后，将在这里实时显示浏览器连接、素材处理、发布结果和错误原因。");
+    task_log_->setStyleSheet("QPlainTextEdit { min-height: 70px; }");
+    task_log_->setMaximumBlockCount(MAX_SHOWN_LINES);
+    set_tight(false);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(make_bold_label("运行日志"));
+    head->addStretch();
+    head->addWidget(make_button("清空显示", {}, task_log_, &QPlainTextEdit::clear));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(task_log_);
+
+    connect(&log, &RunLog::lines_written, this, &RunLogCard::show_lines);
+    connect(task_log_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &RunLogCard::scroll_task_log_to_latest);
+}
+
+void RunLogCard::show_lines(const QStringList& lines) {
+    task_log_->appendPlainText(lines.join('\n'));
+    scroll_task_log_to_latest();
+}
+
+void RunLogCard::scroll_task_log_to_latest() {
+    task_log_->verticalScrollBar()->setValue(task_log_->verticalScrollBar()->maximum());
+}
+
+}  // namespace vantelo::shell
