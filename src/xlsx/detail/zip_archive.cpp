@@ -1,6 +1,8 @@
 #include "xlsx/detail/zip_archive.h"
 
 #include <zip.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/text.h"
 #include "xlsx/cell.h"
@@ -14,10 +16,14 @@ constexpr int COMPRESSION_LEVEL = 1;
 using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
+// The source owns a copy: when libzip 1.7 rewrites only the tail of an archive, it frees even a borrowed buffer.
 Source source_of(const QByteArray& bytes) {
-    Source source(zip_source_buffer_create(bytes.constData(), bytes.size(), 0, nullptr), zip_source_free);
-    if (!source) throw std::bad_alloc();
-    return source;
+    void* copy = bytes.isEmpty() ? nullptr : std::malloc(bytes.size());
+    if (copy) std::memcpy(copy, bytes.constData(), bytes.size());
+    Source source(zip_source_buffer_create(copy, bytes.size(), 1, nullptr), zip_source_free);
+    if (source) return source;
+    std::free(copy);
+    throw std::bad_alloc();
 }
 
 Archive open_archive(const Source& source) {

@@ -1,0 +1,129 @@
+#include "xlsx/workbook.h"
+
+#include "base/text.h"
+#include "support/checks.h"
+#include "support/temp_dir.h"
+#include "xlsx/csv.h"
+#include "xlsx/detail/formula.h"
+#include "xlsx/detail/zip_archive.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace xlsx;
+using xlsx::detail::ZipArchive;
+using xlsx::detail::ZipChanges;
+
+const QString SHEET = "xl/worksheets/sheet1.xml";
+
+QByteArray file_with(const ZipChanges& parts) {
+    return ZipArchive(Workbook::create().to_bytes()).changed(parts);
+}
+
+QByteArray file_with_rows(const QByteArray& rows) {
+    return file_with({{SHEET, "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}});
+}
+
+Workbook open_bytes(const QByteArray& file) {
+    return Workbook::open(TempDir().write("表.xlsx", file));
+}
+
+QString saved_part(Workbook& workbook, const QString& name) {
+    return ZipArchive(workbook.to_bytes()).read(name, 1 << 20);
+}
+
+QByteArray elaborate_file(const QByteArray& date1904) {
+    return file_with({
+        {"xl/workbook.xml", R"(<x:workbook><x:workbookPr date1904=")" + date1904 + R"("/>
+            <x:bookViews><x:workbookView activeTab="1"/></x:bookViews>
+            <x:sheets><x:sheet q:id="a"/><x:sheet q:id="b"/></x:sheets></x:workbook>)"},
+        {"xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="a" Target="worksheets/sheet1.xml"/>
+            <Relationship Id="b" Target="/xl/two.xml"/><Relationship Type="t/styles" Target="styles.xml"/>
+            <Relationship Type="t/sharedStrings" Target="texts.xml"/>
+            <Relationship Type="t/calcChain" Target="calcChain.xml"/></Relationships>)"},
+        {"xl/calcChain.xml", "<calcChain/>"},
+        {"xl/texts.xml", "<sst><si><r><t>富</t></r><r><t> </t></r><r><t>文</t></r><rPh><t>注音</t></rPh></si></sst>"},
+        {"xl/styles.xml", R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="[Red]0&quot;days&quot;"/></numFmts>
+            <cellXfs><xf/><xf numFmtId="31"/><xf numFmtId="164"/></cellXfs></styleSheet>)"},
+        {"xl/two.xml", R"(<x:worksheet><x:cols><x:col min="1" max="9" width="5"/></x:cols><x:sheetData><x:row r="7">
+            <x:c t="s"><x:v>0</x:v></x:c><x:c t="b"><x:v>1</x:v></x:c><x:c r="E7"><x:v>7234567890123456789</x:v></x:c>
+            <x:c s="1"><x:v>45000.5</x:v></x:c><x:c s="2"><x:v>2.5</x:v></x:c>
+            <x:c t="str"><x:f>A7</x:f><x:v>算</x:v></x:c></x:row></x:sheetData><x:pageMargins/></x:worksheet>)"},
+    });
+}
+
+TEST(Xlsx, ReadsEveryKindOfCellOfTheActiveSheet) {
+    const Workbook workbook = open_bytes(elaborate_file("0"));
+    QStringList cells;
+    for (const Cell& cell : workbook.sheet().cells(7)) cells << fmt("{}={}", cell.column, cell_text(cell.value));
+
+    EXPECT_THAT(cells,
+                ElementsAre("1=富 文", "2=True", "5=7234567890123456789", "6=2023-03-15 12:00:00", "7=2.5", "8=算"));
+    EXPECT_THAT(workbook.sheet().row_numbers(), ElementsAre(7));
+    EXPECT_EQ(open_bytes(elaborate_file("1")).sheet().text(7, 6), "2027-03-16 12:00:00");
+}
+
+TEST(Xlsx, EditsKeepPrefixesAndOrderAndDropTheCalculationChain) {
+    Workbook workbook = open_bytes(elaborate_file("0"));
+    workbook.sheet().set_text(7, 3, "中");
+    workbook.sheet().set_text(2, 1, "前");
+    workbook.sheet().set_text(7, 6, "");
+    workbook.sheet().set_column_width(2, 20);
+    workbook.sheet().set_auto_filter({{1, 1}, {7, 8}});
+
+    EXPECT_THAT(
+        saved_part(workbook, "xl/two.xml"),
+        AllOf(HasText(R"(<x:sheetData><x:row r="2">)"), HasText(R"(<x:c s="1" r="F7"/>)"),
+              HasText(R"(max="1" width="5"/><x:col min="2" max="2" width="20" customWidth="1"/><x:col min="3")"),
+              HasText(R"(</x:sheetData><x:autoFilter ref="A1:H7"/><x:pageMargins/>)")));
+    EXPECT_EQ(open_bytes(workbook.to_bytes()).sheet().text(7, 3), "中");
+    EXPECT_FALSE(ZipArchive(workbook.to_bytes()).contains("xl/calcChain.xml"));
+    EXPECT_THAT(saved_part(workbook, "xl/_rels/workbook.xml.rels"), Not(HasText("calcChain")));
+}
+
+TEST(Xlsx, AnyTextComesBackAsItWasWritten) {
+    const QStringList texts = {
+        "=1+1",    " ", "a\r\nb\t", "<&>\"",
+        "_x0041_", "😀", "007",      QString("a") + QChar(0) + QChar(0x1B) + QChar(0xD800) + QChar(0xFFFF)};
+    Workbook workbook = Workbook::create();
+    for (int index = 0; index < texts.size(); ++index) workbook.sheet().set_text(1, index + 1, texts[index]);
+
+    const Workbook saved = open_bytes(workbook.to_bytes());
+    for (int index = 0; index < texts.size(); ++index) EXPECT_EQ(saved.sheet().text(1, index + 1), texts[index]);
+}
+
+TEST(Xlsx, AFilledDownFormulaOutlivesItsFirstCell) {
+    Workbook workbook = open_bytes(file_with_rows(R"(<row><c><f t="shared" ref="A1:A2" si="0">B1&amp;$C$1</f></c></row>
+                                                     <row><c><f t="shared" si="0"/><v>1</v></c></row>)"));
+    workbook.sheet().clear_row(1);
+
+    EXPECT_THAT(saved_part(workbook, SHEET), HasText("<f>B2&amp;$C$1</f><v>1</v>"));
+    EXPECT_EQ(xlsx::detail::shift_formula(R"(LOG10(Z1)&"A1"&'Q1 x'!$A1&SUM(B:B,2:$3))", 2, 1),
+              R"(LOG10(AA3)&"A1"&'Q1 x'!$A3&SUM(C:C,4:$3))");
+}
+
+TEST(Xlsx, DamagedFilesAreRefusedWithTheirReason) {
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {"", "没有工作簿"},
+        {"只是一段文字，不是压缩包", "不是压缩包"},
+        {file_with_rows("").chopped(40), "文件不完整"},
+        {file_with({{SHEET, std::nullopt}}), "缺少"},
+        {file_with_rows("<row>"), "无法解析"},
+        {file_with_rows(R"(<row><c r="ZZZZZZZZZZ1"/></row>)"), "地址"},
+        {file_with_rows(R"(<row r="99999999999"/>)"), "行号无效"},
+        {file_with_rows(R"(<row><c t="s"><v>5</v></c></row>)"), "不存在的文本"},
+        {file_with({{SHEET, QByteArray(170 << 20, ' ')}}), "过大"},
+    };
+    for (const auto& entry : cases) {
+        EXPECT_THAT(thrown_message<FormatError>([&] { open_bytes(entry.first).sheet().cells(1); }),
+                    HasText(entry.second));
+    }
+}
+
+TEST(Csv, ReadsQuotedValuesAndJoinsTheirLines) {
+    EXPECT_THAT(parse_csv("a,\"b,\"\"c\"\"\",\r\n\r\n\"一\n二\",5\"寸\n\"open"),
+                ElementsAre(QStringList{"a", "b,\"c\"", ""}, QStringList{"一二", "5\"寸"}, QStringList{"open"}));
+}
+
+}  // namespace
+}  // namespace vantelo::test
