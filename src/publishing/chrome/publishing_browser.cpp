@@ -1,11 +1,9 @@
 #include "publishing/chrome/publishing_browser.h"
 
 #include "base/text.h"
-#include "creator_page/routines.h"
 #include "publishing/chrome/chrome_command.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/proxy/proxy_routes.h"
-#include "store/rules/page_analysis.h"
 #include "store/rules/publish_errors.h"
 
 namespace vantelo::publishing {
@@ -76,29 +74,19 @@ std::optional<BrowserSession> PublishingBrowser::try_attach(const Account& accou
 }
 
 BrowserSession PublishingBrowser::rebuild_publish_browser(const BrowserSession& lost, const Account& account,
-                                                          bool headless, const RestoreLogin& restore_login) {
+                                                          bool headless, const EnterLoggedIn& enter_logged_in) {
     lost.browser.quit();
     close_profile_chrome(account.profile_dir);
     log(account, "正在使用原 Profile、固定端口、代理和本机加密 CK 重建一次账号会话");
     BrowserSession session = open(account, headless);
     try {
-        if (upload_page_demands_login(session.page) && !restore_login(session.page))
-            throw CreatorLoginRequired("重建账号会话后登录仍然失效");
+        if (!enter_logged_in(session)) throw CreatorLoginRequired("重建账号会话后登录仍然失效");
     } catch (...) {
         session.browser.quit();
         throw;
     }
     log(account, "浏览器断线后账号会话已重建成功；后续任务将使用新的浏览器对象继续");
     return session;
-}
-
-bool PublishingBrowser::upload_page_demands_login(const browser::Page& page) const {
-    try {
-        page.navigate(endpoints_.creator_base_url + creator_page::VIDEO_UPLOAD_PATH);
-        return creator_login_required(page.url(), page.body_text());
-    } catch (const browser::BrowserError& error) {
-        throw BrowserConnectionLost(error.message());
-    }
 }
 
 BrowserProcessDiagnostic PublishingBrowser::browser_process_diagnostic(const Account& account) const {

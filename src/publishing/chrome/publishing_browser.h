@@ -32,8 +32,8 @@ struct BrowserProcessDiagnostic {
 class PublishingBrowser {
 public:
     using Log = std::function<void(const QString& line)>;
-    // Puts the saved cookies back; true when the login has returned.
-    using RestoreLogin = std::function<bool(const browser::Page& page)>;
+    // Opens the upload page, with the saved cookies if it demands a login. False when the login stays lost.
+    using EnterLoggedIn = std::function<bool(const BrowserSession& fresh)>;
 
     // `proxy` is fixed_proxy(...) in a worker and gated_proxy(...) beside the store. The sessions obey `clock` and
     // `stop`.
@@ -43,17 +43,16 @@ public:
     // stop StoppedError. A Chrome that was too slow to start is left running.
     BrowserSession open(const Account& account, bool headless);
 
-    // A new session on the upload page in place of a lost one. Throws BrowserConnectionLost, CreatorLoginRequired and
-    // what `open` throws; on a stop also browser::StopRequested.
+    // A new session on the upload page in place of a lost one. Throws CreatorLoginRequired, and what `open` and
+    // `enter_logged_in` throw.
     BrowserSession rebuild_publish_browser(const BrowserSession& lost, const Account& account, bool headless,
-                                           const RestoreLogin& restore_login);
+                                           const EnterLoggedIn& enter_logged_in);
 
     BrowserProcessDiagnostic browser_process_diagnostic(const Account& account) const;
 
 private:
     void launch_profile_chrome(const Account& account, bool headless);
     std::optional<BrowserSession> try_attach(const Account& account) const;
-    bool upload_page_demands_login(const browser::Page& page) const;
     void log(const Account& account, const QString& text) const;
 
     Endpoints endpoints_;

@@ -105,7 +105,7 @@ struct RunResult {
     bool no_assigned_rows = false;
     bool already_completed = false;
     bool dry_run = false;
-    // A stop came while the run waited for round_publish_not_before_epoch.
+    // A stop came while the browser was starting, or while the run waited for round_publish_not_before_epoch.
     bool stopped = false;
 
     // The two numbers are set only with the flag; the count includes this run's posts.
@@ -115,7 +115,7 @@ struct RunResult {
 
     // The turn is used up and rows remain: how long the account must wait.
     int next_interval_seconds = 0;
-    // For the next turn's settings. The job's own marker when this run confirmed nothing.
+    // For the next turn's settings: the newest work that is accounted for, or else the job's own marker.
     QString last_confirmed_marker;
 
     // Duplicates, and rows that may have been submitted. Like the failed ones, no later turn may run them.

@@ -1,0 +1,104 @@
+#include "publishing/run/account_run.h"
+
+#include "publishing/run/login.h"
+#include "publishing/run/row_loop.h"
+#include "publishing/run/waits.h"
+#include "store/rules/publish_errors.h"
+
+namespace vantelo::publishing {
+namespace {
+
+// False, with the reason in the result, when there is no need for a browser.
+bool has_work(const RunContext& run, const RowPlan& plan, RunLedger& ledger) {
+    if (plan.assigned == 0) {
+        run.log("任务表中没有分配给该账号的内容");
+        ledger.result().no_assigned_rows = true;
+        return false;
+    }
+    if (run.job.dry_run) return true;
+
+    run.store.set_task_progress(plan.completed, plan.total);
+    if (plan.pending.empty()) {
+        run.log("任务已全部发布，无未发内容");
+        ledger.result().already_completed = true;
+        return false;
+    }
+    if (daily_limit_reached(run.job, 0)) {
+        run.log("本任务今日已发布 {} 条，已达到本任务每天 {} 条上限，今天不再执行本任务剩余内容",
+                run.job.published_today, run.job.daily_limit);
+        ledger.note_daily_limit();
+        return false;
+    }
+    return true;
+}
+
+void schedule(const RunContext& run, RowPlan& plan) {
+    plan.pending = with_publish_times(run.job, plan, run.clock.now());
+    if (!run.job.task_settings.timed()) return;
+    run.log("已按基于时刻规则生成 {} 个定时发布时刻；首条 {}，末条 {}", plan.pending.size(),
+            plan.pending.front().text(TaskColumn::PublishTime), plan.pending.back().text(TaskColumn::PublishTime));
+}
+
+void announce_session(const RunContext& run, int assigned) {
+    run.log("启动账号会话，分配任务 {} 条", assigned);
+    QStringList skipped;
+    for (const int id : run.job.turn.interval_skip_row_indices) skipped.append(QString::number(id + 1));
+    if (!skipped.isEmpty()) run.log("本次间隔轮询跳过此前失败的第 {} 条，继续执行后续视频", skipped.join("、"));
+}
+
+void enter_creator_centre(const RunContext& run, int assigned) {
+    announce_session(run, assigned);
+    run.log("正在连接独立浏览器（端口 {}，{}模式）", run.job.account.port, run.job.headless ? "无窗口" : "可视");
+    run.session.open(run.job.headless);
+    run.log("浏览器连接成功，正在打开抖音发布页面");
+    run.open_upload_page();
+    run.log(LOG_UPLOAD_PAGE_OPENED);
+
+    if (!ensure_logged_in(run))
+        throw CreatorLoginRequired("账号登录已失效；本机加密 Cookie 已自动尝试恢复一次，仍需重新扫码登录。");
+    run.store.upsert_account([](Account& account) {
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        account.status_detail = "发布任务已验证创作者中心登录正常";
+    });
+}
+
+void run_safety_test(const RunContext& run, const RowPlan& plan, RunLedger& ledger) {
+    enter_creator_centre(run, plan.assigned);
+    run.log("安全测试通过：已打开发布页（{}）", run.session.title());
+    ledger.result().dry_run = true;
+}
+
+void publish_rows(const RunContext& run, RowPlan plan, RunLedger& ledger) {
+    schedule(run, plan);
+    RowLoop loop(run, ledger, plan);
+    enter_creator_centre(run, plan.assigned);
+    run.log("登录验证通过；不预读作品列表，仅在每条提交后读取第一条非置顶作品进行核验");
+    if (!wait_for_prewarmed_round(run, run.job.turn.round_publish_not_before_epoch)) throw StoppedError();
+    loop.run();
+}
+
+}  // namespace
+
+RunResult run_account(const RunContext& run) {
+    RunLedger ledger(run);
+    if (run.job.task_rows.empty()) return ledger.result();
+    run.records.upsert_task_rows(run.job.task_path, run.job.task_rows);
+    const RowPlan plan = plan_rows(run.job);
+    if (!has_work(run, plan, ledger)) return ledger.result();
+
+    try {
+        if (run.job.dry_run) {
+            run_safety_test(run, plan, ledger);
+        } else {
+            publish_rows(run, plan, ledger);
+        }
+    } catch (const CreatorLoginRequired& error) {
+        ledger.result().account_stop = AccountStop{AccountStopReason::LoginRequired, error.message()};
+    } catch (const StoppedError&) {
+        ledger.result().stopped = true;
+    }
+    run.session.close();
+    return ledger.result();
+}
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,95 @@
+#include "publishing/run/media_digests.h"
+
+#include <QFileInfo>
+
+#include "base/error.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "platform/digest.h"
+#include "platform/files.h"
+
+namespace vantelo::publishing {
+namespace {
+
+constexpr size_t CACHE_SIZE = 512;
+constexpr int HASH_TRIES = 2;
+// Stored records carry digests made with this label.
+const QByteArray IMAGE_SET_LABEL = "tamor-image-set-v1";
+
+}  // namespace
+
+bool is_video_file(const QString& path) {
+    return VIDEO_EXTENSIONS.contains(file_suffix(path).toLower()) && QFileInfo(path).isFile();
+}
+
+bool is_image_post(const QString& path) {
+    return has_image_suffix(path) || QFileInfo(path).isDir();
+}
+
+MediaDigests::MediaDigests(const StopToken& stop, HashFile hash_file)
+    : stop_(stop.child()), hash_file_(std::move(hash_file)) {}
+
+MediaDigests::~MediaDigests() {
+    stop_.request_stop();
+}
+
+void MediaDigests::prefetch_media_hash(const QString& path) {
+    if (is_video_file(path) && find(path) == cache_.end()) start_hashing(path, std::launch::async);
+}
+
+QString MediaDigests::cached_media_sha256(const QString& path) {
+    if (const auto entry = find(path); entry != cache_.end()) {
+        const auto earlier = entry->result;
+        const bool awaited = earlier.wait_for(0s) != std::future_status::ready;
+        try {
+            const Hashed& hashed = earlier.get();
+            if (hashed.version == media_fingerprint(path)) return hashed.digest;
+        } catch (const Error&) {
+            // An old failure says nothing of the file as it is now.
+            if (awaited) throw;
+        }
+        cache_.erase(entry);
+    }
+    return start_hashing(path, std::launch::deferred).result.get().digest;
+}
+
+QString MediaDigests::image_set_sha256(const QString& path) {
+    QStringList digests;
+    for (const QString& image : image_media_files(path)) digests.append(cached_media_sha256(image));
+    if (digests.isEmpty()) return {};
+    digests.sort();
+
+    QByteArray input = IMAGE_SET_LABEL + '\0' + QByteArray::number(digests.size()) + '\0';
+    for (const QString& digest : digests) input += digest.toLatin1() + '\0';
+    return platform::sha256_hex(input);
+}
+
+MediaDigests::Fingerprint MediaDigests::media_fingerprint(const QString& path) {
+    const std::filesystem::path file(platform::resolve_path(path).toStdU16String());
+    try {
+        return {platform::path_key(path), std::filesystem::file_size(file), std::filesystem::last_write_time(file)};
+    } catch (const std::filesystem::filesystem_error&) {
+        throw FileNotFoundError(fmt("素材文件不存在或无法读取：{}", path));
+    }
+}
+
+MediaDigests::Hashed MediaDigests::compute_media_hash(const QString& path) const {
+    for (int attempt = 0; attempt < HASH_TRIES; ++attempt) {
+        const Fingerprint version = media_fingerprint(path);
+        const QString digest = hash_file_(path, stop_);
+        if (media_fingerprint(path) == version) return {version, digest};
+    }
+    throw RuntimeError(fmt("素材在计算哈希期间发生变化，已停止本条：{}", path));
+}
+
+std::deque<MediaDigests::Entry>::iterator MediaDigests::find(const QString& path) {
+    return std::ranges::find(cache_, platform::path_key(path), &Entry::path_key);
+}
+
+MediaDigests::Entry& MediaDigests::start_hashing(const QString& path, std::launch when) {
+    if (cache_.size() == CACHE_SIZE) cache_.pop_front();
+    cache_.push_back({platform::path_key(path), std::async(when, [this, path] { return compute_media_hash(path); })});
+    return cache_.back();
+}
+
+}  // namespace vantelo::publishing

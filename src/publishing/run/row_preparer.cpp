@@ -1,0 +1,109 @@
+#include "publishing/run/row_preparer.h"
+
+#include "publishing/run/cloud_media.h"
+#include "store/data_root.h"
+#include "store/rules/row_preparation.h"
+
+namespace vantelo::publishing {
+namespace {
+
+constexpr int VIDEOS_HASHED_AHEAD = 3;
+const QString CITY_CODES_FILE = "china_city_codes.json";
+
+QStringList city_code_files(const QString& app_dir) {
+    return {join_path(data_assets_dir(app_dir), CITY_CODES_FILE),
+            join_path(app_dir, "resources/assets", CITY_CODES_FILE)};
+}
+
+QString timing_note(const TaskRow& task) {
+    const QString time = task.text(TaskColumn::PublishTime);
+    const bool at_once = time.isEmpty() || time == PUBLISH_MODE_MONITORED || time == PUBLISH_MODE_NOW;
+    return at_once ? QString() : fmt("；抖音后台定时 {}", time);
+}
+
+}  // namespace
+
+RowPreparer::RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending)
+    : run_(run), ledger_(ledger), city_codes_(city_code_files(run.job.app_dir)), digests_(run.stop) {
+    for (const TaskRow& task : pending) unhashed_media_.append(task.media());
+    for (int count = 0; count < VIDEOS_HASHED_AHEAD; ++count) prefetch_next();
+}
+
+bool RowPreparer::prepare(CurrentRow& row) {
+    complete_cells(row);
+    if (const auto file = resolve_cloud_media(run_, row)) {
+        row.task.set(TaskColumn::Media, *file);
+        row.cloud_media = true;
+    }
+    if (const auto earlier = find_earlier_post(row)) {
+        skip_duplicate(row, *earlier);
+        return false;
+    }
+    bind(row);
+    return true;
+}
+
+void RowPreparer::complete_cells(CurrentRow& row) {
+    auto [task, dropped_mount_type] = normalize_publish_row(row.task);
+    attach_poi_metadata(task);
+    if (!dropped_mount_type.isEmpty()) {
+        run_.log("第 {} 条选择了“{}”但没有填写挂载值，本条将按不挂载发布", row.number(), dropped_mount_type);
+    }
+    for (const TaskColumn cover : {TaskColumn::HorizontalCover, TaskColumn::VerticalCover}) {
+        task.set(cover, resolve_cover_image(task.text(cover), row.id()));
+    }
+    row.task = std::move(task);
+}
+
+void RowPreparer::attach_poi_metadata(TaskRow& task) {
+    static const auto ONE_LOCATION =
+        regex(R"(^POI\(\{([^{}]+)\}\{[^{}]+\}\)$)", QRegularExpression::CaseInsensitiveOption);
+    const auto match = ONE_LOCATION.match(task.text(TaskColumn::MountValue));
+    const auto saved = match.hasMatch() ? run_.store.poi_by_id(match.captured(1)) : std::nullopt;
+    if (!saved) return;
+    task.poi_city = trim(saved->city);
+    task.poi_city_code = city_codes_.city_code(saved->city);
+    task.poi_address = trim(saved->address);
+}
+
+std::optional<PublishRecord> RowPreparer::find_earlier_post(CurrentRow& row) {
+    if (is_video_file(row.media())) {
+        row.digest = digests_.cached_media_sha256(row.media());
+        prefetch_next();
+        return run_.records.successful_hash_record(run_.account_name(), row.digest);
+    }
+    // A missing video is left for the page routine to report.
+    if (!is_image_post(row.media())) return std::nullopt;
+    row.digest = digests_.image_set_sha256(row.media());
+    if (row.digest.isEmpty()) throw ValueError(fmt("图片素材不存在或格式不受支持：{}", row.media()));
+    return run_.records.protected_hash_record(run_.account_name(), row.digest);
+}
+
+void RowPreparer::skip_duplicate(const CurrentRow& row, const PublishRecord& earlier) {
+    const QString kind = is_image_post(row.media()) ? "图文" : "视频";
+    const QString why = earlier.status == RECORD_STATUS_UNCONFIRMED ? "上一次已点击发布但结果仍待确认；禁止再次提交，"
+                                                                    : fmt("该账号已成功发布过内容完全相同的{}；", kind);
+    const FailureReport report{
+        fmt("重复{}拦截", kind), fmt("{}历史记录时间 {}", why, first_non_empty({earlier.created_at, "未知"})),
+        fmt("本行已跳过并继续下一条。待确认记录应先在抖音作品中人工核对；如确需再次发布，请使用内容不同的新{}素材。",
+            kind)};
+    ledger_.write_off(row, RECORD_STATUS_SKIPPED, report);
+    run_.log("第 {} 条命中{}（历史状态：{}），已跳过并继续下一条；图片集合哈希仅保存在本机", row.number(), report.stage,
+             earlier.status);
+}
+
+void RowPreparer::bind(CurrentRow& row) {
+    run_.session.bind_row(row);
+    row.bound = true;
+    run_.log("{}{} 条：{}{}", LOG_PREPARING_ROW, row.number(), row.media_name(), timing_note(row.task));
+    ledger_.set_state(row, RowState::Publishing);
+}
+
+void RowPreparer::prefetch_next() {
+    while (!unhashed_media_.isEmpty()) {
+        if (const QString path = unhashed_media_.takeFirst(); is_video_file(path))
+            return digests_.prefetch_media_hash(path);
+    }
+}
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,34 @@
+// Gets a row ready for the upload page, and keeps an account from publishing the same content twice.
+#pragma once
+
+#include "publishing/run/city_codes.h"
+#include "publishing/run/media_digests.h"
+#include "publishing/run/run_ledger.h"
+
+namespace vantelo::publishing {
+
+class RowPreparer {
+public:
+    // Starts hashing the first videos of `pending`, so that this overlaps with the browser's start.
+    RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending);
+
+    // False when the row is a duplicate and has been written off. Throws Error.
+    bool prepare(CurrentRow& row);
+
+private:
+    void complete_cells(CurrentRow& row);
+    void attach_poi_metadata(TaskRow& task);
+    // Gives the row its digest.
+    std::optional<PublishRecord> find_earlier_post(CurrentRow& row);
+    void skip_duplicate(const CurrentRow& row, const PublishRecord& earlier);
+    void bind(CurrentRow& row);
+    void prefetch_next();
+
+    const RunContext& run_;
+    RunLedger& ledger_;
+    CityCodes city_codes_;
+    MediaDigests digests_;
+    QStringList unhashed_media_;
+};
+
+}  // namespace vantelo::publishing

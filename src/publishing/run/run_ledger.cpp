@@ -1,0 +1,68 @@
+#include "publishing/run/run_ledger.h"
+
+#include "platform/files.h"
+#include "publishing/run/media_digests.h"
+
+namespace vantelo::publishing {
+namespace {
+
+const QString UNKNOWN_MEDIA = "未知素材";
+
+}  // namespace
+
+RunLedger::RunLedger(const RunContext& run) : run_(run) {
+    result_.account = run.account_name();
+    result_.last_confirmed_marker = run.job.turn.last_confirmed_marker;
+}
+
+void RunLedger::set_state(const CurrentRow& row, RowState state) const {
+    run_.store.set_task_row_runtime_status(row.id(), state);
+}
+
+void RunLedger::record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report) const {
+    try {
+        run_.records.add({.task_name = file_stem(run_.job.task_path),
+                          .task_path = platform::resolve_path(run_.job.task_path),
+                          .account_name = run_.account_name(),
+                          .row_index = row.id(),
+                          .media_path = first_non_empty({row.media(), UNKNOWN_MEDIA}),
+                          .media_sha256 = row.digest,
+                          .publish_type = is_image_post(row.media()) ? PUBLISH_TYPE_IMAGE : PUBLISH_TYPE_VIDEO,
+                          .status = status,
+                          .failure_stage = report.stage,
+                          .failure_reason = report.reason,
+                          .failure_advice = report.advice});
+    } catch (const std::exception& error) {
+        run_.log("发布结果已完成，但写入发布记录失败：{}", error_message(error));
+    }
+}
+
+void RunLedger::mark_abnormal(const CurrentRow& row, const FailureReport& report) {
+    const RowFailure failure{report, row.number(), first_non_empty({row.media_name(), UNKNOWN_MEDIA})};
+    failure_before_last_ = std::exchange(result_.error, failure);
+    set_state(row, RowState::Abnormal);
+}
+
+void RunLedger::write_off(const CurrentRow& row, const QString& status, const FailureReport& report) {
+    record_publish_result(row, status, report);
+    if (status != RECORD_STATUS_FAILED) result_.skipped_row_indices.insert(row.id());
+    mark_abnormal(row, report);
+}
+
+void RunLedger::count_failure(const CurrentRow& row) {
+    ++result_.failed;
+    result_.failed_row_indices.insert(row.id());
+}
+
+void RunLedger::reinstate(const CurrentRow& row) {
+    result_.skipped_row_indices.erase(row.id());
+    result_.error = failure_before_last_;
+}
+
+void RunLedger::note_daily_limit() {
+    result_.daily_limit_reached = true;
+    result_.published_today = run_.job.published_today + result_.success;
+    result_.daily_limit = run_.job.daily_limit;
+}
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,84 @@
+#include "publishing/run/works_list.h"
+
+#include "store/rules/publish_errors.h"
+
+namespace vantelo::publishing {
+namespace {
+
+const QString WORKS_LIST_PATH = "/creator-micro/content/manage";
+const QStringList EMPTY_LIST_TEXTS = {"暂无作品", "还没有发布过作品", "暂未发布作品"};
+// The page also says that it is empty while its list is loading.
+constexpr Seconds EMPTY_LIST_PATIENCE = 8s;
+
+WorksSnapshot first_work(const WorksPage& page) {
+    const QString label =
+        first_non_empty({creator_latest_work_marker(page.card), creator_latest_work_marker(page.full_body)});
+    QStringList parts = {label, page.link, page.image};
+    parts.removeAll({});
+    return {parts.join('|'), label};
+}
+
+}  // namespace
+
+WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds limit) const {
+    WorksCheck check;
+    for (const Deadline deadline(run_.clock, limit); !deadline.expired() && !stop_.stop_requested();) {
+        const auto snapshot = try_snapshot(std::clamp<Seconds>(deadline.remaining(), 8s, 20s));
+        if (snapshot) {
+            check = {creator_snapshot_is_recent(*snapshot, row.attempt_started_at, previous_marker_), *snapshot};
+            if (check.confirmed) break;
+        }
+        run_.clock.sleep(std::min<Seconds>(snapshot ? 4s : 3s, deadline.remaining()), stop_);
+    }
+    return check;
+}
+
+std::optional<WorksSnapshot> WorksList::try_snapshot(Seconds limit) const {
+    try {
+        return load_creator_work_snapshot(limit);
+    } catch (const CreatorLoginRequired&) {
+        throw;
+    } catch (const BrowserConnectionLost&) {
+        throw;
+    } catch (const Error& error) {
+        if (!stop_.stop_requested()) run_.store.worker_log(fmt("发布结果核验暂未完成：{}", error.message()));
+        return std::nullopt;
+    }
+}
+
+WorksSnapshot WorksList::load_creator_work_snapshot(Seconds limit) const {
+    run_.session.navigate(run_.endpoints.creator_base_url + WORKS_LIST_PATH, stop_);
+    const Deadline deadline(run_.clock, limit);
+    std::optional<Deadline> empty_for;
+    while (true) {
+        const auto page = read_list();
+        if (page) {
+            if (WorksSnapshot snapshot = first_work(*page); !snapshot.marker.isEmpty()) return snapshot;
+            if (!contains_any(page->text.body, EMPTY_LIST_TEXTS)) {
+                empty_for.reset();
+            } else if (!empty_for) {
+                empty_for.emplace(run_.clock, EMPTY_LIST_PATIENCE);
+            } else if (empty_for->expired()) {
+                return {EMPTY_WORKS_MARKER, "暂无作品"};
+            }
+        }
+        if (deadline.expired() || !run_.clock.sleep(page ? 1000ms : 500ms, stop_)) {
+            throw TimeoutError("创作者中心作品列表加载超时，无法核验发布结果。");
+        }
+    }
+}
+
+std::optional<WorksPage> WorksList::read_list() const {
+    WorksPage page;
+    try {
+        page = run_.session.read_works();
+    } catch (const Error& error) {
+        if (browser_connection_lost(error.message())) throw BrowserConnectionLost(error.message());
+        return std::nullopt;
+    }
+    if (creator_login_required(page.text.url, page.text.body))
+        throw CreatorLoginRequired("账号登录已失效，请重新扫码登录。");
+    return page;
+}
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,39 @@
+// Proves a submission by the first work of the account's works list. The upload page alone is never trusted.
+#pragma once
+
+#include "publishing/run/run_context.h"
+#include "store/rules/work_marker.h"
+
+namespace vantelo::publishing {
+
+// After an outcome that nothing vouches for, and after one that the page called a success.
+inline constexpr Seconds SHORT_WORKS_CHECK = 20s;
+inline constexpr Seconds LONG_WORKS_CHECK = 45s;
+
+struct WorksCheck {
+    bool confirmed = false;
+    // The last one read; empty when none was.
+    WorksSnapshot snapshot;
+};
+
+// Its checks let CreatorLoginRequired and BrowserConnectionLost through, and try again after any other failure.
+class WorksList {
+public:
+    // `previous_marker` is the work confirmed last, which can confirm nothing more.
+    WorksList(const RunContext& run, QString previous_marker, StopToken stop)
+        : run_(run), previous_marker_(std::move(previous_marker)), stop_(std::move(stop)) {}
+
+    WorksCheck verify_recent_creator_work(const CurrentRow& row, Seconds limit) const;
+    // One look. Nothing when the list cannot be read.
+    std::optional<WorksSnapshot> try_snapshot(Seconds limit) const;
+
+private:
+    WorksSnapshot load_creator_work_snapshot(Seconds limit) const;
+    std::optional<WorksPage> read_list() const;
+
+    const RunContext& run_;
+    QString previous_marker_;
+    StopToken stop_;
+};
+
+}  // namespace vantelo::publishing

@@ -1,0 +1,185 @@
+// The run around its rows: what it takes on, the login, pacing, limits and the steps after a post.
+#include <SQLiteCpp/Database.h>
+#include <QFileInfo>
+
+#include "publishing/accounts/cookie_secret.h"
+#include "publishing/run/scripted_run.h"
+#include "support/http_server.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace publishing;
+
+struct AccountRun : testing::Test, ScriptedRun {};
+
+TEST_F(AccountRun, StartsNoBrowserWithoutWork) {
+    EXPECT_EQ(run(), RunResult{.account = ACCOUNT});
+
+    add_rows(2);
+    add_row().set(TaskColumn::Account, "别人");
+    job.turn.retry_row_indices = {{2}};
+    EXPECT_TRUE(run().no_assigned_rows);
+
+    job.turn = {.interval_skip_row_indices = {1}};
+    job.completed = {0, 7};
+    EXPECT_TRUE(run().already_completed);
+    EXPECT_THAT(events<ProgressEvent>().back().completed, ElementsAre(0));
+
+    job.completed = {};
+    job.daily_limit = job.published_today = 2;
+    EXPECT_TRUE(run().daily_limit_reached);
+    EXPECT_TRUE(session.opened_headless.empty());
+    EXPECT_EQ(records.task_row_count(job.task_path), 3);
+}
+
+TEST_F(AccountRun, ASafetyTestOnlyChecksTheLogin) {
+    add_row();
+    job.dry_run = true;
+    job.completed = {0};
+    EXPECT_TRUE(run().dry_run);
+    EXPECT_THAT(log(), HasText("安全测试通过：已打开发布页（创作者中心）"));
+    EXPECT_EQ(events<BrowserReadyEvent>().size(), 1);
+    EXPECT_TRUE(events<ProgressEvent>().empty());
+    EXPECT_TRUE(attempted().empty());
+}
+
+TEST_F(AccountRun, ABlankPageIsNeitherLoggedInNorRestored) {
+    add_row();
+    session.body = "";
+    EXPECT_THAT(thrown_message([&] { run(); }), HasText("没有显示任何内容"));
+
+    job.account.cookie_secret = protect_cookies(session.cookies());
+    session.body_with_cookies = "";
+    clock.on_wait = [&](Seconds) {
+        session.body = ScriptedSession::LOGIN;
+        clock.on_wait = nullptr;
+    };
+    EXPECT_EQ(run().account_stop.value().reason, AccountStopReason::LoginRequired);
+    EXPECT_TRUE(events<AccountUpdateEvent>().empty());
+    EXPECT_TRUE(attempted().empty());
+}
+
+TEST_F(AccountRun, TheDailyLimitEndsTheRunWithoutAWaitExceptInTimedPublishing) {
+    add_rows(3);
+    job.task_settings.interval = "60";
+    job.daily_limit = 3;
+    job.published_today = 2;
+    const RunResult result = run();
+    EXPECT_TRUE(result.daily_limit_reached);
+    EXPECT_EQ(result.published_today, 3);
+    EXPECT_EQ(clock.monotonic(), 0s);
+
+    job.completed = {0};
+    job.published_today = 3;
+    job.task_settings.publish_mode = PUBLISH_MODE_TIMED;
+    job.task_settings.timed_hour_counts[20] = 1;
+    EXPECT_EQ(run().success, 2);
+    EXPECT_THAT(log(), HasText("准备第 3 条：视频3.mp4；抖音后台定时 2026-03-12 20:"));
+}
+
+TEST_F(AccountRun, ATurnWaitsBetweenItsPostsAndHandsTheLastIntervalBack) {
+    add_rows(5);
+    job.task_settings.interval = "60";
+    job.max_items = 2;
+    job.turn.round_publish_not_before_epoch = clock.epoch() + 7;
+    const RunResult result = run();
+    EXPECT_EQ(result.next_interval_seconds, 60);
+    EXPECT_NEAR(clock.monotonic().count(), 67, 0.01);
+    EXPECT_THAT(log(), AllOf(HasText("距本轮发布还有 7 秒"), HasText("本轮已发布 2 条；剩余 3 条")));
+    EXPECT_EQ(log().count("进入最后 10 秒"), 1);
+
+    std::vector<int> increments;
+    for (const auto& progress : events<ProgressEvent>()) increments.push_back(progress.daily_increment);
+    EXPECT_THAT(increments, ElementsAre(0, 1, 1));
+    EXPECT_EQ(unprotect_cookies(events<AccountUpdateEvent>().back().account.cookie_secret)[0]["value"], 2);
+}
+
+TEST_F(AccountRun, APauseStretchesTheIntervalAndAStopEndsIt) {
+    add_rows(3);
+    job.task_settings.interval = "40";
+    clock.on_wait = [&](Seconds) {
+        const Seconds now = clock.monotonic();
+        now >= 5s && now < 35s ? run_signals.pause() : run_signals.resume();
+        EXPECT_EQ(attempted().size(), now < 70.1s ? 1 : 2);
+        if (now > 80s) run_signals.stop();
+    };
+    EXPECT_EQ(run().success, 2);
+    EXPECT_EQ(log().count(LOG_PAUSED_AT_SAFE_POINT), 1);
+    EXPECT_THAT(log(), HasText(LOG_INTERVAL_STOPPED));
+}
+
+TEST_F(AccountRun, AStopWhileTheBrowserIsWarmPublishesNothing) {
+    add_row();
+    job.turn.round_publish_not_before_epoch = clock.epoch() + 7;
+    clock.on_wait = [&](Seconds) { run_signals.stop(); };
+    EXPECT_TRUE(run().stopped);
+    EXPECT_TRUE(attempted().empty());
+}
+
+TEST_F(AccountRun, AnUnconfirmedPostBlocksAnImageSetButNotAVideo) {
+    folder.write("图文/1.png", "one");
+    add_row(folder.path("图文"));
+    add_rows(2);
+    session.attempts = {{"", Click::Dropped}, {"", Click::Dropped}};
+    run();
+
+    const RunResult again = run();
+    EXPECT_EQ(recorded().mid(3), QStringList({"1:跳过", "2:成功", "3:跳过"}));
+    EXPECT_THAT(again.skipped_row_indices, ElementsAre(0, 2));
+    EXPECT_EQ(again.failed, 0);
+    EXPECT_THAT(log(), AllOf(HasText("命中重复图文拦截（历史状态：待确认）"), HasText("命中重复视频拦截")));
+
+    job.account.name = "别人";
+    job.task_rows[2].set(TaskColumn::Account, "别人");
+    session.list_work("别人的旧作");
+    EXPECT_EQ(run().success, 1);
+}
+
+TEST_F(AccountRun, RowsGetTheirLocationDataAndLoseAnEmptyMount) {
+    folder.write("resources/assets/china_city_codes.json", R"({"苏州市": "320500"})");
+    job.poi_library = {{" 42", "老店", "平江路 1 号", "苏州"}};
+    add_row().set(TaskColumn::MountValue, "poi({42}{老店})");
+    add_row().set(TaskColumn::MountValue, "POI({42}{老店})POI({43}{新店})");
+    add_row().set(TaskColumn::MountType, "团购");
+    run();
+    EXPECT_EQ(session.rows_run[0].poi_city_code, "320500");
+    EXPECT_EQ(session.rows_run[0].poi_address, "平江路 1 号");
+    EXPECT_EQ(session.rows_run[1].poi_city, "");
+    EXPECT_EQ(session.rows_run[2].text(TaskColumn::MountType), "");
+}
+
+TEST_F(AccountRun, CloudRowsAreDownloadedAndTheirCacheIsDeleted) {
+    HttpServer cloud;
+    cloud.routes().Get(
+        "/video", [](const auto&, auto& response) { response.set_content(std::string(25 << 20, 'v'), "video/mp4"); });
+    cloud.start();
+    const QString in_workbook = folder.path("云端/1.mp4");
+    const QString cache = folder.path("云端素材缓存/7/1.mp4");
+    add_row(in_workbook);
+    add_row();
+    job.task_settings.source_type = SourceType::Cloud;
+    job.task_settings.cloud_items = {
+        {.task_id = "7", .remote_url = cloud.url("/video"), .cache_path = cache, .row_index = 0}};
+    const RunResult result = run();
+
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:失败")) << log();
+    EXPECT_EQ(session.rows_run.at(0).media(), cache);
+    EXPECT_EQ(log().count("云端素材下载进度"), 3);
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_EQ(records.pending_task_row_cleanups().at(0).media_path, in_workbook);
+    EXPECT_THAT(result.error->report.reason, HasText("云端素材快照与任务表当前行不匹配"));
+}
+
+TEST_F(AccountRun, AConfirmedPostStaysASuccessWhenItsRowCannotBeCleanedUp) {
+    add_rows(2);
+    SQLite::Database(records.db_path().toStdString(), SQLite::OPEN_READWRITE)
+        .exec("CREATE TRIGGER full BEFORE INSERT ON task_row_cleanup_queue BEGIN SELECT RAISE(ABORT, 'full'); END");
+    const RunResult result = run();
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功"));
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_THAT(log(), HasText("任务表格第 2 行暂未清除"));
+}
+
+}  // namespace
+}  // namespace vantelo::test
