@@ -21,7 +21,7 @@ const auto CART_DIALOG_CONFIRM = Locator::xpath("./button[2]");
 
 void fill_mini_program(const StepContext& step, const TaskRow& row) {
     const QString value = first_non_empty({row.text(TaskColumn::GroupbuyTitle), row.text(TaskColumn::MountValue)});
-    step.page.get(Locator::css(ANCHOR_BODY).displayed()).click();
+    step.page.get(Locator::css(ANCHOR_BODY + ":first-of-type").displayed()).click();
     step.pause(2s);
     const auto error = retry(step, [&] { live_control(step.page, MINI_PROGRAM_BOX).fill(value); }, {.attempts = 3});
     if (error) throw RuntimeError("小程序挂载失败：连续 3 次无法填写小程序；" + *error);

@@ -14,6 +14,7 @@ namespace {
 constexpr void (*BUILT_IN[])(CreatorCentre&) = {
     add_account_routes,
     add_publish_routes,
+    add_place_routes,
 };
 
 const QString RESOURCES = "standin/creator_centre/";

@@ -60,6 +60,7 @@ public:
     //   user_info      "user_agent", "referer"
     //   upload         "kind" (video, image, cover), "name", "size", "sha256"
     //   publish_click  "form" (every value; see upload/), "listed" (whether it became a work)
+    //   place_search   "keywords", "scope", "city_code", "city_name"
     //   action         "type", "target": each click and input, for accounts with the page switch "trace_actions"
     // An empty filter takes all.
     std::vector<Json> events(const QString& event = {}, const QString& nickname = {}) const;

@@ -9,5 +9,7 @@ namespace vantelo::test {
 void add_account_routes(CreatorCentre& centre);
 // The upload pages, the files that they send and the publish click.
 void add_publish_routes(CreatorCentre& centre);
+// The location search.
+void add_place_routes(CreatorCentre& centre);
 
 }  // namespace vantelo::test
