@@ -1,0 +1,69 @@
+#include "creator_page/own_text.h"
+#include "creator_page/steps/mention_text.h"
+#include "creator_page/submit_guard.h"
+#include "support/checks.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace creator_page;
+
+TEST(Mentions, AreCutOutOfTheCaption) {
+    const std::tuple<QString, QStringList, QString> cases[] = {
+        {"你好@张三，今天", {"张三"}, "你好，今天"},
+        {"看看@@abc", {}, "看看@@abc"},
+        {"abc@def#话题", {"def"}, "abc#话题"},
+        {"@a 和 @a  \n走", {"a", "a"}, "和 \n走"},
+    };
+    for (const auto& [caption, names, copy] : cases) {
+        EXPECT_EQ(caption_mentions(caption), names);
+        EXPECT_EQ(plain_copy(caption), copy);
+    }
+}
+
+TEST(Mentions, OnlyAnExactCandidateScores) {
+    EXPECT_EQ(mention_candidate_score("ABC_1", "小王\n抖音号：abc_1"), 1000);
+    EXPECT_EQ(mention_candidate_score("张三", "@张三\n抖音号: z3\n粉丝 9"), 800);
+    EXPECT_EQ(mention_candidate_score("张三", "张三三\n抖音号：z33"), 0);
+    EXPECT_EQ(mention_candidate_score("张三", "张三\n抖音号：a\n李四\n抖音号：b"), 0);
+    EXPECT_EQ(mention_candidate_display_name("z3", "@张三 粉丝 9 抖音号：z3"), "张三");
+}
+
+TEST(Mentions, TheTypedQueryAloneProvesNothing) {
+    const MentionCommitState typed{.mention_text_count = 1, .literal_query_visible = true};
+    EXPECT_FALSE(mention_commit_is_new({}, typed, "abc"));
+    EXPECT_FALSE(mention_commit_is_new({}, typed, "张三"));
+    EXPECT_TRUE(mention_commit_is_new({}, {.mention_text_count = 1}, "abc"));
+    EXPECT_TRUE(mention_commit_is_new({}, {.semantic_count = 1}, "张三"));
+}
+
+TEST(OwnText, LeavesTheSitesSentencesAlone) {
+    OwnText own;
+    own.add("验证码 @z3", "扫码登录");
+    own.add("三分钟教会你在电脑上完成安全验证的全部步骤", {});
+    const std::pair<QString, QString> cases[] = {
+        {"验证码", ""},
+        {"验证码\u200b @张三 #扫码登录", ""},
+        {"三分钟教会你在电脑上完成安全验证...", ""},
+        {"预览 三分钟教会你在电脑上完成安全验证的全部步骤", "预览"},
+        {"请输入 验证码", "请输入 验证码"},
+        {"扫码登录", "扫码登录"},
+    };
+    for (const auto& [shown, left] : cases) EXPECT_EQ(own.removed_from(shown), left);
+}
+
+TEST(SubmitGuard, KnowsMediaByItsDigestOrElseByItsPath) {
+    SubmitGuard guard;
+    EXPECT_TRUE(guard.claim_publish_click("/素材/a.mp4"));
+    guard.set_current_media_identity("/素材/x/../a.mp4");
+    EXPECT_FALSE(guard.claim_publish_click({}));
+
+    guard.set_current_media_identity("/素材/b.mp4", " AB12 ");
+    EXPECT_FALSE(guard.current_media_publish_clicked());
+    EXPECT_TRUE(guard.claim_publish_click({}));
+    guard.set_current_media_identity("/素材/b 副本.mp4", "ab12");
+    EXPECT_FALSE(guard.claim_publish_click({}));
+}
+
+}  // namespace
+}  // namespace vantelo::test
