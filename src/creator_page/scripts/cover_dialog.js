@@ -1,8 +1,7 @@
 // The state of the cover editor; null when it is not open.
 function (busyWords) {
     const withClass = (...parts) => parts.map(part => `[class*="${part}"]`).join(', ');
-    const DIALOGS = `#dy-creator-content-modal-body, [role="dialog"], ` +
-        withClass('modal', 'Modal', 'drawer', 'Drawer', 'portal', 'Portal');
+    const DIALOGS = `[role="dialog"], ` + withClass('modal', 'Modal', 'drawer', 'Drawer', 'portal', 'Portal');
     const BUSY = '[aria-busy="true"], [data-loading="true"], [role="progressbar"]';
     const BUSY_MARKS = `${BUSY}, .semi-spin-spinning, ` + withClass('spin-icon', 'SpinIcon', 'loading-icon', 'LoadingIcon',
         'skeleton', 'Skeleton', 'upload-progress', 'process-progress', 'loading-mask', 'LoadingMask');
@@ -10,7 +9,7 @@ function (busyWords) {
     const TABS = {'设置竖封面': 'vertical', '设置横封面': 'horizontal'};
 
     const isShown = element => isVisible(element) && getComputedStyle(element).opacity !== '0';
-    const root = all(document, DIALOGS).find(element =>
+    const root = [...all(document, '#dy-creator-content-modal-body'), ...all(document, DIALOGS)].find(element =>
         isShown(element) && containsAny(squeezed(textOf(element)), ['上传封面', ...Object.keys(TABS)]));
     if (!root) return null;
     const shown = selector => all(root, selector).filter(isShown);

@@ -42,6 +42,12 @@ QString why_still_open(const CoverDialogState& state) {
     return first_non_empty({state.loading_reasons.join("、"), "窗口仍未关闭"});
 }
 
+// Against a baseline from before the tiles appeared, any picture would look new.
+QString read_thumbnail_baseline(const browser::Page& page) {
+    visible_matches(page, COVER_TILE, 10s);
+    return cover_control_state(page).fingerprint;
+}
+
 // A dead page has no dialog either.
 void require_connection(const browser::Page& page) {
     try {
@@ -54,7 +60,7 @@ void require_connection(const browser::Page& page) {
 }  // namespace
 
 CoverWaits::CoverWaits(const StepContext& step, const CoverEvidence& evidence)
-    : step_(step), evidence_(evidence), thumbnail_baseline_(cover_control_state(step.page).fingerprint) {}
+    : step_(step), evidence_(evidence), thumbnail_baseline_(read_thumbnail_baseline(step.page)) {}
 
 void CoverWaits::wait_cover_processing_ready(const CoverUpload& upload, const QString& token_before) const {
     const QString label = cover_label(upload.orientation);
