@@ -32,8 +32,12 @@ void OwnText::add(const QString& caption, const QString& topics) {
 
 QString OwnText::removed_from(const QString& page_text) const {
     if (pieces_.isEmpty()) return page_text;
-    QStringList lines = split_lines(page_text);
-    for (QString& line : lines) line = line_without(line);
+    QStringList lines = page_text.split('\n');
+    for (QString& line : lines) {
+        // Most lines of a large page hold not even the first character of a piece.
+        const auto may_hold = [&](const QString& piece) { return line.contains(piece.front()); };
+        if (std::ranges::any_of(pieces_, may_hold)) line = line_without(line);
+    }
     return lines.join('\n');
 }
 

@@ -87,7 +87,8 @@ TEST_F(Covers, TheProbeTellsWhyTheEditorIsNotReady) {
         {preview + finish + "<div style='opacity:0.3'>" + finish + "</div>", {"finish_blocked"}},
     };
     for (const auto& [content, reasons] : cases) {
-        show_html(page, "<div role='dialog' style='position:relative;width:900px'><p>上传封面</p>" + content + "</div>");
+        show_html(page,
+                  "<div role='dialog' style='position:relative;width:900px'><p>上传封面</p>" + content + "</div>");
         EXPECT_EQ(cover_dialog_state(page).loading_reasons, reasons) << content;
     }
     show_html(page, "<p>上传封面</p>" + finish);

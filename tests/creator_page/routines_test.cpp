@@ -119,7 +119,8 @@ TEST_F(Routines, AnAnchorThatCannotBeSetFailsTheRow) {
 TEST_F(Routines, ACollectionThatCannotBeChosenFailsTheRow) {
     settings.collection_enabled = true;
     settings.collection_name = "探店";
-    EXPECT_THAT(publish(video_row()).detail, HasText("合集设置失败：当前账号没有合集“探店”；可选合集：探店合集（旧）、探店合集"));
+    EXPECT_THAT(publish(video_row()).detail,
+                HasText("合集设置失败：当前账号没有合集“探店”；可选合集：探店合集（旧）、探店合集"));
     set_page_switches({{"collection_stuck", true}});
     EXPECT_THAT(publish(video_row()).detail, HasText("合集设置失败：合集下拉列表连续 4 次没有打开"));
     EXPECT_EQ(clicks(), 0);

@@ -15,11 +15,14 @@ function () {
     const isPercentage = text => /^\d{1,3}%$/.test(text);
 
     // Measuring an element is costly, so only those with a word that matters are measured.
-    const matters = new RegExp([...ACTIVITY, ...STATUS, ...EMPTY_CARD, '%'].join('|'));
-    const texts = holding(body, matters).filter(leaf => !leaf.firstElementChild && inMediaColumn(leaf)).map(textOf);
+    const matters = new RegExp([...ACTIVITY, ...STATUS, ...EMPTY_CARD, '%', '发布', '重新上传', '添加音乐'].join('|'));
+    const relevant = holding(body, matters);
+    const texts = relevant.filter(leaf => !leaf.firstElementChild && inMediaColumn(leaf)).map(textOf);
     const columnHas = word => texts.some(text => text.includes(word));
 
-    const hasEntry = text => visibleWithText(body, `${BUTTON}, div, span`, text).length > 0;
+    const showing = (selector, text) =>
+        relevant.filter(element => element.matches(selector) && showsText(element, text));
+    const hasEntry = text => showing(`${BUTTON}, div, span`, text).length > 0;
     const reupload = hasEntry('重新上传');
     const emptyUploadVisible = EMPTY_CARD.every(columnHas);
     const selectedFileCount = all(body, 'input[type="file"]').reduce((sum, input) => sum + input.files.length, 0);
@@ -27,7 +30,7 @@ function () {
     return {
         url: location.href,
         body: body.innerText,
-        publishEnabled: visibleWithText(body, BUTTON, '发布').some(button => !isDisabled(button)),
+        publishEnabled: showing(BUTTON, '发布').some(button => !isDisabled(button)),
         editorReady: Boolean(body.querySelector('[class*="editor-comp-publish"], [contenteditable="true"]')),
         emptyUploadVisible,
         selectedFileCount,

@@ -36,5 +36,7 @@ function holding(root, word, found = []) {
     return found;
 }
 
+const showsText = (element, text) => element.textContent.includes(text) && isVisible(element) && textOf(element) === text;
+
 const visibleWithText = (root, selector, text) =>
-    holding(root, text).filter(element => element.matches(selector) && isVisible(element) && textOf(element) === text);
+    holding(root, text).filter(element => element.matches(selector) && showsText(element, text));
