@@ -13,7 +13,7 @@ LiveJob::LiveJob() {
     centre.add_account({.nickname = ACCOUNT, .works = {{"去年的作品", QDateTime::currentDateTime().addYears(-1)}}});
     folder.write("assets/endpoints.json",
                  dump_json({{"creator_base_url", centre.url()}, {"chrome_path", chromium_wrapper()}}));
-    job.account.port = unused_port();
+    job.account.port = ports_.range().first;
     job.account.cookie_secret = protect_cookies(centre.cookies(ACCOUNT));
 }
 

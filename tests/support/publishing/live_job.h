@@ -3,6 +3,7 @@
 
 #include "publishing/worker/worker_process.h"
 #include "standin/creator_centre/creator_centre.h"
+#include "support/publishing/account_profiles.h"
 #include "support/publishing/job_fixture.h"
 
 namespace vantelo::test {
@@ -30,6 +31,7 @@ public:
     publishing::WorkerProcess worker;
 
 private:
+    DebugPortLease ports_;
     size_t earlier_results_ = 0;
 };
 

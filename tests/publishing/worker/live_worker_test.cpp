@@ -1,0 +1,188 @@
+// Whole jobs in a real worker with real Chromium, judged by what the stand-in creator centre received.
+#include "base/text.h"
+#include "platform/system.h"
+#include "publishing/accounts/cookie_secret.h"
+#include "publishing/chrome/profile_processes.h"
+#include "support/checks.h"
+#include "support/paths.h"
+#include "support/publishing/live_job.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace publishing;
+
+struct LiveWorker : testing::Test, LiveJob {
+    void TearDown() override {
+        centre.on_event({});
+        if (HasFailure()) std::cerr << log();
+    }
+
+    void start() { worker.start(test_program("test_worker")); }
+
+    // `action` runs while the site holds back its answer to the first such event.
+    void at_first(const QString& kind, std::function<void()> action) {
+        centre.on_event([kind, action, done = std::make_shared<std::atomic_flag>()](const Json& event) {
+            if (to_text(event["event"]) == kind && !done->test_and_set()) action();
+        });
+    }
+
+    void kill_chromium() const {
+        for (const auto id : chromium_processes()) platform::kill_process(id);
+    }
+
+    // What the window carries over from one turn to the next.
+    void next_turn(const RunResult& result) {
+        job.completed = events<ProgressEvent>().back().completed;
+        job.published_today += result.success;
+        job.turn.last_confirmed_marker = result.last_confirmed_marker;
+    }
+};
+
+// An X server of the test's own, for the processes started while it lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        platform::set_environment_variable("VANTELO_TEST_DISPLAY",
+                                           ':' + trim(QString::fromUtf8(server_.read(60s).out)));
+    }
+    ~VirtualDisplay() {
+        platform::set_environment_variable("VANTELO_TEST_DISPLAY", {});
+        server_.terminate();
+        server_.wait(30s);
+    }
+
+private:
+    platform::Process server_ =
+        platform::Process::start({.program = "Xvfb",
+                                  .arguments = {"-displayfd", "1", "-screen", "0", "1920x1080x24"},
+                                  .output = platform::Output::Capture});
+};
+
+TEST_F(LiveWorker, PublishesInTurnsUpToTheDailyLimitAndSkipsDuplicatesLater) {
+    add_rows(4);
+    job.task_settings.interval = "2";
+    job.max_items = 2;
+    job.daily_limit = 3;
+    start();
+
+    const RunResult first = run();
+    EXPECT_EQ(first.next_interval_seconds, 2);
+    EXPECT_EQ(log().count(LOG_INTERVAL_BEGAN + " 2 秒"), 1);
+    EXPECT_TRUE(chromium_processes().empty());
+    next_turn(first);
+    const RunResult second = run();
+    EXPECT_TRUE(second.daily_limit_reached);
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4", "视频3.mp4"));
+    EXPECT_EQ(records.pending_task_row_cleanups().size(), 3);
+
+    job.completed = {};
+    job.published_today = 0;
+    EXPECT_THAT(run().skipped_row_indices, ElementsAre(0, 1, 2));
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4", "视频3.mp4", "视频4.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功", "3:成功", "1:跳过", "2:跳过", "3:跳过", "4:成功"));
+}
+
+TEST_F(LiveWorker, ThePreviousTurnsPostDoesNotConfirmARejectedOne) {
+    add_rows(2);
+    job.max_items = 1;
+    centre.change(ACCOUNT, [](CreatorAccount& account) { account.works.clear(); });
+    start();
+    next_turn(run());
+    centre.change(ACCOUNT, [](CreatorAccount& account) { account.silent_rejection = true; });
+    run();
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:待确认"));
+    EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
+}
+
+TEST_F(LiveWorker, ChromiumKilledBeforeTheClickLeavesTheRowPending) {
+    add_rows(2);
+    at_first("upload", [this] { kill_chromium(); });
+    start();
+    EXPECT_THAT(run().disconnected_row_indices, ElementsAre(0));
+    EXPECT_THAT(submitted(), ElementsAre("视频2.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("2:成功"));
+    EXPECT_TRUE(chromium_processes().empty());
+}
+
+TEST_F(LiveWorker, ChromiumKilledAfterTheClickLeavesTheRowUnconfirmed) {
+    add_rows(2);
+    at_first("publish_click", [this] { kill_chromium(); });
+    start();
+    EXPECT_THAT(run().skipped_row_indices, ElementsAre(0));
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("1:待确认", "2:成功"));
+}
+
+TEST_F(LiveWorker, AStopAfterTheClickStillBooksThePost) {
+    add_rows(2);
+    at_first("publish_click", [this] { worker.run_signals().stop(); });
+    start();
+    EXPECT_EQ(run().success, 1);
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("1:待确认", "1:成功"));
+    EXPECT_THAT(events<ProgressEvent>().back().completed, ElementsAre(0));
+    EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
+}
+
+TEST_F(LiveWorker, AnExpiredLoginIsRestoredFromAValidBackupOnly) {
+    add_row();
+    job.dry_run = true;
+    start();
+    EXPECT_TRUE(run().dry_run);
+
+    centre.end_sessions(ACCOUNT);
+    EXPECT_EQ(run().account_stop.value().reason, AccountStopReason::LoginRequired);
+    EXPECT_TRUE(chromium_processes().empty());
+
+    job.account.cookie_secret = protect_cookies(centre.cookies(ACCOUNT));
+    EXPECT_TRUE(run().dry_run);
+    EXPECT_EQ(log().count("已使用本机加密 Cookie 恢复登录"), 2);
+    EXPECT_TRUE(centre.events("upload").empty());
+}
+
+TEST_F(LiveWorker, SmsVerificationMovesToAVisibleBrowserAndWaitsForTheOperator) {
+    const VirtualDisplay display;
+    add_rows(2);
+    centre.change(ACCOUNT, [](CreatorAccount& account) {
+        account.blocker_after_click = SiteBlocker::Sms;
+        account.listed_despite_blocker = true;
+    });
+    start();
+    submit();
+    pump_until([&] { return !events<VerificationRequiredEvent>().empty(); });
+    EXPECT_THAT(profile_processes(job.account.profile_dir),
+                AllOf(Not(testing::IsEmpty()), testing::Each(testing::Field(&ProfileProcess::headless, false))));
+
+    worker.run_signals().confirm_sms_verification();
+    pump_until([&] { return !events<VerificationStillRequiredEvent>().empty(); });
+    EXPECT_TRUE(events<VerificationResolvedEvent>().empty());
+
+    // The open page takes a moment to drop its dialog, and an operator who is too quick is asked again.
+    centre.complete_verification(ACCOUNT);
+    pump_until([&] {
+        worker.run_signals().confirm_sms_verification();
+        return !events<VerificationResolvedEvent>().empty();
+    });
+    EXPECT_EQ(await_result().success, 2);
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4"));
+}
+
+TEST_F(LiveWorker, TheWorkerAndItsChromiumEndWithTheWindow) {
+    add_rows(2);
+    job.task_settings.interval = "3600";
+    const auto window = platform::Process::start(
+        {.program = test_program("test_worker"), .arguments = {folder.write("job.json", encode_job(job))}});
+    const bool posted = eventually([&] { return !recorded().isEmpty(); }, 300s);
+    const auto family = platform::descendants_of(window.id());
+    window.kill();
+
+    EXPECT_TRUE(posted);
+    EXPECT_GT(family.size(), 2);
+    EXPECT_THAT(platform::wait_for_processes(family, 60s), testing::IsEmpty());
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
+}
+
+}  // namespace
+}  // namespace vantelo::test
