@@ -86,6 +86,12 @@ bool ViolationSettings::is_enabled(const QString& risk_type) const {
     return !enabled.contains(risk_type.toStdString()) || is_truthy(member(enabled, risk_type));
 }
 
+void ViolationSettings::clear_pending_barrier() {
+    pending_schedule_slot.clear();
+    pending_maintenance_kind = BARRIER_SCHEDULED;
+    pending_review_accounts.clear();
+}
+
 Json ViolationSettings::to_json() const {
     Json map = {{"actions", actions}, {"enabled", enabled}};
     for_each_field(*this, [&](const char* key, const auto& field) { map[key] = field; });

@@ -11,6 +11,10 @@ inline const QString ACTION_RECORD = "只记录";
 inline const QString ACTION_REVIEW = "二次复核";
 inline const QString ACTION_DELETE = "自动删除";
 
+// Why publishing is held for a scan.
+inline const QString BARRIER_SCHEDULED = "scheduled";
+inline const QString BARRIER_REVIEW = "review";
+
 // Each field is the key of the same name.
 struct ViolationSettings {
     // By risk type; read them through action_for and is_enabled.
@@ -34,7 +38,7 @@ struct ViolationSettings {
 
     // A scan that was requested and not yet released; it is requested again after a restart.
     QString pending_schedule_slot;
-    QString pending_maintenance_kind = "scheduled";
+    QString pending_maintenance_kind = BARRIER_SCHEDULED;
     QStringList pending_review_accounts;
 
     QString last_schedule_slot;
@@ -50,6 +54,8 @@ struct ViolationSettings {
     QString action_for(const QString& risk_type) const;
     bool is_enabled(const QString& risk_type) const;
     int review_interval_minutes() const { return std::max(review_minutes, 1); }
+
+    void clear_pending_barrier();
 
     Json to_json() const;
 

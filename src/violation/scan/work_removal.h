@@ -1,0 +1,42 @@
+// The road that scans and retries share from a record to a deleted work, and the limits on it.
+#pragma once
+
+#include "violation/page/manage_page.h"
+#include "violation/scan/monitor_context.h"
+
+namespace vantelo::violation {
+
+// The deletions that one run may still make for one account. Only successes count.
+class DeletionBudget {
+public:
+    DeletionBudget(const ViolationSettings& settings, int deleted_earlier_today)
+        : run_limit_(settings.once_limit), left_today_(settings.daily_limit - deleted_earlier_today) {}
+
+    bool run_limit_reached() const { return used_ >= run_limit_; }
+    bool daily_limit_reached() const { return used_ >= left_today_; }
+    int used() const { return used_; }
+    void use() { ++used_; }
+
+private:
+    int run_limit_;
+    int left_today_;
+    int used_ = 0;
+};
+
+struct Removal {
+    // Its status is "已删除", "待人工复核" or `failed_status`.
+    Handling handling;
+    // The search found the work, so a deletion was tried.
+    bool located = false;
+
+    bool deleted() const { return handling.status == status::DELETED; }
+};
+
+// Searches, logs `located_line`, saves the evidence and deletes.
+Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings, const QString& data_root,
+                    const QString& failed_status, const QString& located_line);
+
+// After a failure, so that no prompt is left for the next work to confirm. Never throws.
+void restore_list(const ManagePage& list);
+
+}  // namespace vantelo::violation

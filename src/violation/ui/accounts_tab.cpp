@@ -1,0 +1,196 @@
+#include "violation/ui/accounts_tab.h"
+
+#include <QHeaderView>
+
+#include "base/text.h"
+#include "shell/ui/spin_boxes.h"
+#include "shell/ui/widgets.h"
+#include "violation/rules/schedule.h"
+#include "violation/ui/dataset_view.h"
+
+namespace vantelo::violation {
+namespace {
+
+using shell::make_button;
+using shell::make_label;
+
+constexpr int TICK_COLUMN = 0;
+constexpr int NAME_COLUMN = 1;
+
+QString schedule_hint(const ViolationSettings& settings, const QDateTime& now) {
+    if (!settings.idle_enabled) return "定时巡检未开启";
+    const QString next = "下一次：" + first_non_empty({next_schedule_slot(now, settings.schedule_times), "等待计算"});
+    if (settings.last_schedule_finished_at.isEmpty()) return next;
+    return next + fmt("；上次完成：{}（顺延 {} 分钟）", settings.last_schedule_finished_at, std::max(settings.last_schedule_delay_seconds, 0) / 60);
+}
+
+}  // namespace
+
+MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier)
+    : state_(state), scans_(scans), barrier_(barrier),
+      table_(shell::make_table({"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->setMinimumHeight(200);
+    auto* content = new QVBoxLayout;
+    content->addLayout(build_control_row());
+    content->addWidget(build_schedule_card());
+    content->addWidget(table_, 1);
+    content->addWidget(build_footer());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(in_scroll_area(content));
+
+    connect(&state_, &MonitorState::settings_saved, this, &MonitoredAccountsTab::show_schedule);
+    connect(&state_, &MonitorState::status_changed, this, &MonitoredAccountsTab::show_status);
+    connect(&scans_, &ScanController::activity_changed, this, &MonitoredAccountsTab::show_activity);
+    show_schedule();
+}
+
+QLayout* MonitoredAccountsTab::build_control_row() {
+    group_filter_->addItem("所有分组");
+    group_filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(group_filter_, &QComboBox::currentTextChanged, this, &MonitoredAccountsTab::refresh_violation_account_preview);
+    scan_button_ = make_button("立即执行巡检", "primary", this, [this] { scans_.run_violation_scan(checked_violation_account_names()); });
+    stop_button_ = make_button("停止巡检", "danger", &scans_, &ScanController::stop_violation_scan);
+    stop_button_->setEnabled(false);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(make_label("账号分组"));
+    row->addWidget(group_filter_);
+    row->addWidget(make_button("全选", {}, this, [this] { select_violation_accounts(true); }));
+    row->addWidget(make_button("取消全选", {}, this, [this] { select_violation_accounts(false); }));
+    row->addStretch();
+    row->addWidget(scan_button_);
+    row->addWidget(stop_button_);
+    return row;
+}
+
+QWidget* MonitoredAccountsTab::build_schedule_card() {
+    connect(schedule_enabled_, &QCheckBox::clicked, this, &MonitoredAccountsTab::toggle_violation_idle_preview);
+    schedule_times_->setMinimumWidth(210);
+    schedule_times_->setPlaceholderText("例如：02:00, 14:00");
+    schedule_times_->setToolTip("支持多个固定时刻，用逗号分隔；例如 02:00, 14:00");
+    connect(schedule_times_, &QLineEdit::editingFinished, this, &MonitoredAccountsTab::save_schedule);
+    safe_wait_minutes_ = new shell::NoWheelSpinBox;
+    safe_wait_minutes_->setRange(1, 120);
+    safe_wait_minutes_->setSuffix(" 分钟");
+    safe_wait_minutes_->setToolTip("超过此时间仍会继续安全等待并报警，不会强制中断上传或提交");
+    safe_wait_minutes_->setValue(state_.settings.safe_wait_minutes);
+    connect(safe_wait_minutes_, qOverload<int>(&QSpinBox::valueChanged), this, &MonitoredAccountsTab::save_schedule);
+    schedule_hint_ = make_note({}, "muted");
+
+    QFrame* card = shell::make_card();
+    auto* row = new QHBoxLayout(card);
+    for (QWidget* part : std::initializer_list<QWidget*>{schedule_enabled_, make_label("每天巡查时间"), schedule_times_, make_label("安全节点等待提醒"), safe_wait_minutes_}) row->addWidget(part);
+    row->addWidget(schedule_hint_, 1);
+    return card;
+}
+
+QWidget* MonitoredAccountsTab::build_footer() {
+    status_ = make_note("可直接点击“立即执行巡检”，也可开启固定时间巡检；两种方式使用同一套清理规则。", "muted");
+    QFrame* card = shell::make_card();
+    auto* row = new QHBoxLayout(card);
+    row->addWidget(status_, 1);
+    row->addWidget(make_button("查看清理规则", {}, this, &MonitoredAccountsTab::rules_wanted));
+    return card;
+}
+
+void MonitoredAccountsTab::reload() {
+    refill_choices(*group_filter_, state_.store.groups());
+    refresh_violation_account_preview();
+}
+
+void MonitoredAccountsTab::refresh_violation_account_preview() {
+    std::vector<Account> accounts = state_.store.accounts();
+    if (!selected_ && !accounts.empty()) {
+        selected_ = state_.settings.idle_accounts;
+        if (selected_->isEmpty()) std::ranges::transform(accounts, std::back_inserter(*selected_), &Account::name);
+    }
+    if (group_filter_->currentIndex() > 0) {
+        std::erase_if(accounts, [&](const Account& account) { return !account.belongs_to_group(group_filter_->currentText()); });
+    }
+    const QHash<QString, ScanState> scans = state_.context.records.scan_states();
+    table_->setRowCount(static_cast<int>(accounts.size()));
+    for (int row = 0; const Account& account : accounts) {
+        const auto last_scan = scans.find(account.name);
+        show_account(row++, account, last_scan == scans.end() ? nullptr : &*last_scan);
+    }
+}
+
+void MonitoredAccountsTab::show_account(int row, const Account& account, const ScanState* last_scan) {
+    auto* tick = new QCheckBox;
+    tick->setCursor(Qt::PointingHandCursor);
+    tick->setToolTip("点击此区域选择监控账号");
+    tick->setChecked(selected_->contains(account.name));
+    connect(tick, &QCheckBox::clicked, this, [this, name = account.name](bool ticked) {
+        set_selected(name, ticked);
+        if (schedule_enabled_->isChecked()) save_schedule();
+    });
+    table_->setCellWidget(row, TICK_COLUMN, tick);
+
+    const QStringList texts = {account.name, account.group, account.status, task_status(account.name), fmt("{} 条", state_.settings.scan_limit),
+                               last_scan ? last_scan->last_scan_at : "尚未执行", last_scan ? fmt("{} 条", last_scan->risk_count) : "—"};
+    for (int column = NAME_COLUMN; const QString& text : texts) table_->setItem(row, column++, new QTableWidgetItem(text));
+}
+
+QString MonitoredAccountsTab::task_status(const QString& name) const {
+    const bool scheduled = state_.settings.idle_accounts.contains(name);
+    if (scans_.is_scanning(name)) return "正在巡检中";
+    if (barrier_.raised() && !scans_.scanning() && scheduled) return "到期等待发布安全结束";
+    if (state_.publishing.running_accounts().contains(name)) return "发布任务运行中";
+    if (state_.publishing.queued_accounts().contains(name)) return "发布任务排队中";
+    return state_.settings.idle_enabled && scheduled ? "等待巡查时间" : "空闲可巡检";
+}
+
+QStringList MonitoredAccountsTab::checked_violation_account_names() const {
+    QStringList names;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        if (const QString name = table_->item(row, NAME_COLUMN)->text(); selected_->contains(name)) names.append(name);
+    }
+    return names;
+}
+
+void MonitoredAccountsTab::select_violation_accounts(bool ticked) {
+    for (int row = 0; row < table_->rowCount(); ++row) set_selected(table_->item(row, NAME_COLUMN)->text(), ticked);
+    if (schedule_enabled_->isChecked()) save_schedule();
+    refresh_violation_account_preview();
+}
+
+void MonitoredAccountsTab::set_selected(const QString& name, bool ticked) {
+    selected_->removeAll(name);
+    if (ticked) selected_->append(name);
+}
+
+void MonitoredAccountsTab::toggle_violation_idle_preview(bool enabled) {
+    show_status(enabled ? "定时风险巡检已开启：到点后阻止新发布，当前视频在安全节点完成后让行；巡检结束后自动恢复系统暂停的任务。"
+                        : "定时风险巡检已关闭；仍可勾选空闲账号并点击“立即执行巡检”。", StatusTone::Unchanged);
+    save_schedule();
+    refresh_violation_account_preview();
+}
+
+void MonitoredAccountsTab::save_schedule() {
+    schedule_times_->setModified(false);
+    barrier_.save_violation_idle_settings({schedule_enabled_->isChecked(), schedule_times_->text(), safe_wait_minutes_->value(), checked_violation_account_names()});
+}
+
+void MonitoredAccountsTab::show_schedule() {
+    schedule_enabled_->setChecked(state_.settings.idle_enabled);
+    // Not while the operator is typing.
+    if (!schedule_times_->isModified()) schedule_times_->setText(state_.settings.schedule_times.join(", "));
+    schedule_hint_->setText(schedule_hint(state_.settings, state_.context.clock.now()));
+}
+
+void MonitoredAccountsTab::show_activity() {
+    scan_button_->setDisabled(scans_.busy());
+    stop_button_->setEnabled(scans_.can_stop());
+    refresh_violation_account_preview();
+}
+
+void MonitoredAccountsTab::show_status(const QString& text, StatusTone tone) {
+    status_->setText(text);
+    if (tone == StatusTone::Unchanged) return;
+    const char* colour = tone == StatusTone::Running ? "#315a8a" : tone == StatusTone::Warning ? "#b45309" : "#16794d";
+    status_->setStyleSheet(fmt("color: {}; font-weight: 700;", colour));
+}
+
+}  // namespace vantelo::violation

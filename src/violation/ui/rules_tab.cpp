@@ -1,0 +1,110 @@
+#include "violation/ui/rules_tab.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+
+#include "shell/ui/spin_boxes.h"
+#include "shell/ui/widgets.h"
+#include "violation/rules/risk.h"
+#include "violation/ui/dataset_view.h"
+
+namespace vantelo::violation {
+namespace {
+
+enum Column { TYPE, ACTION, DESCRIPTION, ENABLED };
+
+// In the order of RISK_PATTERNS.
+constexpr const char* DESCRIPTIONS[] = {"平台已明确审核不通过", "作品已被禁止播放", "平台已明确标记违规", "按默认清理规则执行删除", "按默认清理规则执行删除",
+    "平台已限制为仅账号自己可见，按清理规则执行删除", "抖音作品搜索不返回私密作品，仅巡检记录，不执行删除"};
+
+QComboBox* make_action_choice(const QString& risk_type) {
+    auto* choice = new QComboBox;
+    choice->addItem(ACTION_RECORD);
+    if (risk_type == RISK_PRIVATE) {
+        choice->setEnabled(false);
+        choice->setToolTip("抖音作品搜索不返回私密作品，因此不能安全自动删除");
+    } else {
+        choice->addItems({ACTION_REVIEW, ACTION_DELETE});
+    }
+    return choice;
+}
+
+}  // namespace
+
+CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings) : table_(shell::make_table({"风险类型", "默认动作", "规则说明", "启用"})) {
+    build_rule_table(settings);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(shell::make_button("恢复推荐规则", {}, this, [this] { show_values({}); }));
+    buttons->addWidget(shell::make_button("保存清理规则", "primary", this, &CleanupRulesTab::save_wanted));
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(table_);
+    content->addWidget(build_protection_box());
+    content->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(in_scroll_area(content));
+    show_values(settings);
+}
+
+void CleanupRulesTab::build_rule_table(const ViolationSettings& settings) {
+    table_->setRowCount(static_cast<int>(RISK_PATTERNS.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const QString& type = RISK_PATTERNS[row].risk_type;
+        auto* enabled = new QTableWidgetItem;
+        enabled->setCheckState(settings.is_enabled(type) ? Qt::Checked : Qt::Unchecked);
+        table_->setItem(row, TYPE, new QTableWidgetItem(type));
+        table_->setCellWidget(row, ACTION, actions_.emplace_back(make_action_choice(type)));
+        table_->setItem(row, DESCRIPTION, new QTableWidgetItem(DESCRIPTIONS[row]));
+        table_->setItem(row, ENABLED, enabled);
+    }
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->horizontalHeader()->setDefaultSectionSize(170);
+    table_->horizontalHeader()->setSectionResizeMode(DESCRIPTION, QHeaderView::Stretch);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows and the header.
+    table_->setFixedHeight(table_->verticalHeader()->length() + 80);
+}
+
+QWidget* CleanupRulesTab::build_protection_box() {
+    auto* box = new QGroupBox("安全保护");
+    auto* form = new QFormLayout(box);
+    const auto add_number = [&](const char* label, QSpinBox* field, int highest, int ViolationSettings::*setting) {
+        field->setRange(1, highest);
+        form->addRow(label, field);
+        return numbers_.emplace_back(field, setting).first;
+    };
+    const auto add_switch = [&](const char* label, const char* caption, bool ViolationSettings::*setting) {
+        form->addRow(label, switches_.emplace_back(new QCheckBox(caption), setting).first);
+    };
+    add_number("单账号单次最多处置", new shell::DirectInputSpinBox, 50, &ViolationSettings::once_limit);
+    add_number("单账号每天最多处置", new shell::DirectInputSpinBox, 200, &ViolationSettings::daily_limit);
+    add_number("二次复核间隔（分钟）", new shell::NoWheelSpinBox, 1440, &ViolationSettings::review_minutes);
+    QSpinBox* scan_limit = add_number("巡查条数", new shell::NoWheelSpinBox, 1'000'000, &ViolationSettings::scan_limit);
+    scan_limit->setSuffix(" 条");
+    scan_limit->setToolTip("每个勾选账号最多读取的作品数量；输入多少，就巡查多少条");
+    add_switch("处置前留证", "处置前保存作品标题、发布时间、风险原因和页面截图", &ViolationSettings::save_evidence);
+    add_switch("处置结果复核", "处置后重新检查结果并写入违规记录", &ViolationSettings::verify_action);
+    add_switch("异常激增保护", "单次异常数量超过上限时自动暂停，等待人工确认", &ViolationSettings::surge_pause);
+    return box;
+}
+
+void CleanupRulesTab::show_values(const ViolationSettings& settings) {
+    for (size_t row = 0; row < actions_.size(); ++row) actions_[row]->setCurrentText(settings.action_for(RISK_PATTERNS[row].risk_type));
+    for (const auto& [field, setting] : numbers_) field->setValue(settings.*setting);
+    for (const auto& [field, setting] : switches_) field->setChecked(settings.*setting);
+}
+
+void CleanupRulesTab::write_into(ViolationSettings& settings) const {
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const std::string type = RISK_PATTERNS[row].risk_type.toStdString();
+        settings.actions[type] = actions_[row]->currentText();
+        settings.enabled[type] = table_->item(row, ENABLED)->checkState() == Qt::Checked;
+    }
+    for (const auto& [field, setting] : numbers_) settings.*setting = field->value();
+    for (const auto& [field, setting] : switches_) settings.*setting = field->isChecked();
+}
+
+}  // namespace vantelo::violation

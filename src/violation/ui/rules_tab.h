@@ -1,0 +1,37 @@
+// The tab "清理规则": what happens to each kind of flagged work, and the limits on deleting.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "violation/rules/settings.h"
+
+namespace vantelo::violation {
+
+class CleanupRulesTab : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CleanupRulesTab(const ViolationSettings& settings);
+
+    void write_into(ViolationSettings& settings) const;
+
+signals:
+    void save_wanted();
+
+private:
+    void build_rule_table(const ViolationSettings& settings);
+    QWidget* build_protection_box();
+    // All but the "启用" ticks.
+    void show_values(const ViolationSettings& settings);
+
+    QTableWidget* table_;
+    // In the order of RISK_PATTERNS.
+    std::vector<QComboBox*> actions_;
+    std::vector<std::pair<QSpinBox*, int ViolationSettings::*>> numbers_;
+    std::vector<std::pair<QCheckBox*, bool ViolationSettings::*>> switches_;
+};
+
+}  // namespace vantelo::violation
