@@ -1,0 +1,150 @@
+// The barrier, the controller and the page, with accounts whose browser fails to start once the test lets it.
+#include <QTabWidget>
+
+#include "base/text.h"
+#include "support/checks.h"
+#include "support/clocks.h"
+#include "support/shell/fake_prompts.h"
+#include "support/violation/monitor_fixture.h"
+#include "support/widgets.h"
+#include "violation/ui/violation_page.h"
+
+namespace vantelo::test {
+using namespace violation;
+namespace {
+
+struct MonitorControl : testing::Test {
+    MonitorControl() {
+        fixture.on_open = [this] {
+            ++visits;
+            may_end.wait(60s);
+            throw RuntimeError("没有浏览器");
+        };
+        QObject::connect(&state, &MonitorState::log, [this](const QString& line) { log.append(line); });
+    }
+    ~MonitorControl() override { may_end.set(); }
+
+    // The clock starts at 09:00.
+    void schedule(const QString& times = "10:00") { barrier.save_violation_idle_settings({true, times, 10, {"小店"}}); }
+
+    void check_after(Seconds time) {
+        clock.advance(time);
+        barrier.check_idle_violation_scan();
+    }
+
+    void let_run_end() {
+        may_end.set();
+        ASSERT_TRUE(eventually([&] { return !scans.busy(); }));
+        may_end.clear();
+    }
+
+    QString add_record(const QString& title, const QString& rule, const QString& handling) {
+        return fixture.records.upsert_record({.account_name = "小店", .work_key = title, .work_title = title, .risk_type = "禁止播放", .rule_action = rule, .handling_status = handling});
+    }
+
+    TestClock clock;
+    LocalEvent may_end;
+    std::atomic<int> visits = 0;
+    QStringList log;
+    MonitorFixture fixture{clock};
+    FakePublishing publishing;
+    FakePrompts prompts;
+    MonitorState state{fixture.context, fixture.store, publishing};
+    ScanController scans{state, prompts};
+    MaintenanceBarrier barrier{state, scans};
+};
+
+}  // namespace
+
+TEST_F(MonitorControl, ADueSlotHoldsPublishingWaitsForItAndRunsOnce) {
+    schedule("02:00, 10:00");
+    check_after(59min);
+    EXPECT_FALSE(publishing.held);
+
+    publishing.running = QStringList{"小店"};
+    check_after(1min);
+    check_after(10min);
+    check_after(1min);
+    EXPECT_TRUE(publishing.held && !scans.busy());
+    EXPECT_EQ(log.filter("已等待安全节点").size(), 1);
+    EXPECT_EQ(member(fixture.store.violation_settings(), "pending_schedule_slot"), "2026-03-10 10:00");
+
+    publishing.running.clear();
+    barrier.try_start_scheduled_violation_scan();
+    EXPECT_TRUE(publishing.held && scans.scanning());
+    let_run_end();
+    check_after(1min);
+    EXPECT_FALSE(publishing.held);
+    EXPECT_EQ(visits, 1);
+    EXPECT_EQ(state.settings.last_schedule_delay_seconds, 660);
+}
+
+TEST_F(MonitorControl, AReviewThatNoScanSettlesHoldsPublishingOnlyOnce) {
+    add_record("作品", ACTION_REVIEW, status::AWAITING_REVIEW);
+    schedule("08:00");
+    check_after(200min);
+    let_run_end();
+    check_after(30s);
+    EXPECT_FALSE(publishing.held);
+    EXPECT_EQ(visits, 1);
+}
+
+TEST_F(MonitorControl, AScheduledScanThatStartsBehindTheQuestionRefusesTheOperators) {
+    schedule();
+    prompts.on_shown = [&](const auto& shown) {
+        if (shown.kind == "question") check_after(1h);
+    };
+    scans.run_violation_scan({"小店"});
+    EXPECT_EQ(prompts.titles(), QStringList({"确认执行真实巡检", "正在巡检"}));
+    scans.stop_violation_scan();
+    let_run_end();
+    EXPECT_FALSE(publishing.held || merged_violation_settings(fixture.store.violation_settings()).idle_enabled);
+}
+
+TEST_F(MonitorControl, ASlotWaitsQuietlyForARetryWhichHoldsPublishingToo) {
+    const QString id = add_record("作品", ACTION_DELETE, status::FAILED);
+    publishing.queued = QStringList{"小店"};
+    scans.execute_violation_record_action({id});
+    EXPECT_EQ(prompts.last().title, "发布任务尚未停止");
+
+    publishing.queued.clear();
+    schedule();
+    scans.execute_violation_record_action({id});
+    EXPECT_TRUE(publishing.held);
+    check_after(1h);
+    int saves = 0;
+    QObject::connect(&state, &MonitorState::settings_saved, &state, [&] { ++saves; });
+    barrier.try_start_scheduled_violation_scan();
+    EXPECT_EQ(saves, 0);
+
+    let_run_end();
+    EXPECT_EQ(prompts.last().text, "本次只处理所选失败记录：成功删除 0 条；仍失败或需人工复核 1 条。");
+    EXPECT_TRUE(publishing.held);
+    barrier.save_violation_idle_settings({});
+    EXPECT_FALSE(publishing.held);
+}
+
+TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
+    for (int number = 0; number < 10; ++number) add_record(fmt("作品{}", number), ACTION_DELETE, number < 3 ? status::OVER_DAILY_LIMIT : status::DELETED);
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1500, 940);
+    page.show();
+    page.refresh();
+    auto* tabs = page.findChild<QTabWidget*>();
+    tabs->setCurrentIndex(2);
+    const auto* table = tabs->currentWidget()->findChild<QTableWidget*>();
+    ASSERT_TRUE(eventually([&] { return table->rowCount() == 8; }));
+
+    for (auto* filter : tabs->currentWidget()->findChildren<QComboBox*>()) filter->setCurrentText(status::FAILED);
+    for (const char* button : {"查询", "全选本页", "删除所选记录"}) press(page, button);
+    EXPECT_EQ(fixture.handling().filter("已删除").size(), 7);
+    EXPECT_EQ(fixture.handling().size(), 7);
+
+    tabs->setCurrentIndex(4);
+    tabs->currentWidget()->findChild<QComboBox*>()->setCurrentText(ACTION_REVIEW);
+    press(page, "保存清理规则");
+    const ViolationSettings saved = merged_violation_settings(fixture.store.violation_settings());
+    EXPECT_EQ(saved.action_for("审核不通过") + saved.idle_accounts.join(','), "二次复核小店");
+}
+
+}  // namespace vantelo::test
