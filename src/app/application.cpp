@@ -21,6 +21,10 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
       window(paths),
       task_page(add_task_page(*this)) {
     wire_publishing(*this);
+    wire_dashboard(*this);
+    wire_violation_monitor(*this);
+    wire_toolbox(*this);
+    wire_settings(*this, wire_update(*this));
 
     wire_website(*this);
 

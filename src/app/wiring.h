@@ -3,12 +3,22 @@
 
 #include "app/application.h"
 
+namespace vantelo::shell {
+class UpdateFlow;
+}
+
 namespace vantelo::app {
 
 shell::TaskPage& add_task_page(Application& app);
 void wire_publishing(Application& app);
 
 void wire_website(Application& app);
+
+void wire_dashboard(Application& app);
+void wire_violation_monitor(Application& app);
+void wire_toolbox(Application& app);
+shell::UpdateFlow& wire_update(Application& app);
+void wire_settings(Application& app, shell::UpdateFlow& updates);
 
 // After all others.
 void wire_shutdown(Application& app);

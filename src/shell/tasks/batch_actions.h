@@ -22,6 +22,7 @@ public:
 
     // Its rows have been read for a start that is still to come, so an edit would not reach them.
     bool waits_for_start(const QString& path) const { return batch_scheduled_paths_.contains(path); }
+    bool start_pending() const { return !batch_scheduled_paths_.isEmpty(); }
     void cancel_batch_start();
 
 signals:

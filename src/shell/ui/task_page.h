@@ -36,6 +36,7 @@ public:
     void edit_task_settings(const QString& task_path);
     void open_task_pool(const QString& task_path);
 
+    bool batch_start_pending() const { return batch_.start_pending(); }
     // For the close: no delayed start follows.
     void cancel_batch_start() { batch_.cancel_batch_start(); }
 

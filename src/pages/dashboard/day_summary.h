@@ -1,0 +1,22 @@
+// The figures of the dashboard, worked out without opening a workbook.
+#pragma once
+
+#include <vector>
+
+#include "shell/dispatch/publishing_desk.h"
+#include "store/records/publish_record_store.h"
+
+namespace vantelo::pages {
+
+struct DaySummary {
+    // In the order of the dashboard's cards.
+    QStringList figures;
+    QString concurrency;
+    // One row of the table for each account.
+    std::vector<QStringList> accounts;
+};
+
+// Saves the configuration at most once, when daily counters begin a new day.
+DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, shell::PublishingDesk& desk, const QStringList& task_files);
+
+}  // namespace vantelo::pages

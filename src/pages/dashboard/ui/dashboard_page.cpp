@@ -1,0 +1,81 @@
+#include "pages/dashboard/ui/dashboard_page.h"
+
+#include <QHeaderView>
+#include <QScrollArea>
+
+#include "shell/ui/widgets.h"
+
+namespace vantelo::pages {
+
+using shell::make_button;
+using shell::make_label;
+
+DashboardPage::DashboardPage(std::function<DaySummary()> summarize)
+    : summarize_(std::move(summarize)), concurrency_(make_label({}, "muted")), table_(shell::make_table({"账号", "当前任务", "今日进度", "运行状态", "浏览器模式"})) {
+    concurrency_->setWordWrap(true);
+    auto* content = new QWidget;
+    content->setObjectName("root");
+    QVBoxLayout* column = shell::page_container(content);
+    column->addWidget(build_hero());
+    column->addLayout(build_figure_cards());
+    column->addWidget(concurrency_);
+    column->addWidget(build_account_panel(), 1);
+
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+}
+
+QWidget* DashboardPage::build_hero() {
+    QLabel* running = make_label("●  自动发布服务运行中");
+    running->setStyleSheet("color: #25a56a; font-weight: 600;");
+    auto* lines = new QVBoxLayout;
+    for (QLabel* line : {running, make_label("今天的矩阵发布正在有序进行", "title"), make_label("每个账号独立运行，异常账号不会影响其他发布任务。", "muted")}) {
+        line->setWordWrap(true);
+        lines->addWidget(line);
+    }
+    QFrame* card = shell::make_card();
+    auto* row = new QHBoxLayout(card);
+    row->addLayout(lines, 1);
+    row->addWidget(make_button("运行前检测", {}, this, &DashboardPage::preflight_requested));
+    row->addWidget(make_button("＋ 新建发布任务", "primary", this, &DashboardPage::new_task_requested));
+    return card;
+}
+
+QLayout* DashboardPage::build_figure_cards() {
+    auto* grid = new QGridLayout;
+    for (const char* caption : {"今日已发布", "正在运行账号", "排队账号", "待发布条数", "登录正常账号", "今日成功率"}) {
+        const int index = grid->count();
+        grid->addWidget(shell::make_summary_card(caption, figures_.emplace_back(make_label("0", "title"))), index / 3, index % 3);
+    }
+    return grid;
+}
+
+QWidget* DashboardPage::build_account_panel() {
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->setMinimumHeight(260);
+    auto* head = new QHBoxLayout;
+    head->addWidget(shell::make_heading("账号运行状态", "每个账号独立运行，异常不会影响其他任务"), 1);
+    head->addWidget(make_button("刷新", {}, this, &DashboardPage::refresh_dashboard));
+    QFrame* card = shell::make_card();
+    auto* layout = new QVBoxLayout(card);
+    layout->addLayout(head);
+    layout->addWidget(table_, 1);
+    return card;
+}
+
+void DashboardPage::refresh_dashboard() {
+    const DaySummary summary = summarize_();
+    for (int index = 0; QLabel* figure : figures_) figure->setText(summary.figures[index++]);
+    concurrency_->setText(summary.concurrency);
+    table_->setRowCount(static_cast<int>(summary.accounts.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        for (int column = 0; const QString& text : summary.accounts[row]) table_->setItem(row, column++, new QTableWidgetItem(text));
+    }
+}
+
+}  // namespace vantelo::pages

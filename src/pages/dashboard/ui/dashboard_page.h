@@ -1,0 +1,34 @@
+// The page "运行总览".
+#pragma once
+
+#include <QLabel>
+#include <QTableWidget>
+
+#include "pages/dashboard/day_summary.h"
+
+namespace vantelo::pages {
+
+class DashboardPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DashboardPage(std::function<DaySummary()> summarize);
+
+    void refresh_dashboard();
+
+signals:
+    void preflight_requested();
+    void new_task_requested();
+
+private:
+    QWidget* build_hero();
+    QLayout* build_figure_cards();
+    QWidget* build_account_panel();
+
+    std::function<DaySummary()> summarize_;
+    std::vector<QLabel*> figures_;
+    QLabel* concurrency_;
+    QTableWidget* table_;
+};
+
+}  // namespace vantelo::pages
