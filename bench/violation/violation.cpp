@@ -15,14 +15,17 @@ namespace {
 
 // Runs `statement` once for each number `n` up to `count`.
 void fill(const QString& database, int count, const QString& statement) {
-    Database(database, [&](SqlSession& sql) { sql.execute("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) " + statement, count); });
+    Database(database, [&](SqlSession& sql) {
+        sql.execute("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) " + statement, count);
+    });
 }
 
 void measure_refresh() {
     test::MonitorFixture fixture(system_clock());
-    fill(fixture.root.path("assets/violation_monitor.db"), 50000,
-         "INSERT INTO violation_records (id, account_name, work_key, work_title, discovered_at, last_seen_at, risk_type, reason)"
-         " SELECT n, '账号' || (n % 200), n, '一条不长不短的作品标题' || n, datetime(1.7e9 + n * 600, 'unixepoch'), '', '禁止播放', '含广告' FROM s");
+    fill(
+        fixture.root.path("assets/violation_monitor.db"), 50000,
+        "INSERT INTO violation_records (id, account_name, work_key, work_title, discovered_at, last_seen_at, risk_type, reason)"
+        " SELECT n, '账号' || (n % 200), n, '一条不长不短的作品标题' || n, datetime(1.7e9 + n * 600, 'unixepoch'), '', '禁止播放', '含广告' FROM s");
     test::FakePublishing publishing;
     test::FakePrompts prompts;
     MonitorState state(fixture.context, fixture.store, publishing);
@@ -45,14 +48,16 @@ void measure_refresh() {
 double milliseconds_per_work(int count) {
     test::FastClock clock(100);
     test::MonitorFixture fixture(clock);
-    for (int number = 0; number < count; ++number) fixture.add_work(fmt("作品{}", number), number % 10 ? "已发布" : "禁止播放");
+    for (int number = 0; number < count; ++number)
+        fixture.add_work(fmt("作品{}", number), number % 10 ? "已发布" : "禁止播放");
     fixture.update_site();
     const Visit visit{fixture.account, fixture.centre.url(), clock, {}, [](const QString&) {}};
     const ManagePage list(fixture.open(fixture.account, visit.sink).latest_tab(), visit);
     list.open_manage_page();
     return milliseconds([&] {
                if (std::ssize(collect_cards(list, count).works) != count) throw RuntimeError("works were skipped");
-           }) / count;
+           }) /
+           count;
 }
 
 void measure_drain() {
@@ -61,13 +66,15 @@ void measure_drain() {
     service.recording = false;
     fixture.bind_to(service);
     StatisticsOutbox& outbox = fixture.statistics.outbox();
-    fill(fixture.root.path("assets/statistics_outbox.db"), 25000,
-         R"(INSERT INTO statistics_outbox (source_member_id, endpoint, idempotency_key, payload_json, created_at) SELECT '7', '/api/v1/client/a', n, '{"a":"' || hex(randomblob(1000)) || '"}', 0 FROM s)");
+    fill(
+        fixture.root.path("assets/statistics_outbox.db"), 25000,
+        R"(INSERT INTO statistics_outbox (source_member_id, endpoint, idempotency_key, payload_json, created_at) SELECT '7', '/api/v1/client/a', n, '{"a":"' || hex(randomblob(1000)) || '"}', 0 FROM s)");
     outbox.flush_once({}, 500);
     const double before = proportional_memory_mb();
     outbox.flush_until_idle();
     if (outbox.pending_count() != 0) throw RuntimeError("events are left");
-    report_at_most("violation: memory growth while 25,000 events (50 MB) drain", proportional_memory_mb() - before, 5, "MB");
+    report_at_most("violation: memory growth while 25,000 events (50 MB) drain", proportional_memory_mb() - before, 5,
+                   "MB");
 }
 
 }  // namespace
@@ -75,7 +82,8 @@ void measure_drain() {
 void run_benchmarks() {
     measure_drain();
     measure_refresh();
-    report_at_most("violation: time per work, 5,000 against 1,000 works", milliseconds_per_work(5000) / milliseconds_per_work(1000), 1.5, "x");
+    report_at_most("violation: time per work, 5,000 against 1,000 works",
+                   milliseconds_per_work(5000) / milliseconds_per_work(1000), 1.5, "x");
 }
 
 }  // namespace vantelo::bench

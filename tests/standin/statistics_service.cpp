@@ -3,8 +3,10 @@
 namespace vantelo::test {
 
 StatisticsService::StatisticsService(HttpServer::Scheme scheme) : server_(scheme) {
-    server_.routes().Post("/api/v1/client/.*", [this](const auto& request, auto& response) { take_event(request, response); });
-    server_.routes().Post("/api/v2/client/bootstrap", [this](const auto& request, auto& response) { bind(request, response); });
+    server_.routes().Post("/api/v1/client/.*",
+                          [this](const auto& request, auto& response) { take_event(request, response); });
+    server_.routes().Post("/api/v2/client/bootstrap",
+                          [this](const auto& request, auto& response) { bind(request, response); });
     server_.start();
 }
 
@@ -15,19 +17,27 @@ std::map<QString, StatisticsService::Event> StatisticsService::events() const {
 
 void StatisticsService::take_event(const httplib::Request& request, httplib::Response& response) {
     ++requests;
-    const int answer = request.get_header_value("Authorization") == std::string("Bearer ") + TOKEN ? status.load() : 403;
+    const int answer =
+        request.get_header_value("Authorization") == std::string("Bearer ") + TOKEN ? status.load() : 403;
     if (answer == 307) response.set_header("Location", request.path);
     reply_json(response, answer == 401 ? Json{{"code", "TOKEN_EXPIRED"}} : Json::object(), answer);
     if (answer != 200 || !recording) return;
     const std::lock_guard lock(mutex_);
-    events_[QString::fromStdString(request.get_header_value("Idempotency-Key"))] = {QString::fromStdString(request.path), parse_json(request.body)};
+    events_[QString::fromStdString(request.get_header_value("Idempotency-Key"))] = {
+        QString::fromStdString(request.path), parse_json(request.body)};
 }
 
 void StatisticsService::bind(const httplib::Request& request, httplib::Response& response) const {
     const Json asked = parse_json(request.body);
-    if (member(asked, "password") != "secret") return reply_json(response, {{"code", "BAD_LOGIN"}, {"message", "密码错误"}}, 401);
-    reply_json(response, {{"ok", true}, {"base_url", url() + "/"}, {"installation_id", "i1"}, {"member_binding_id", "m1"}, {"data_identity_id", "d1"},
-                          {"token", TOKEN}, {"client_installation_id", member(asked, "client_installation_id")}});
+    if (member(asked, "password") != "secret")
+        return reply_json(response, {{"code", "BAD_LOGIN"}, {"message", "密码错误"}}, 401);
+    reply_json(response, {{"ok", true},
+                          {"base_url", url() + "/"},
+                          {"installation_id", "i1"},
+                          {"member_binding_id", "m1"},
+                          {"data_identity_id", "d1"},
+                          {"token", TOKEN},
+                          {"client_installation_id", member(asked, "client_installation_id")}});
 }
 
 }  // namespace vantelo::test

@@ -39,7 +39,12 @@ struct MonitorControl : testing::Test {
     }
 
     QString add_record(const QString& title, const QString& rule, const QString& handling) {
-        return fixture.records.upsert_record({.account_name = "小店", .work_key = title, .work_title = title, .risk_type = "禁止播放", .rule_action = rule, .handling_status = handling});
+        return fixture.records.upsert_record({.account_name = "小店",
+                                              .work_key = title,
+                                              .work_title = title,
+                                              .risk_type = "禁止播放",
+                                              .rule_action = rule,
+                                              .handling_status = handling});
     }
 
     TestClock clock;
@@ -125,7 +130,8 @@ TEST_F(MonitorControl, ASlotWaitsQuietlyForARetryWhichHoldsPublishingToo) {
 }
 
 TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
-    for (int number = 0; number < 10; ++number) add_record(fmt("作品{}", number), ACTION_DELETE, number < 3 ? status::OVER_DAILY_LIMIT : status::DELETED);
+    for (int number = 0; number < 10; ++number)
+        add_record(fmt("作品{}", number), ACTION_DELETE, number < 3 ? status::OVER_DAILY_LIMIT : status::DELETED);
     ViolationPage page(state, scans, barrier, prompts);
     page.resize(1500, 940);
     page.show();

@@ -11,13 +11,16 @@ using namespace violation;
 
 TEST(ViolationSettings, OlderAndMalformedSettingsNeverDeleteMoreThanTheySaid) {
     const auto merged = [](const char* json) { return merged_violation_settings(parse_json(json)); };
-    const ViolationSettings old = merged(R"({"scan_range": "最近 300 条", "mine": 1, "schedule_times": "14:00，2:5；02:05 25:00 7：30",
+    const ViolationSettings old =
+        merged(R"({"scan_range": "最近 300 条", "mine": 1, "schedule_times": "14:00，2:5；02:05 25:00 7：30",
         "actions": {"仅自己可见": "只记录", "私密": "自动删除", "禁止播放": 5}})");
     EXPECT_EQ(old.scan_limit, 300);
     EXPECT_EQ(old.schedule_times, QStringList({"02:05", "14:00"}));
-    for (const char* type : {"限制自己可见", "私密", "禁止播放"}) EXPECT_EQ(old.action_for(type), ACTION_RECORD) << type;
+    for (const char* type : {"限制自己可见", "私密", "禁止播放"})
+        EXPECT_EQ(old.action_for(type), ACTION_RECORD) << type;
     EXPECT_EQ(old.action_for("审核不通过"), ACTION_DELETE);
-    EXPECT_THAT(dump_json(old.to_json()), AllOf(HasText(R"("mine":1)"), Not(HasText("scan_range")), Not(HasText("仅自己可见"))));
+    EXPECT_THAT(dump_json(old.to_json()),
+                AllOf(HasText(R"("mine":1)"), Not(HasText("scan_range")), Not(HasText("仅自己可见"))));
     EXPECT_EQ(merged_violation_settings(old.to_json()).to_json(), old.to_json());
     EXPECT_EQ(merged(R"({"actions": "只记录"})").action_for("审核不通过"), ACTION_RECORD);
     EXPECT_EQ(merged("[]").to_json(), ViolationSettings().to_json());
@@ -25,9 +28,12 @@ TEST(ViolationSettings, OlderAndMalformedSettingsNeverDeleteMoreThanTheySaid) {
 
 TEST(ViolationSchedule, OnlyTheLatestMissedSlotSinceTheStartIsDue) {
     const QStringList times = {"02:00", "14:00"};
-    const QString cases[][4] = {{"2026-03-10 15:00", "2026-03-09 14:00", "", "2026-03-10 14:00"}, {"2026-03-10 01:00", "", "", "2026-03-09 14:00"},
-                                {"2026-03-10 02:00", "2026-03-10 02:00", "", ""}, {"2026-03-10 03:10", "", "2026-03-10 02:30:00", ""}};
-    for (const auto& [now, last, started, due] : cases) EXPECT_EQ(due_schedule_slot(parse_slot(now), times, last, started), due) << now;
+    const QString cases[][4] = {{"2026-03-10 15:00", "2026-03-09 14:00", "", "2026-03-10 14:00"},
+                                {"2026-03-10 01:00", "", "", "2026-03-09 14:00"},
+                                {"2026-03-10 02:00", "2026-03-10 02:00", "", ""},
+                                {"2026-03-10 03:10", "", "2026-03-10 02:30:00", ""}};
+    for (const auto& [now, last, started, due] : cases)
+        EXPECT_EQ(due_schedule_slot(parse_slot(now), times, last, started), due) << now;
     EXPECT_EQ(next_schedule_slot(parse_slot("2026-03-10 14:00"), times), "2026-03-11 02:00");
 }
 
@@ -36,12 +42,17 @@ TEST(WorkIdentity, OnlyALongTitleMayBeCut) {
     EXPECT_TRUE(visible_work_title_matches(long_title, "【新】" + QString("😀长").repeated(11) + "…"));
     EXPECT_FALSE(visible_work_title_matches(long_title, "【新】" + QString("😀长").repeated(10) + "…"));
     EXPECT_FALSE(visible_work_title_matches("短标题", "短标题二"));
-    EXPECT_TRUE(is_same_work({.work_title = "短 标题。", .publish_time = "2026年3月1日 8:05"}, {.work_title = "短\n标题", .publish_time = "2026-03-01 08:05"}));
-    EXPECT_FALSE(is_same_work({.work_title = "同", .publish_time = "2026-03-01"}, {.work_title = "同", .publish_time = "2026-03-01"}));
+    EXPECT_TRUE(is_same_work({.work_title = "短 标题。", .publish_time = "2026年3月1日 8:05"},
+                             {.work_title = "短\n标题", .publish_time = "2026-03-01 08:05"}));
+    EXPECT_FALSE(is_same_work({.work_title = "同", .publish_time = "2026-03-01"},
+                              {.work_title = "同", .publish_time = "2026-03-01"}));
 }
 
 TEST(WorkCard, WithoutATitleElementOnlyTheStatusCounts) {
-    const Work work = payload_metadata(parse_json(R"({"has_title": false, "status": "已发布", "details": "旧款已下架 播放 9\n2026年3月1日 08:00\n播放 3"})"), "店");
+    const Work work = payload_metadata(
+        parse_json(
+            R"({"has_title": false, "status": "已发布", "details": "旧款已下架 播放 9\n2026年3月1日 08:00\n播放 3"})"),
+        "店");
     EXPECT_FALSE(finding_of(work, {}));
     EXPECT_EQ(work.work_title + work.counters[0], "旧款已下架 播放 93");
 }
@@ -52,7 +63,8 @@ TEST(ReviewSummary, JoinsAReasonThatIsPrintedOneCharacterToALine) {
 }
 
 TEST(Evidence, ANicknameCannotLeaveItsFolder) {
-    const QString cases[][2] = {{"..", "__"}, {"a/b:\n", "a_b__"}, {"店. ", "店__"}, {"nul.txt", "_nul.txt"}, {"", "_"}, {"a.b 店", "a.b 店"}};
+    const QString cases[][2] = {{"..", "__"}, {"a/b:\n", "a_b__"}, {"店. ", "店__"}, {"nul.txt", "_nul.txt"},
+                                {"", "_"},    {"a.b 店", "a.b 店"}};
     for (const auto& [name, folder] : cases) EXPECT_EQ(evidence_folder_name(name), folder);
 }
 

@@ -30,7 +30,8 @@ struct ViolationScan : testing::Test {
         fixture.update_site();
         QStringList ids, statuses;
         for (const auto& record : fixture.records.all_records()) ids.append(record.id);
-        retry_failed_records(fixture.context, visit(), ids, settings, [&](const RetryResult& result) { statuses.append(result.status); });
+        retry_failed_records(fixture.context, visit(), ids, settings,
+                             [&](const RetryResult& result) { statuses.append(result.status); });
         statuses.sort();
         return statuses;
     }
@@ -55,12 +56,19 @@ struct ViolationScan : testing::Test {
 }  // namespace
 
 TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsReported) {
-    const QMap<int, QString> flagged = {{3, "审核不通过"}, {47, "流量受限"}, {60, "已设为私密"}, {88, "违规下架"}, {119, "禁止播放"}};
-    for (int number = 0; number < 120; ++number) fixture.add_work(fmt("作品{}号", number), flagged.value(number, "已发布"));
+    const QMap<int, QString> flagged = {
+        {3, "审核不通过"}, {47, "流量受限"}, {60, "已设为私密"}, {88, "违规下架"}, {119, "禁止播放"}};
+    for (int number = 0; number < 120; ++number)
+        fixture.add_work(fmt("作品{}号", number), flagged.value(number, "已发布"));
     fixture.site.works[3].extra = {{"notice", "画面含广告 画面"}};
     fixture.site.works[47].extra = {{"notice", "搬运"}, {"framed", true}};
     fixture.site.page = {{"page_size", 70}};
-    fixture.records.upsert_record({.account_name = "小店", .work_key = "k", .work_title = "早先", .rule_action = ACTION_DELETE, .handling_status = status::DELETED, .action_at = format_timestamp(clock.now())});
+    fixture.records.upsert_record({.account_name = "小店",
+                                   .work_key = "k",
+                                   .work_title = "早先",
+                                   .rule_action = ACTION_DELETE,
+                                   .handling_status = status::DELETED,
+                                   .action_at = format_timestamp(clock.now())});
     settings.scan_limit = 120;
     settings.daily_limit = 4;
     // The notices are read on the page that the walk ended on.
@@ -70,9 +78,11 @@ TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsRe
     fixture.bind_to(service);
 
     const ScanResult result = scan();
-    EXPECT_EQ(fmt("{} {} {} {}", result.result, result.scanned_count, result.risk_count, result.auto_deleted), "巡检完成 120 5 3");
+    EXPECT_EQ(fmt("{} {} {} {}", result.result, result.scanned_count, result.risk_count, result.auto_deleted),
+              "巡检完成 120 5 3");
     EXPECT_EQ(fixture.deleted_titles(), QStringList({"作品3号", "作品88号", "作品47号"}));
-    EXPECT_EQ(fixture.handling(), QStringList({"作品119号 超过每日限额", "作品3号 已删除", "作品47号 已删除", "作品60号 已记录", "作品88号 已删除", "早先 已删除"}));
+    EXPECT_EQ(fixture.handling(), QStringList({"作品119号 超过每日限额", "作品3号 已删除", "作品47号 已删除",
+                                               "作品60号 已记录", "作品88号 已删除", "早先 已删除"}));
     EXPECT_EQ(record_of("作品3号").reason, "不适宜公开；画面含广告");
     EXPECT_EQ(record_of("作品47号").reason, "不适宜公开；搬运");
     EXPECT_THAT(record_of("作品88号").action_result, HasText("确认目标不存在"));
@@ -82,8 +92,10 @@ TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsRe
     ASSERT_TRUE(eventually([&] { return service.events().size() == 9; }));
     QString sent;
     for (const auto& [key, event] : service.events()) sent += key.section(':', 1) + dump_json(event.body);
-    EXPECT_THAT(sent, AllOf(HasText(R"("play_count":12000,"like_count":35)"), HasText(R"("overview_play_count":75000)"), HasText("configured_limit_reached")));
-    EXPECT_THAT(sent, AllOf(Not(HasText("planted")), Not(HasText(fixture.root.path())), Not(HasText(fixture.site.session))));
+    EXPECT_THAT(sent, AllOf(HasText(R"("play_count":12000,"like_count":35)"), HasText(R"("overview_play_count":75000)"),
+                            HasText("configured_limit_reached")));
+    EXPECT_THAT(sent,
+                AllOf(Not(HasText("planted")), Not(HasText(fixture.root.path())), Not(HasText(fixture.site.session))));
 }
 
 TEST_F(ViolationScan, NothingWrongGoesFromAHostileList) {
@@ -101,13 +113,15 @@ TEST_F(ViolationScan, NothingWrongGoesFromAHostileList) {
     fixture.site.page = {{"late_labels", true}};
     int located = 0;
     on_log = [&](const QString& line) {
-        if (line.contains("正在执行删除") && ++located == 3) fixture.chromium->attach().latest_tab().run(browser::Script("() => recycleCards()"));
+        if (line.contains("正在执行删除") && ++located == 3)
+            fixture.chromium->attach().latest_tab().run(browser::Script("() => recycleCards()"));
     };
 
     EXPECT_EQ(scan().risk_count, 6);
     EXPECT_EQ(fixture.deleted_titles(), QStringList({"同名", "被回收的卡片"}));
     EXPECT_EQ(to_text(fixture.centre.events("deletion").at(0)["id"]), flagged_id);
-    EXPECT_EQ(fixture.handling(), QStringList({"双胞胎 待人工复核", "双胞胎 待人工复核", "同名 已删除", "私密的 已记录", "被回收的卡片 已删除", "迟到的弹窗 处置失败"}));
+    EXPECT_EQ(fixture.handling(), QStringList({"双胞胎 待人工复核", "双胞胎 待人工复核", "同名 已删除", "私密的 已记录",
+                                               "被回收的卡片 已删除", "迟到的弹窗 处置失败"}));
     EXPECT_THAT(fixture.centre.events("action"), testing::IsEmpty());
 }
 
@@ -140,7 +154,8 @@ TEST_F(ViolationScan, ASurgeDeletesNothingAndSecondReviewsSettleAfterTheirInterv
     fixture.add_work("仍受限", "流量减少");
     fixture.add_work("恢复", "流量减少");
     fixture.add_work("停用", "减少推荐");
-    settings = merged_violation_settings(parse_json(R"({"once_limit": 2, "scan_limit": 4, "review_minutes": 1, "actions": {"流量减少": "二次复核", "减少推荐": "二次复核"}})"));
+    settings = merged_violation_settings(parse_json(
+        R"({"once_limit": 2, "scan_limit": 4, "review_minutes": 1, "actions": {"流量减少": "二次复核", "减少推荐": "二次复核"}})"));
     scan();
     EXPECT_EQ(fixture.handling(), QStringList({"仍受限 待复核", "停用 待复核", "恢复 待复核", "激增 激增保护暂停"}));
 
@@ -148,7 +163,8 @@ TEST_F(ViolationScan, ASurgeDeletesNothingAndSecondReviewsSettleAfterTheirInterv
     fixture.site.works[2].status = "已发布";
     settings.enabled["减少推荐"] = settings.enabled["禁止播放"] = false;
     scan();
-    EXPECT_EQ(fixture.handling(), QStringList({"仍受限 复核确认", "停用 复核已取消", "恢复 已恢复", "激增 激增保护暂停"}));
+    EXPECT_EQ(fixture.handling(),
+              QStringList({"仍受限 复核确认", "停用 复核已取消", "恢复 已恢复", "激增 激增保护暂停"}));
     EXPECT_EQ(fixture.deleted_titles(), QStringList());
 }
 
@@ -170,7 +186,8 @@ TEST_F(ViolationScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInter
 
     fixture.on_open = [] { throw RuntimeError("端口被占用"); };
     EXPECT_EQ(retry_all(), QStringList({"重新删除失败", "重新删除失败"}));
-    EXPECT_EQ(fixture.records.action_attempts(record_of("第一条").id).at(0).handling.result, "账号会话建立失败：RuntimeError: 端口被占用");
+    EXPECT_EQ(fixture.records.action_attempts(record_of("第一条").id).at(0).handling.result,
+              "账号会话建立失败：RuntimeError: 端口被占用");
 
     // As a killed program leaves it, and as the next start finds it.
     ASSERT_TRUE(fixture.records.begin_retry(record_of("第一条").id));

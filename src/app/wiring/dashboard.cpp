@@ -7,14 +7,17 @@ namespace vantelo::app {
 
 void wire_dashboard(Application& app) {
     using namespace pages;
-    auto* page = new DashboardPage([&app] { return summarize_day(app.store, app.publish_record_store, app.desk, app.task_service.task_files()); });
+    auto* page = new DashboardPage(
+        [&app] { return summarize_day(app.store, app.publish_record_store, app.desk, app.task_service.task_files()); });
     app.window.set_page(shell::PageId::Dashboard, page, [page] { page->refresh_dashboard(); });
     QObject::connect(&app.views, &shell::ViewRefresh::dashboard_stale, page, [page] {
         if (page->isVisible()) page->refresh_dashboard();
     });
     QObject::connect(page, &DashboardPage::new_task_requested, &app.task_page, &shell::TaskPage::open_task_wizard);
 
-    auto* check = new Preflight({app.store, app.publish_record_store, app.account_service, app.log, app.views, app.prompts, app.clock}, app.desk, app.task_service, &app.window);
+    auto* check = new Preflight(
+        {app.store, app.publish_record_store, app.account_service, app.log, app.views, app.prompts, app.clock},
+        app.desk, app.task_service, &app.window);
     QObject::connect(page, &DashboardPage::preflight_requested, check, &Preflight::preflight);
     QObject::connect(&app.window, &shell::MainWindow::preflight_requested, check, &Preflight::preflight);
 }

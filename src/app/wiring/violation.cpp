@@ -39,7 +39,8 @@ MonitorContext make_context(Application& app) {
             .clock = app.clock,
             .browsers = app.own<ProfileBrowsers>(app.endpoints, app.store, app.clock),
             .records = app.own<ViolationRecordStore>(join_path(assets, "violation_monitor.db"), app.clock),
-            .statistics = app.own<StatisticsSender>(join_path(assets, "statistics_outbox.db"), app.store, net::HttpClient(app.endpoints.ca_file), app.clock)};
+            .statistics = app.own<StatisticsSender>(join_path(assets, "statistics_outbox.db"), app.store,
+                                                    net::HttpClient(app.endpoints.ca_file), app.clock)};
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ void wire_violation_monitor(Application& app) {
     app.window.set_page(shell::PageId::Violations, page, [page] { page->refresh(); });
 
     QObject::connect(&state, &MonitorState::log, &app.log, &shell::RunLog::append_log);
-    QObject::connect(&app.desk.maintenance, &shell::MaintenanceHold::drained, &barrier, &MaintenanceBarrier::try_start_scheduled_violation_scan);
+    QObject::connect(&app.desk.maintenance, &shell::MaintenanceHold::drained, &barrier,
+                     &MaintenanceBarrier::try_start_scheduled_violation_scan);
     app.shutdown.add(shell::ShutdownStage::Timers, [&app, &barrier] {
         barrier.stop_timers();
         app.desk.maintenance.disconnect(&barrier);

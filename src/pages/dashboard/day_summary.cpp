@@ -9,7 +9,9 @@ namespace vantelo::pages {
 namespace {
 
 struct AccountDay {
-    QString tasks_text() const { return tasks.isEmpty() ? "暂无任务" : tasks.mid(0, 2).join("、") + (tasks.size() > 2 ? "…" : ""); }
+    QString tasks_text() const {
+        return tasks.isEmpty() ? "暂无任务" : tasks.mid(0, 2).join("、") + (tasks.size() > 2 ? "…" : "");
+    }
     QString progress_text() const { return fmt("{} / {}", published, unlimited ? "不限" : QString::number(limit)); }
 
     QStringList tasks;
@@ -24,10 +26,12 @@ struct TaskTotals {
     QHash<QString, AccountDay> by_account;
 };
 
-void add_task(TaskTotals& totals, JsonStore& store, const PublishRecordStore& records, const shell::JobTable& jobs, const QString& path) {
+void add_task(TaskTotals& totals, JsonStore& store, const PublishRecordStore& records, const shell::JobTable& jobs,
+              const QString& path) {
     const QString name = file_name(path);
     const TaskProgress progress = store.task_progress_snapshot(name);
-    totals.pending_rows += std::max((progress.total > 0 ? progress.total : records.task_row_count(path)) - progress.published(), 0);
+    totals.pending_rows +=
+        std::max((progress.total > 0 ? progress.total : records.task_row_count(path)) - progress.published(), 0);
 
     const auto batch = store.task_batch(name);
     const int limit = batch ? batch->settings.daily_count : 0;
@@ -49,13 +53,15 @@ QString success_rate(const DayResultSummary& results) {
 
 QString concurrency_line(shell::ResourceGuard& guard, int running) {
     const shell::SafeConcurrency safe = guard.adaptive_concurrent_accounts();
-    return fmt("并发容量：用户设置 {}｜固定工作池 {}｜当前安全并发 {}｜正在运行 {}{}", guard.max_concurrent_accounts(), guard.reusable_worker_pool_limit(),
-               safe.limit, running, safe.reason.isEmpty() ? QString() : "｜资源提示：" + safe.reason);
+    return fmt("并发容量：用户设置 {}｜固定工作池 {}｜当前安全并发 {}｜正在运行 {}{}", guard.max_concurrent_accounts(),
+               guard.reusable_worker_pool_limit(), safe.limit, running,
+               safe.reason.isEmpty() ? QString() : "｜资源提示：" + safe.reason);
 }
 
 }  // namespace
 
-DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, shell::PublishingDesk& desk, const QStringList& task_files) {
+DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, shell::PublishingDesk& desk,
+                         const QStringList& task_files) {
     QSet<QString> running;
     QSet<QString> queued;
     for (const auto& [key, job] : desk.jobs.running_tasks()) running.insert(key.account_name);
@@ -72,10 +78,14 @@ DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, sh
     for (const Account& account : store.accounts()) {
         logged_in += account.status == ACCOUNT_STATUS_LOGGED_IN;
         const AccountDay day = totals.by_account.value(account.name);
-        const QString state = running.contains(account.name) ? "正在发布" : queued.contains(account.name) ? "排队中" : account.status;
-        summary.accounts.push_back({account.name, day.tasks_text(), day.progress_text(), state, desk.options.headless ? "无窗口" : "可视"});
+        const QString state = running.contains(account.name)  ? "正在发布"
+                              : queued.contains(account.name) ? "排队中"
+                                                              : account.status;
+        summary.accounts.push_back(
+            {account.name, day.tasks_text(), day.progress_text(), state, desk.options.headless ? "无窗口" : "可视"});
     }
-    for (const int figure : {totals.published_today, running.size(), queued.size(), totals.pending_rows, logged_in}) summary.figures.append(QString::number(figure));
+    for (const int figure : {totals.published_today, running.size(), queued.size(), totals.pending_rows, logged_in})
+        summary.figures.append(QString::number(figure));
     summary.figures.append(success_rate(records.day_result_summary()));
     return summary;
 }

@@ -17,6 +17,7 @@ struct DaySummary {
 };
 
 // Saves the configuration at most once, when daily counters begin a new day.
-DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, shell::PublishingDesk& desk, const QStringList& task_files);
+DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, shell::PublishingDesk& desk,
+                         const QStringList& task_files);
 
 }  // namespace vantelo::pages

@@ -24,7 +24,9 @@ std::vector<std::vector<size_t>> conflict_groups(const std::vector<Account>& acc
         for (size_t known = 0; known < group.size(); ++known) {
             for (size_t other = first + 1; other < accounts.size(); ++other) {
                 const size_t member = group[known];
-                if (grouped[other] || (profiles[other] != profiles[member] && accounts[other].port != accounts[member].port)) continue;
+                if (grouped[other] ||
+                    (profiles[other] != profiles[member] && accounts[other].port != accounts[member].port))
+                    continue;
                 grouped[other] = true;
                 group.push_back(other);
             }
@@ -43,7 +45,8 @@ CheckedAccount check_one(const Account& account, const LoginChecker& check) {
 
 }  // namespace
 
-std::vector<CheckedAccount> check_logins(const std::vector<Account>& accounts, const LoginChecker& check, const LoginProgress& progress, const StopToken& cancel) {
+std::vector<CheckedAccount> check_logins(const std::vector<Account>& accounts, const LoginChecker& check,
+                                         const LoginProgress& progress, const StopToken& cancel) {
     const auto groups = conflict_groups(accounts);
     std::vector<std::optional<CheckedAccount>> checked(accounts.size());
     std::atomic<size_t> next_group = 0;
@@ -69,12 +72,15 @@ std::vector<CheckedAccount> check_logins(const std::vector<Account>& accounts, c
 }
 
 QString PreflightOutcome::text() const {
-    const auto logged_in = std::ranges::count_if(results, [](const CheckedAccount& result) { return result.login.logged_in; });
-    QStringList lines = {fmt("Chrome：{}", errors.join(' ').contains("Chrome") ? "异常" : "正常"),
-                         fmt("账号：{} 个{}", account_count, results.empty() ? QString() : fmt("（实际登录正常 {} 个）", logged_in)),
-                         fmt("任务表格：{} 个", task_count)};
+    const auto logged_in =
+        std::ranges::count_if(results, [](const CheckedAccount& result) { return result.login.logged_in; });
+    QStringList lines = {
+        fmt("Chrome：{}", errors.join(' ').contains("Chrome") ? "异常" : "正常"),
+        fmt("账号：{} 个{}", account_count, results.empty() ? QString() : fmt("（实际登录正常 {} 个）", logged_in)),
+        fmt("任务表格：{} 个", task_count)};
     if (!results.empty()) lines.append("\n逐账号登录检测：");
-    for (const auto& [name, login] : results) lines.append(fmt("{} {}：{}", login.logged_in ? "✓" : "✗", name, login.detail));
+    for (const auto& [name, login] : results)
+        lines.append(fmt("{} {}：{}", login.logged_in ? "✓" : "✗", name, login.detail));
     if (cancelled) lines.append("\n检测已取消；正在执行的账号已安全收尾，未开始的账号未检测。");
     if (!errors.isEmpty()) lines << "\n需要处理：" << errors;
     return lines.join('\n');

@@ -18,7 +18,8 @@ using LoginProgress = std::function<void(int completed, const CheckedAccount& la
 
 // Accounts that share a profile or a debug port are never checked together: one would read the other's login.
 // A cancel lets the running checks finish and skips the rest. Both functions are called from several threads.
-std::vector<CheckedAccount> check_logins(const std::vector<Account>& accounts, const LoginChecker& check, const LoginProgress& progress, const StopToken& cancel);
+std::vector<CheckedAccount> check_logins(const std::vector<Account>& accounts, const LoginChecker& check,
+                                         const LoginProgress& progress, const StopToken& cancel);
 
 struct PreflightOutcome {
     int account_count = 0;

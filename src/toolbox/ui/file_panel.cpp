@@ -6,13 +6,13 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "shell/ui/widgets.h"
-#include "store/rules/media.h"
 #include "toolbox/time_text.h"
 
 namespace vantelo::toolbox {
 namespace {
 
 enum Column { NAME, DURATION, SIZE, STATE, ACTION };
+const QStringList VIDEO_EXTENSIONS = {".avi", ".flv", ".m4v", ".mkv", ".mov", ".mp4", ".webm"};
 const QString WAITING = "等待处理";
 
 }  // namespace

@@ -12,7 +12,12 @@ namespace {
 constexpr int HIGH_RISK_WEIGHT = 30;
 
 int weight_of(const QString& risk_type) {
-    static const QHash<QString, int> WEIGHTS = {{"审核不通过", HIGH_RISK_WEIGHT}, {"禁止播放", HIGH_RISK_WEIGHT}, {"明确违规下架", HIGH_RISK_WEIGHT}, {"减少推荐", 15}, {"流量减少", 12}, {"私密", 3}};
+    static const QHash<QString, int> WEIGHTS = {{"审核不通过", HIGH_RISK_WEIGHT},
+                                                {"禁止播放", HIGH_RISK_WEIGHT},
+                                                {"明确违规下架", HIGH_RISK_WEIGHT},
+                                                {"减少推荐", 15},
+                                                {"流量减少", 12},
+                                                {"私密", 3}};
     return WEIGHTS.value(risk_type, 5);
 }
 
@@ -22,7 +27,8 @@ struct Tally {
         ++count;
         high += weight_of(record.risk_type) == HIGH_RISK_WEIGHT;
         in_review += state == status::AWAITING_REVIEW;
-        pending += state == status::AWAITING_DELETION || state == status::AWAITING_REVIEW || state == status::SURGE_PAUSED;
+        pending +=
+            state == status::AWAITING_DELETION || state == status::AWAITING_REVIEW || state == status::SURGE_PAUSED;
         handled += state == status::DELETED || state == status::RECORDED;
         score = std::min(100, score + weight_of(record.risk_type));
         last_seen_at = std::max(last_seen_at, record.last_seen_at);
@@ -56,7 +62,9 @@ Dataset overview_rows(const std::vector<ViolationRecord>& records) {
     for (const ViolationRecord& record : records) by_type[record.risk_type].add(record);
     Dataset rows;
     for (const auto& [type, tally] : by_type) {
-        rows.push_back(row(type, {type, QStringList(tally.accounts.begin(), tally.accounts.end()).join("、"), number(tally.count), number(tally.pending), number(tally.handled), tally.last_seen_at, "持续保留"}));
+        rows.push_back(
+            row(type, {type, QStringList(tally.accounts.begin(), tally.accounts.end()).join("、"), number(tally.count),
+                       number(tally.pending), number(tally.handled), tally.last_seen_at, "持续保留"}));
     }
     return rows;
 }
@@ -79,7 +87,9 @@ Dataset risk_rows(const std::vector<ViolationRecord>& records, const std::vector
 
     Dataset rows;
     for (const auto& [account, tally] : entries) {
-        rows.push_back(row(account.name, {account.name, account.douyin_id, account.group, number(tally.count), number(tally.high), number(tally.pending), number(tally.score), level_of(tally.score)}));
+        rows.push_back(
+            row(account.name, {account.name, account.douyin_id, account.group, number(tally.count), number(tally.high),
+                               number(tally.pending), number(tally.score), level_of(tally.score)}));
     }
     return rows;
 }
@@ -92,8 +102,10 @@ Datasets build_datasets(const std::vector<ViolationRecord>& records, const std::
     for (const ViolationRecord& record : records) {
         total.add(record);
         if (const QString month = record.discovered_at.left(7); !sets.months.endsWith(month)) sets.months.append(month);
-        sets.records.push_back(row(record.id, {record.account_name + " · " + record.work_title, first_non_empty({record.publish_time, "—"}), record.discovered_at,
-                                               record.risk_type, record.reason, record.rule_action, record.handling_status}));
+        sets.records.push_back(
+            row(record.id,
+                {record.account_name + " · " + record.work_title, first_non_empty({record.publish_time, "—"}),
+                 record.discovered_at, record.risk_type, record.reason, record.rule_action, record.handling_status}));
     }
     sets.metrics = {static_cast<int>(total.accounts.size()), total.count, total.high, total.in_review};
     return sets;

@@ -25,7 +25,8 @@ void MaintenanceBarrier::start_timers() {
 void MaintenanceBarrier::save_violation_idle_settings(const ScheduleChoice& choice) {
     ViolationSettings& settings = state_.settings;
     // Slots from before the schedule was switched on are never due.
-    if (choice.enabled && (!settings.idle_enabled || settings.schedule_started_at.isEmpty())) settings.schedule_started_at = state_.now();
+    if (choice.enabled && (!settings.idle_enabled || settings.schedule_started_at.isEmpty()))
+        settings.schedule_started_at = state_.now();
     settings.idle_enabled = choice.enabled;
     settings.schedule_times = normalize_schedule_times(choice.times);
     settings.safe_wait_minutes = choice.safe_wait_minutes;
@@ -52,12 +53,15 @@ void MaintenanceBarrier::check_idle_violation_scan() {
     }
     // Left by a restart.
     if (const QString slot = trim(settings.pending_schedule_slot); !slot.isEmpty()) {
-        return request_violation_maintenance(slot, settings.pending_maintenance_kind == BARRIER_REVIEW, settings.pending_review_accounts);
+        return request_violation_maintenance(slot, settings.pending_maintenance_kind == BARRIER_REVIEW,
+                                             settings.pending_review_accounts);
     }
     const QDateTime now = state_.context.clock.now();
-    const QString due = due_schedule_slot(now, settings.schedule_times, settings.last_schedule_slot, settings.schedule_started_at);
+    const QString due =
+        due_schedule_slot(now, settings.schedule_times, settings.last_schedule_slot, settings.schedule_started_at);
     if (!due.isEmpty()) return request_violation_maintenance(due, false, {});
-    if (const QStringList accounts = newly_due_review_accounts(); !accounts.isEmpty()) request_violation_maintenance(slot_text(now), true, accounts);
+    if (const QStringList accounts = newly_due_review_accounts(); !accounts.isEmpty())
+        request_violation_maintenance(slot_text(now), true, accounts);
 }
 
 QStringList MaintenanceBarrier::newly_due_review_accounts() {
@@ -83,14 +87,18 @@ void MaintenanceBarrier::request_violation_maintenance(const QString& slot, bool
 
     const int running = state_.publishing.running_accounts().size();
     if (running == 0) return try_start_scheduled_violation_scan();
-    state_.announce(fmt("{} 已到：已阻止新发布，正在等待 {} 个账号完成当前视频并释放浏览器。", raised_->name(), running));
+    state_.announce(
+        fmt("{} 已到：已阻止新发布，正在等待 {} 个账号完成当前视频并释放浏览器。", raised_->name(), running));
 }
 
 void MaintenanceBarrier::warn_of_long_wait() {
     const int minutes = static_cast<int>(raised_->waiting.elapsed() / 1min);
-    if (raised_->warned || state_.publishing.running_accounts().isEmpty() || minutes < std::max(state_.settings.safe_wait_minutes, 1)) return;
+    if (raised_->warned || state_.publishing.running_accounts().isEmpty() ||
+        minutes < std::max(state_.settings.safe_wait_minutes, 1))
+        return;
     raised_->warned = true;
-    state_.announce(fmt("巡检时段 {} 已等待安全节点 {} 分钟；系统将继续等待，不会强制中断上传或提交。", raised_->slot, minutes));
+    state_.announce(
+        fmt("巡检时段 {} 已等待安全节点 {} 分钟；系统将继续等待，不会强制中断上传或提交。", raised_->slot, minutes));
 }
 
 void MaintenanceBarrier::try_start_scheduled_violation_scan() {
@@ -98,10 +106,12 @@ void MaintenanceBarrier::try_start_scheduled_violation_scan() {
     emit state_.status_changed(raised_->name() + "：发布账号已全部安全释放，开始风险巡检。", StatusTone::Unchanged);
     if (!raised_->review) {
         state_.settings.last_schedule_started_at = state_.now();
-        state_.settings.last_schedule_delay_seconds = static_cast<int>(std::max<qint64>(parse_slot(raised_->slot).secsTo(state_.context.clock.now()), 0));
+        state_.settings.last_schedule_delay_seconds =
+            static_cast<int>(std::max<qint64>(parse_slot(raised_->slot).secsTo(state_.context.clock.now()), 0));
         state_.save_settings();
     }
-    const std::vector<Account> accounts = state_.accounts_named(raised_->review ? raised_->accounts : state_.settings.idle_accounts);
+    const std::vector<Account> accounts =
+        state_.accounts_named(raised_->review ? raised_->accounts : state_.settings.idle_accounts);
     if (!accounts.empty()) return scans_.run_barrier_scan(accounts);
     emit state_.log("风险巡检：没有符合条件的监控账号，本时段不执行巡查");
     release_violation_maintenance(true);

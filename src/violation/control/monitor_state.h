@@ -16,7 +16,10 @@ class MonitorState : public QObject {
 
 public:
     MonitorState(MonitorContext context, JsonStore& store, PublishingSide& publishing)
-        : context(std::move(context)), store(store), publishing(publishing), settings(merged_violation_settings(store.violation_settings())) {}
+        : context(std::move(context)),
+          store(store),
+          publishing(publishing),
+          settings(merged_violation_settings(store.violation_settings())) {}
 
     void save_settings();
     QString now() const { return format_timestamp(context.clock.now()); }

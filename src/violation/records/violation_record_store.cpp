@@ -48,10 +48,24 @@ const QString BY_FINDING = SELECT + "WHERE account_name = ? AND work_key = ? AND
 const QString BY_RULE_AND_STATUS = SELECT + "WHERE rule_action = ? AND handling_status = ?";
 
 ViolationRecord record_of(const SqlRow& row) {
-    return {row.text("id"), row.text("account_name"), row.text("douyin_id"), row.text("account_group"), row.text("work_key"),
-            row.text("work_title"), row.text("publish_time"), row.text("discovered_at"), row.text("last_seen_at"), row.text("risk_type"),
-            row.text("reason"), row.text("rule_action"), row.text("handling_status"), row.text("action_result"), row.text("raw_status"),
-            row.text("work_url"), row.text("evidence_path"), row.text("action_at")};
+    return {row.text("id"),
+            row.text("account_name"),
+            row.text("douyin_id"),
+            row.text("account_group"),
+            row.text("work_key"),
+            row.text("work_title"),
+            row.text("publish_time"),
+            row.text("discovered_at"),
+            row.text("last_seen_at"),
+            row.text("risk_type"),
+            row.text("reason"),
+            row.text("rule_action"),
+            row.text("handling_status"),
+            row.text("action_result"),
+            row.text("raw_status"),
+            row.text("work_url"),
+            row.text("evidence_path"),
+            row.text("action_at")};
 }
 
 std::optional<ViolationRecord> select_one(SqlSession& sql, const QString& query, const auto&... values) {
@@ -60,16 +74,18 @@ std::optional<ViolationRecord> select_one(SqlSession& sql, const QString& query,
 }
 
 void set_handling(SqlSession& sql, const QString& id, const Handling& handling, const QString& now) {
-    sql.execute("UPDATE violation_records SET handling_status = ?, action_result = ?, action_at = ?,"
-                " evidence_path = COALESCE(NULLIF(?, ''), evidence_path) WHERE id = ?",
-                handling.status, handling.result, now, handling.evidence_path, id);
+    sql.execute(
+        "UPDATE violation_records SET handling_status = ?, action_result = ?, action_at = ?,"
+        " evidence_path = COALESCE(NULLIF(?, ''), evidence_path) WHERE id = ?",
+        handling.status, handling.result, now, handling.evidence_path, id);
 }
 
 void prepare(SqlSession& sql) {
     sql.run_script(SCHEMA);
-    sql.execute("UPDATE violation_records SET handling_status = ?, action_result = COALESCE(NULLIF(action_result, ''), ?)"
-                " WHERE handling_status = ?",
-                status::RETRY_FAILED, QString("上次重新删除被软件退出或进程中断，可再次重试"), status::RETRYING);
+    sql.execute(
+        "UPDATE violation_records SET handling_status = ?, action_result = COALESCE(NULLIF(action_result, ''), ?)"
+        " WHERE handling_status = ?",
+        status::RETRY_FAILED, QString("上次重新删除被软件退出或进程中断，可再次重试"), status::RETRYING);
 }
 
 QString new_id() {
@@ -78,16 +94,19 @@ QString new_id() {
 
 }  // namespace
 
-ViolationRecordStore::ViolationRecordStore(const QString& path, const Clock& clock) : clock_(clock), database_(path, prepare, clock, 15s) {}
+ViolationRecordStore::ViolationRecordStore(const QString& path, const Clock& clock)
+    : clock_(clock), database_(path, prepare, clock, 15s) {}
 
 QString ViolationRecordStore::upsert_record(const ViolationRecord& record) {
     return database_.write([&](SqlSession& sql) {
         const auto known = select_one(sql, BY_FINDING, record.account_name, record.work_key, record.risk_type);
         const QString id = known ? known->id : first_non_empty({record.id, new_id()});
-        sql.execute(UPSERT, id, record.account_name, record.douyin_id, record.account_group, record.work_key, first_non_empty({record.work_title, UNTITLED_WORK}),
-                    record.publish_time, first_non_empty({record.discovered_at, now()}), first_non_empty({record.last_seen_at, now()}), record.risk_type, record.reason,
-                    first_non_empty({record.rule_action, ACTION_RECORD}), first_non_empty({record.handling_status, status::RECORDED}),
-                    record.action_result, record.raw_status, record.work_url, record.evidence_path, record.action_at);
+        sql.execute(UPSERT, id, record.account_name, record.douyin_id, record.account_group, record.work_key,
+                    first_non_empty({record.work_title, UNTITLED_WORK}), record.publish_time,
+                    first_non_empty({record.discovered_at, now()}), first_non_empty({record.last_seen_at, now()}),
+                    record.risk_type, record.reason, first_non_empty({record.rule_action, ACTION_RECORD}),
+                    first_non_empty({record.handling_status, status::RECORDED}), record.action_result,
+                    record.raw_status, record.work_url, record.evidence_path, record.action_at);
         return id;
     });
 }
@@ -108,63 +127,83 @@ std::optional<ViolationRecord> ViolationRecordStore::begin_retry(const QString& 
 void ViolationRecordStore::finish_retry(const QString& id, const Handling& handling) {
     database_.write([&, moment = now()](SqlSession& sql) {
         set_handling(sql, id, handling, moment);
-        sql.execute("INSERT INTO violation_action_attempts (id, record_id, attempted_at, status, result, evidence_path) VALUES (?, ?, ?, ?, ?, ?)",
-                    new_id(), id, moment, handling.status, handling.result, handling.evidence_path);
+        sql.execute(
+            "INSERT INTO violation_action_attempts (id, record_id, attempted_at, status, result, evidence_path) VALUES (?, ?, ?, ?, ?, ?)",
+            new_id(), id, moment, handling.status, handling.result, handling.evidence_path);
     });
 }
 
 std::vector<ActionAttempt> ViolationRecordStore::action_attempts(const QString& id, int limit) const {
     const auto attempt_of = [](const SqlRow& row) {
-        return ActionAttempt{row.text("attempted_at"), {row.text("status"), row.text("result"), row.text("evidence_path")}};
+        return ActionAttempt{row.text("attempted_at"),
+                             {row.text("status"), row.text("result"), row.text("evidence_path")}};
     };
     return database_.read([&](SqlSession& sql) {
-        return sql.select(attempt_of, "SELECT * FROM violation_action_attempts WHERE record_id = ? ORDER BY attempted_at DESC, rowid DESC LIMIT ?", id, std::max(limit, 1));
+        return sql.select(
+            attempt_of,
+            "SELECT * FROM violation_action_attempts WHERE record_id = ? ORDER BY attempted_at DESC, rowid DESC LIMIT ?",
+            id, std::max(limit, 1));
     });
 }
 
-void ViolationRecordStore::record_scan(const QString& account_name, const QString& result, int risk_count, const QString& error) {
+void ViolationRecordStore::record_scan(const QString& account_name, const QString& result, int risk_count,
+                                       const QString& error) {
     database_.write([&](SqlSession& sql) {
-        sql.execute("INSERT OR REPLACE INTO violation_account_scans (account_name, last_scan_at, result, risk_count, error) VALUES (?, ?, ?, ?, ?)",
-                    account_name, now(), result, risk_count, error);
+        sql.execute(
+            "INSERT OR REPLACE INTO violation_account_scans (account_name, last_scan_at, result, risk_count, error) VALUES (?, ?, ?, ?, ?)",
+            account_name, now(), result, risk_count, error);
     });
 }
 
 QHash<QString, ScanState> ViolationRecordStore::scan_states() const {
     const auto entry_of = [](const SqlRow& row) {
-        return std::pair(row.text("account_name"), ScanState{row.text("last_scan_at"), row.text("result"), static_cast<int>(row.integer("risk_count")), row.text("error")});
+        return std::pair(row.text("account_name"),
+                         ScanState{row.text("last_scan_at"), row.text("result"),
+                                   static_cast<int>(row.integer("risk_count")), row.text("error")});
     };
-    const auto entries = database_.read([&](SqlSession& sql) { return sql.select(entry_of, "SELECT * FROM violation_account_scans"); });
+    const auto entries =
+        database_.read([&](SqlSession& sql) { return sql.select(entry_of, "SELECT * FROM violation_account_scans"); });
     return {entries.begin(), entries.end()};
 }
 
 std::vector<ViolationRecord> ViolationRecordStore::all_records(int limit) const {
-    return database_.read([&](SqlSession& sql) { return sql.select(record_of, SELECT + "ORDER BY discovered_at DESC LIMIT ?", std::max(limit, 1)); });
+    return database_.read([&](SqlSession& sql) {
+        return sql.select(record_of, SELECT + "ORDER BY discovered_at DESC LIMIT ?", std::max(limit, 1));
+    });
 }
 
 std::optional<ViolationRecord> ViolationRecordStore::get_record(const QString& id) const {
     return database_.read([&](SqlSession& sql) { return select_one(sql, SELECT + "WHERE id = ?", id); });
 }
 
-std::optional<ViolationRecord> ViolationRecordStore::find_record(const QString& account_name, const QString& work_key, const QString& risk_type) const {
-    return database_.read([&](SqlSession& sql) { return select_one(sql, BY_FINDING, account_name, work_key, risk_type); });
+std::optional<ViolationRecord> ViolationRecordStore::find_record(const QString& account_name, const QString& work_key,
+                                                                 const QString& risk_type) const {
+    return database_.read(
+        [&](SqlSession& sql) { return select_one(sql, BY_FINDING, account_name, work_key, risk_type); });
 }
 
 std::vector<ViolationRecord> ViolationRecordStore::pending_reviews(const QString& account_name) const {
     return database_.read([&](SqlSession& sql) {
-        return sql.select(record_of, BY_RULE_AND_STATUS + " AND account_name = ?", ACTION_REVIEW, status::AWAITING_REVIEW, account_name);
+        return sql.select(record_of, BY_RULE_AND_STATUS + " AND account_name = ?", ACTION_REVIEW,
+                          status::AWAITING_REVIEW, account_name);
     });
 }
 
 std::vector<ViolationRecord> ViolationRecordStore::due_reviews(int review_minutes) const {
-    auto records = database_.read([&](SqlSession& sql) { return sql.select(record_of, BY_RULE_AND_STATUS, ACTION_REVIEW, status::AWAITING_REVIEW); });
-    std::erase_if(records, [&, moment = clock_.now()](const ViolationRecord& record) { return !review_is_due(record, review_minutes, moment); });
+    auto records = database_.read([&](SqlSession& sql) {
+        return sql.select(record_of, BY_RULE_AND_STATUS, ACTION_REVIEW, status::AWAITING_REVIEW);
+    });
+    std::erase_if(records, [&, moment = clock_.now()](const ViolationRecord& record) {
+        return !review_is_due(record, review_minutes, moment);
+    });
     return records;
 }
 
 int ViolationRecordStore::daily_auto_actions(const QString& account_name) const {
     return static_cast<int>(database_.read([&](SqlSession& sql) {
-        return sql.select_integer("SELECT COUNT(*) FROM violation_records WHERE account_name = ? AND rule_action = ? AND handling_status = ? AND substr(action_at, 1, 10) = ?",
-                                  account_name, ACTION_DELETE, status::DELETED, now().left(10));
+        return sql.select_integer(
+            "SELECT COUNT(*) FROM violation_records WHERE account_name = ? AND rule_action = ? AND handling_status = ? AND substr(action_at, 1, 10) = ?",
+            account_name, ACTION_DELETE, status::DELETED, now().left(10));
     }));
 }
 

@@ -49,7 +49,8 @@ public:
     // Newest discovery first.
     std::vector<ViolationRecord> all_records(int limit = 50000) const;
     std::optional<ViolationRecord> get_record(const QString& id) const;
-    std::optional<ViolationRecord> find_record(const QString& account_name, const QString& work_key, const QString& risk_type) const;
+    std::optional<ViolationRecord> find_record(const QString& account_name, const QString& work_key,
+                                               const QString& risk_type) const;
     std::vector<ViolationRecord> pending_reviews(const QString& account_name) const;
     // The pending reviews of all accounts whose interval has passed.
     std::vector<ViolationRecord> due_reviews(int review_minutes) const;

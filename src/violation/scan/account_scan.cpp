@@ -16,7 +16,8 @@ constexpr int LOAD_ATTEMPTS = 3;
 
 Handling second_review(const std::optional<ViolationRecord>& known, int minutes, const QDateTime& now) {
     if (!known) return {status::AWAITING_REVIEW, fmt("首次发现，至少 {} 分钟后再次复核", minutes)};
-    if (review_is_due(*known, minutes, now)) return {status::REVIEW_CONFIRMED, fmt("间隔至少 {} 分钟后再次检测，异常状态仍存在", minutes)};
+    if (review_is_due(*known, minutes, now))
+        return {status::REVIEW_CONFIRMED, fmt("间隔至少 {} 分钟后再次检测，异常状态仍存在", minutes)};
     const qint64 remaining = minutes * qint64{60} - parse_moment(known->discovered_at).secsTo(now);
     return {status::AWAITING_REVIEW, fmt("等待二次复核，约剩余 {} 分钟", (remaining + 59) / 60)};
 }
@@ -24,10 +25,18 @@ Handling second_review(const std::optional<ViolationRecord>& known, int minutes,
 class AccountScan {
 public:
     AccountScan(const MonitorContext& context, const Visit& visit, const ViolationSettings& settings)
-        : context_(context), visit_(visit), settings_(settings), records_(context.records), browser_(context.browsers, visit), result_{visit.account.name} {}
+        : context_(context),
+          visit_(visit),
+          settings_(settings),
+          records_(context.records),
+          browser_(context.browsers, visit),
+          result_{visit.account.name} {}
 
     ScanResult run() {
-        ignoring_errors([&] { statistics_.emplace(context_.statistics, context_.clock, visit_.account, settings_.scan_limit, context_.client_version); });
+        ignoring_errors([&] {
+            statistics_.emplace(context_.statistics, context_.clock, visit_.account, settings_.scan_limit,
+                                context_.client_version);
+        });
         try {
             read_works();
             const std::vector<ViolationRecord> to_delete = record_findings();
@@ -60,7 +69,8 @@ private:
         report([&](auto& statistics) { statistics.snapshots(read_.works, read_.advertised_count); });
 
         enrich_review_details(browser_.list(), read_.findings);
-        std::erase_if(read_.findings, [&](const ViolationRecord& finding) { return !settings_.is_enabled(finding.risk_type); });
+        std::erase_if(read_.findings,
+                      [&](const ViolationRecord& finding) { return !settings_.is_enabled(finding.risk_type); });
         result_.risk_count = static_cast<int>(read_.findings.size());
     }
 
@@ -73,7 +83,8 @@ private:
             read_ = collect_cards(browser_.list(), settings_.scan_limit);
             return true;
         } catch (const Error& error) {
-            if (attempt == LOAD_ATTEMPTS || !(is_transient_page_error(error) || error.message().contains("加载超时"))) throw;
+            if (attempt == LOAD_ATTEMPTS || !(is_transient_page_error(error) || error.message().contains("加载超时")))
+                throw;
             return false;
         }
     }
@@ -83,14 +94,17 @@ private:
         // Read before the findings are saved: a deleted work that still shows would drop out of the count.
         budget_.emplace(settings_, records_.daily_auto_actions(result_.account));
         const bool surge = settings_.surge_pause && result_.risk_count > settings_.once_limit;
-        if (surge) visit_.log(fmt("一次发现 {} 条异常，超过单次处置上限；已触发激增保护，本次只留记录不自动删除", result_.risk_count));
+        if (surge)
+            visit_.log(fmt("一次发现 {} 条异常，超过单次处置上限；已触发激增保护，本次只留记录不自动删除",
+                           result_.risk_count));
 
         std::vector<ViolationRecord> to_delete;
         for (ViolationRecord& finding : read_.findings) {
             if (visit_.stopped()) break;
             apply_rule(finding);
             finding.id = records_.upsert_record(finding);
-            visit_.log(fmt("发现异常：{} / {}；规则动作：{}", finding.risk_type, finding.work_title, finding.rule_action));
+            visit_.log(
+                fmt("发现异常：{} / {}；规则动作：{}", finding.risk_type, finding.work_title, finding.rule_action));
             if (finding.rule_action != ACTION_DELETE) continue;
             if (surge) {
                 records_.update_action(finding.id, {status::SURGE_PAUSED, "超过单次处置上限，等待人工确认"});
@@ -105,7 +119,8 @@ private:
         finding.rule_action = settings_.action_for(finding.risk_type);
         Handling handling{finding.rule_action == ACTION_DELETE ? status::AWAITING_DELETION : status::RECORDED};
         if (finding.rule_action == ACTION_REVIEW) {
-            handling = second_review(records_.find_record(finding.account_name, finding.work_key, finding.risk_type), settings_.review_interval_minutes(), visit_.clock.now());
+            handling = second_review(records_.find_record(finding.account_name, finding.work_key, finding.risk_type),
+                                     settings_.review_interval_minutes(), visit_.clock.now());
         }
         finding.handling_status = handling.status;
         finding.action_result = handling.result;
@@ -113,7 +128,9 @@ private:
 
     void delete_works(const std::vector<ViolationRecord>& findings) {
         if (findings.empty() || visit_.stopped()) return;
-        visit_.log(fmt("第一阶段巡检记录完成：已读取 {} 条作品，保存 {} 条异常记录；第二阶段开始按作品标题和发布时间搜索处置 {} 条", result_.scanned_count, result_.risk_count, findings.size()));
+        visit_.log(fmt(
+            "第一阶段巡检记录完成：已读取 {} 条作品，保存 {} 条异常记录；第二阶段开始按作品标题和发布时间搜索处置 {} 条",
+            result_.scanned_count, result_.risk_count, findings.size()));
         for (const ViolationRecord& finding : findings) {
             if (visit_.stopped()) return;
             if (budget_->run_limit_reached()) {
@@ -127,7 +144,8 @@ private:
     }
 
     void delete_one(const ViolationRecord& finding) {
-        const Removal removal = remove_work(browser_.list(), finding, settings_, context_.data_root, status::FAILED, "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
+        const Removal removal = remove_work(browser_.list(), finding, settings_, context_.data_root, status::FAILED,
+                                            "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
         if (removal.deleted()) budget_->use();
         result_.auto_deleted = budget_->used();
         records_.update_action(finding.id, removal.handling);
@@ -141,11 +159,15 @@ private:
         const QSet<QString> read_keys = work_keys_of(read_.works);
         const int minutes = settings_.review_interval_minutes();
         for (const ViolationRecord& record : records_.pending_reviews(result_.account)) {
-            const auto is_this_risk = [&](const ViolationRecord& finding) { return finding.work_key == record.work_key && finding.risk_type == record.risk_type; };
+            const auto is_this_risk = [&](const ViolationRecord& finding) {
+                return finding.work_key == record.work_key && finding.risk_type == record.risk_type;
+            };
             if (!settings_.is_enabled(record.risk_type)) {
                 records_.update_action(record.id, {status::REVIEW_CANCELLED, "该风险类型已在清理规则中停用"});
-            } else if (read_keys.contains(record.work_key) && std::ranges::none_of(read_.findings, is_this_risk) && review_is_due(record, minutes, visit_.clock.now())) {
-                records_.update_action(record.id, {status::RECOVERED, fmt("间隔至少 {} 分钟后再次检测，原异常状态已消失", minutes)});
+            } else if (read_keys.contains(record.work_key) && std::ranges::none_of(read_.findings, is_this_risk) &&
+                       review_is_due(record, minutes, visit_.clock.now())) {
+                records_.update_action(
+                    record.id, {status::RECOVERED, fmt("间隔至少 {} 分钟后再次检测，原异常状态已消失", minutes)});
             }
         }
     }
@@ -167,13 +189,18 @@ private:
 
     void report_operation_metrics() {
         const MetricsReports reports{
-            .read = [&](const QString& label, const Json& record) {
-                statistics_->operation_metrics(record);
-                visit_.log(label + "运营统计已采集并加入可靠回传队列");
-            },
-            .failed = [&](const QString& label, const Error& error) { visit_.log(fmt("{}运营统计未采集：{}；继续采集其他周期", label, describe_error(error))); }};
+            .read =
+                [&](const QString& label, const Json& record) {
+                    statistics_->operation_metrics(record);
+                    visit_.log(label + "运营统计已采集并加入可靠回传队列");
+                },
+            .failed =
+                [&](const QString& label, const Error& error) {
+                    visit_.log(fmt("{}运营统计未采集：{}；继续采集其他周期", label, describe_error(error)));
+                }};
         try {
-            const int periods = collect_operation_metrics(browser_.list().page(), visit_, statistics_->account_uid(), reports);
+            const int periods =
+                collect_operation_metrics(browser_.list().page(), visit_, statistics_->account_uid(), reports);
             visit_.log(fmt("抖音运营统计采集完成：成功 {}/3 个周期；作品巡检数据与运营统计分别回传", periods));
         } catch (const Error& error) {
             visit_.log(fmt("作品巡检数据已记录，但运营统计本次未采集：{}；不影响违规巡检结果", describe_error(error)));

@@ -10,8 +10,13 @@ namespace {
 
 class DeleteRetry {
 public:
-    DeleteRetry(const MonitorContext& context, const Visit& visit, const ViolationSettings& settings, const std::function<void(const RetryResult&)>& finished)
-        : context_(context), visit_(visit), settings_(settings), finished_(finished), browser_(context.browsers, visit),
+    DeleteRetry(const MonitorContext& context, const Visit& visit, const ViolationSettings& settings,
+                const std::function<void(const RetryResult&)>& finished)
+        : context_(context),
+          visit_(visit),
+          settings_(settings),
+          finished_(finished),
+          browser_(context.browsers, visit),
           budget_(settings, context.records.daily_auto_actions(visit.account.name)) {}
 
     void run(QStringList remaining) {
@@ -38,16 +43,21 @@ private:
     }
 
     std::optional<Handling> refusal(const ViolationRecord& record) const {
-        if (record.account_name != visit_.account.name) return Handling{status::RETRY_FAILED, "记录归属账号已变化，已停止处理"};
-        if (record.rule_action != ACTION_DELETE) return Handling{status::NEEDS_OPERATOR, "该记录当前不是自动删除规则，已转人工复核"};
-        if (record.risk_type == RISK_PRIVATE) return Handling{status::NEEDS_OPERATOR, "私密作品不支持标题搜索删除，已转人工复核"};
+        if (record.account_name != visit_.account.name)
+            return Handling{status::RETRY_FAILED, "记录归属账号已变化，已停止处理"};
+        if (record.rule_action != ACTION_DELETE)
+            return Handling{status::NEEDS_OPERATOR, "该记录当前不是自动删除规则，已转人工复核"};
+        if (record.risk_type == RISK_PRIVATE)
+            return Handling{status::NEEDS_OPERATOR, "私密作品不支持标题搜索删除，已转人工复核"};
         if (budget_.run_limit_reached()) return Handling{status::OVER_RUN_LIMIT, "本次失败重删安全额度已用完"};
         if (budget_.daily_limit_reached()) return Handling{status::OVER_DAILY_LIMIT, "今天自动处置安全额度已用完"};
         return std::nullopt;
     }
 
     Handling remove(const ViolationRecord& record) {
-        const Removal removal = remove_work(browser_.list(), record, settings_, context_.data_root, status::RETRY_FAILED, "失败记录已重新定位，正在执行删除：" + record.work_title);
+        const Removal removal =
+            remove_work(browser_.list(), record, settings_, context_.data_root, status::RETRY_FAILED,
+                        "失败记录已重新定位，正在执行删除：" + record.work_title);
         page_is_spoilt_ = !removal.deleted();
         if (removal.deleted()) {
             budget_.use();
@@ -66,7 +76,8 @@ private:
     void abandon(const QStringList& ids, const QString& reason) const {
         for (const QString& id : ids) {
             const auto record = context_.records.get_record(id);
-            if (record && (record->handling_status == status::RETRYING || context_.records.begin_retry(id))) finish(id, {status::RETRY_FAILED, reason});
+            if (record && (record->handling_status == status::RETRYING || context_.records.begin_retry(id)))
+                finish(id, {status::RETRY_FAILED, reason});
         }
         visit_.log("失败重删未完成：" + reason);
     }
@@ -83,11 +94,12 @@ private:
 }  // namespace
 
 bool can_be_retried(const ViolationRecord& record) {
-    return status::RETRYABLE.contains(record.handling_status) && record.rule_action == ACTION_DELETE && record.risk_type != RISK_PRIVATE;
+    return status::RETRYABLE.contains(record.handling_status) && record.rule_action == ACTION_DELETE &&
+           record.risk_type != RISK_PRIVATE;
 }
 
-void retry_failed_records(const MonitorContext& context, const Visit& visit, const QStringList& record_ids, const ViolationSettings& settings,
-                          const std::function<void(const RetryResult&)>& finished) {
+void retry_failed_records(const MonitorContext& context, const Visit& visit, const QStringList& record_ids,
+                          const ViolationSettings& settings, const std::function<void(const RetryResult&)>& finished) {
     DeleteRetry(context, visit, settings, finished).run(record_ids);
 }
 

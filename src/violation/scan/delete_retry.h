@@ -16,7 +16,7 @@ struct RetryResult {
 bool can_be_retried(const ViolationRecord& record);
 
 // `finished` hears of each record that is taken up. No Chrome of the account is left.
-void retry_failed_records(const MonitorContext& context, const Visit& visit, const QStringList& record_ids, const ViolationSettings& settings,
-                          const std::function<void(const RetryResult&)>& finished);
+void retry_failed_records(const MonitorContext& context, const Visit& visit, const QStringList& record_ids,
+                          const ViolationSettings& settings, const std::function<void(const RetryResult&)>& finished);
 
 }  // namespace vantelo::violation

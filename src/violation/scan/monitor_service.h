@@ -22,12 +22,15 @@ public:
     using AccountFinished = std::function<void(const ScanResult&)>;
     void scan_in_turn(const std::vector<Account>& accounts, const AccountFinished& finished) const;
     // As many at once as the memory allows from moment to moment, and at most `max_workers`.
-    void scan_side_by_side(const std::vector<Account>& accounts, int max_workers, const AccountFinished& finished) const;
+    void scan_side_by_side(const std::vector<Account>& accounts, int max_workers,
+                           const AccountFinished& finished) const;
 
     void retry(const std::vector<RetryJob>& jobs, const std::function<void(const RetryResult&)>& finished) const;
 
 private:
-    Visit visit_to(const Account& account) const { return {account, context_.creator_base_url, context_.clock, stop_, log_}; }
+    Visit visit_to(const Account& account) const {
+        return {account, context_.creator_base_url, context_.clock, stop_, log_};
+    }
 
     const MonitorContext context_;
     const ViolationSettings settings_;

@@ -5,7 +5,9 @@
 namespace vantelo::violation {
 
 browser::Browser ProfileBrowsers::open(const Account& account, const LogSink& log) {
-    return publishing::PublishingBrowser(endpoints_, publishing::gated_proxy(store_, clock_), log, clock_).open(account, true).browser;
+    return publishing::PublishingBrowser(endpoints_, publishing::gated_proxy(store_, clock_), log, clock_)
+        .open(account, true)
+        .browser;
 }
 
 void ProfileBrowsers::close(const Account& account) {

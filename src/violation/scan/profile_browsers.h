@@ -9,7 +9,8 @@ namespace vantelo::violation {
 
 class ProfileBrowsers final : public AccountBrowsers {
 public:
-    ProfileBrowsers(Endpoints endpoints, JsonStore& store, Clock& clock) : endpoints_(std::move(endpoints)), store_(store), clock_(clock) {}
+    ProfileBrowsers(Endpoints endpoints, JsonStore& store, Clock& clock)
+        : endpoints_(std::move(endpoints)), store_(store), clock_(clock) {}
 
     browser::Browser open(const Account& account, const LogSink& log) override;
     void close(const Account& account) override;

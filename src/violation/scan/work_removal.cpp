@@ -6,10 +6,11 @@
 
 namespace vantelo::violation {
 
-Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings, const QString& data_root,
-                    const QString& failed_status, const QString& located_line) {
+Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings,
+                    const QString& data_root, const QString& failed_status, const QString& located_line) {
     const SearchOutcome search = search_work_card(list, record);
-    if (!search.card) return {{search.kind == SearchOutcome::Kind::Unsafe ? status::NEEDS_OPERATOR : failed_status, search.message}};
+    if (!search.card)
+        return {{search.kind == SearchOutcome::Kind::Unsafe ? status::NEEDS_OPERATOR : failed_status, search.message}};
 
     list.visit().log(located_line);
     const QString evidence = settings.save_evidence ? save_evidence(list, data_root, record) : QString();

@@ -33,8 +33,8 @@ struct Removal {
 };
 
 // Searches, logs `located_line`, saves the evidence and deletes.
-Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings, const QString& data_root,
-                    const QString& failed_status, const QString& located_line);
+Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings,
+                    const QString& data_root, const QString& failed_status, const QString& located_line);
 
 // After a failure, so that no prompt is left for the next work to confirm. Never throws.
 void restore_list(const ManagePage& list);

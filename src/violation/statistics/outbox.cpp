@@ -24,7 +24,9 @@ struct StatisticsOutbox::Postponement {
 namespace {
 
 constexpr int MAX_BATCHES = 1000;
-const QStringList FORBIDDEN_PAYLOAD_KEYS = {"port", "proxy", "token", "cookie", "password", "proxy_id", "profile_dir", "token_secret", "cookie_secret", "local_storage", "proxy_password"};
+const QStringList FORBIDDEN_PAYLOAD_KEYS = {"port",          "proxy",         "token",         "cookie",
+                                            "password",      "proxy_id",      "profile_dir",   "token_secret",
+                                            "cookie_secret", "local_storage", "proxy_password"};
 const QStringList TOKEN_CODES = {"TOKEN_EXPIRED", "TOKEN_INVALID", "TOKEN_MISSING", "TOKEN_REVOKED"};
 
 constexpr const char* SCHEMA = R"(
@@ -62,8 +64,13 @@ bool binding_is_ready(const StatisticsSyncConfig& binding) {
            !binding.member_binding_id.isEmpty() && !binding.token.isEmpty();
 }
 
-StatisticsOutbox::StatisticsOutbox(const QString& path, const MemberStore& members, net::HttpClient http, const Clock& clock)
-    : members_(members), http_(std::move(http)), clock_(clock), database_(path, [this](SqlSession& sql) { prepare(sql); }, clock, 15s) {}
+StatisticsOutbox::StatisticsOutbox(const QString& path, const MemberStore& members, net::HttpClient http,
+                                   const Clock& clock)
+    : members_(members),
+      http_(std::move(http)),
+      clock_(clock),
+      database_(
+          path, [this](SqlSession& sql) { prepare(sql); }, clock, 15s) {}
 
 void StatisticsOutbox::prepare(SqlSession& sql) const {
     sql.run_script(SCHEMA);
@@ -72,11 +79,14 @@ void StatisticsOutbox::prepare(SqlSession& sql) const {
     // Events from before that column belong to the member who was bound then.
     const QString member = members_.member_auth().user_id;
     const StatisticsSyncConfig binding = members_.statistics_sync_config(false, member);
-    if (member.isEmpty() || binding.base_url.isEmpty() || (binding.data_identity_id.isEmpty() && binding.member_binding_id.isEmpty())) return;
+    if (member.isEmpty() || binding.base_url.isEmpty() ||
+        (binding.data_identity_id.isEmpty() && binding.member_binding_id.isEmpty()))
+        return;
     sql.execute("UPDATE statistics_outbox SET source_member_id = ? WHERE source_member_id = ''", member);
 }
 
-bool StatisticsOutbox::enqueue(const QString& endpoint, const Json& payload, const QString& idempotency_key, const QString& source_member_id) {
+bool StatisticsOutbox::enqueue(const QString& endpoint, const Json& payload, const QString& idempotency_key,
+                               const QString& source_member_id) {
     static const auto LEADING_SLASHES = regex("^/*");
     const QString key = trim(idempotency_key);
     const QString owner = first_non_empty({trim(source_member_id), members_.member_auth().user_id});
@@ -84,21 +94,26 @@ bool StatisticsOutbox::enqueue(const QString& endpoint, const Json& payload, con
     if (owner.isEmpty()) throw ValueError("统计事件缺少 www 会员身份");
     assert_safe_payload(payload, "payload");
     return database_.write([&](SqlSession& sql) {
-        return sql.execute("INSERT OR IGNORE INTO statistics_outbox (source_member_id, endpoint, idempotency_key, payload_json, created_at) VALUES (?, ?, ?, ?, ?)",
-                           owner, '/' + trim(endpoint).remove(LEADING_SLASHES), key, QString(dump_json(payload)), clock_.epoch()) > 0;
+        return sql.execute(
+                   "INSERT OR IGNORE INTO statistics_outbox (source_member_id, endpoint, idempotency_key, payload_json, created_at) VALUES (?, ?, ?, ?, ?)",
+                   owner, '/' + trim(endpoint).remove(LEADING_SLASHES), key, QString(dump_json(payload)),
+                   clock_.epoch()) > 0;
     });
 }
 
 int StatisticsOutbox::pending_count() const {
-    return static_cast<int>(database_.read([](SqlSession& sql) { return sql.select_integer("SELECT COUNT(*) FROM statistics_outbox"); }));
+    return static_cast<int>(
+        database_.read([](SqlSession& sql) { return sql.select_integer("SELECT COUNT(*) FROM statistics_outbox"); }));
 }
 
 FlushResult StatisticsOutbox::flush_once(const StopToken& stop, int limit) {
     const auto row_of = [](const SqlRow& row) {
-        return Row{row.integer("id"), trim(row.text("source_member_id")), row.text("endpoint"), row.text("idempotency_key"), row.text("payload_json"), row.integer("attempt_count")};
+        return Row{row.integer("id"),           trim(row.text("source_member_id")), row.text("endpoint"),
+                   row.text("idempotency_key"), row.text("payload_json"),           row.integer("attempt_count")};
     };
     const std::vector<Row> due = database_.read([&](SqlSession& sql) {
-        return sql.select(row_of, "SELECT * FROM statistics_outbox WHERE next_attempt_at <= ? ORDER BY id LIMIT ?", clock_.epoch(), std::max(limit, 1));
+        return sql.select(row_of, "SELECT * FROM statistics_outbox WHERE next_attempt_at <= ? ORDER BY id LIMIT ?",
+                          clock_.epoch(), std::max(limit, 1));
     });
 
     FlushResult result;
@@ -107,8 +122,10 @@ FlushResult StatisticsOutbox::flush_once(const StopToken& stop, int limit) {
         const auto later = deliver(row, stop);
         database_.write([&](SqlSession& sql) {
             if (!later) return sql.execute("DELETE FROM statistics_outbox WHERE id = ?", row.id);
-            return sql.execute("UPDATE statistics_outbox SET attempt_count = attempt_count + ?, next_attempt_at = ?, last_error = ? WHERE id = ?",
-                               later->counts_as_attempt, clock_.epoch() + later->delay.count(), first_chars(later->error, 200), row.id);
+            return sql.execute(
+                "UPDATE statistics_outbox SET attempt_count = attempt_count + ?, next_attempt_at = ?, last_error = ? WHERE id = ?",
+                later->counts_as_attempt, clock_.epoch() + later->delay.count(), first_chars(later->error, 200),
+                row.id);
         });
         result.sent += !later;
         ++result.processed;
@@ -134,16 +151,22 @@ std::optional<StatisticsOutbox::Postponement> StatisticsOutbox::deliver(const Ro
         body["installation_id"] = binding.installation_id;
         body["member_binding_id"] = binding.member_binding_id;
         const net::HttpResponse response = http_.send({.method = "POST",
-            .url = trim_right(binding.base_url, "/") + row.endpoint,
-            .headers = {{"Authorization", "Bearer " + binding.token}, {"Idempotency-Key", row.key}, {"Accept", "application/json"}},
-            .json = std::make_optional(std::move(body)), .connect_limit = 3s, .idle_limit = 8s,
-            .follow_redirect = [](const QString&) { return false; }, .stop = stop});
+                                                       .url = trim_right(binding.base_url, "/") + row.endpoint,
+                                                       .headers = {{"Authorization", "Bearer " + binding.token},
+                                                                   {"Idempotency-Key", row.key},
+                                                                   {"Accept", "application/json"}},
+                                                       .json = std::make_optional(std::move(body)),
+                                                       .connect_limit = 3s,
+                                                       .idle_limit = 8s,
+                                                       .follow_redirect = [](const QString&) { return false; },
+                                                       .stop = stop});
         if (response.ok()) return std::nullopt;
 
         const QString code = trim(to_text(member(try_parse_json(response.body).value_or(Json()), "code")));
         if (TOKEN_CODES.contains(code)) return Postponement{5min, code};
         const bool refused = response.status == 400 || response.status == 401 || response.status == 403;
-        return Postponement{refused ? 1h : back_off(row.attempts), first_non_empty({code, fmt("HTTP {}", response.status)})};
+        return Postponement{refused ? 1h : back_off(row.attempts),
+                            first_non_empty({code, fmt("HTTP {}", response.status)})};
     } catch (const Error& error) {
         stop.throw_if_stopped();
         return Postponement{back_off(row.attempts), error_kind(error)};

@@ -24,10 +24,12 @@ public:
 
     // False when the key is queued already. Throws ValueError without a key or a member, and for a payload that holds
     // a key such as "cookie" or "proxy".
-    bool enqueue(const QString& endpoint, const Json& payload, const QString& idempotency_key, const QString& source_member_id = {});
+    bool enqueue(const QString& endpoint, const Json& payload, const QString& idempotency_key,
+                 const QString& source_member_id = {});
     int pending_count() const;
 
-    // Tries the events that are due, oldest first; those that fail wait longer each time. Throws StoppedError on a stop.
+    // Tries the events that are due, oldest first; those that fail wait longer each time. Throws StoppedError on a
+    // stop.
     FlushResult flush_once(const StopToken& stop = {}, int limit = 25);
     // Returns how many were sent.
     int flush_until_idle(const StopToken& stop = {});

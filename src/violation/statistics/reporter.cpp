@@ -12,20 +12,35 @@ constexpr size_t BATCH_SIZE = 100;
 
 }  // namespace
 
-ViolationStatisticsReporter::ViolationStatisticsReporter(StatisticsSender& sender, const Clock& clock, Account account, int scan_limit, const QString& client_version)
-    : sender_(sender), clock_(clock), account_(std::move(account)), scan_limit_(scan_limit), member_id_(sender.members().member_auth().user_id),
-      account_uid_(stable_account_uid(member_id_, account_)), run_id_("run_" + random_hex_id()), event_id_("evt_" + random_hex_id()) {
+ViolationStatisticsReporter::ViolationStatisticsReporter(StatisticsSender& sender, const Clock& clock, Account account,
+                                                         int scan_limit, const QString& client_version)
+    : sender_(sender),
+      clock_(clock),
+      account_(std::move(account)),
+      scan_limit_(scan_limit),
+      member_id_(sender.members().member_auth().user_id),
+      account_uid_(stable_account_uid(member_id_, account_)),
+      run_id_("run_" + random_hex_id()),
+      event_id_("evt_" + random_hex_id()) {
     if (member_id_.isEmpty()) throw ValueError("违规巡检缺少当前 www 会员身份");
     queue("/api/v1/client/scan-runs/start", "scan-start",
-          {{"event_id", event_id_}, {"account_uid", account_uid_}, {"started_at", now_iso()}, {"configured_limit", scan_limit_},
-           {"scanned_count", 0}, {"loaded_count", 0}, {"stopped_reason", nullptr}, {"status", "running"},
-           {"client_version", client_version}, {"schema_version", SCHEMA_VERSION}});
+          {{"event_id", event_id_},
+           {"account_uid", account_uid_},
+           {"started_at", now_iso()},
+           {"configured_limit", scan_limit_},
+           {"scanned_count", 0},
+           {"loaded_count", 0},
+           {"stopped_reason", nullptr},
+           {"status", "running"},
+           {"client_version", client_version},
+           {"schema_version", SCHEMA_VERSION}});
     sender_.flush_background();
 }
 
 void ViolationStatisticsReporter::snapshots(const std::vector<Work>& works, int visible_work_count) {
     const QString now = now_iso();
-    queue("/api/v1/client/accounts/upsert", "account", {{"account", account_snapshot(account_uid_, account_, visible_work_count, now)}});
+    queue("/api/v1/client/accounts/upsert", "account",
+          {{"account", account_snapshot(account_uid_, account_, visible_work_count, now)}});
     std::vector<Json> items;
     for (const Work& work : works) items.push_back(work_snapshot(account_uid_, work, now));
     queue_in_batches("/api/v1/client/works/batch-upsert", "works", items);
@@ -39,15 +54,20 @@ void ViolationStatisticsReporter::violations(const std::vector<ViolationRecord>&
 }
 
 void ViolationStatisticsReporter::operation_metrics(const Json& period_record) {
-    queue("/api/v1/client/operation-metrics/batch-upsert", "operation-metrics:" + to_text(member(period_record, "period_type")),
+    queue("/api/v1/client/operation-metrics/batch-upsert",
+          "operation-metrics:" + to_text(member(period_record, "period_type")),
           {{"items", Json::array({period_record})}});
     sender_.flush_background();
 }
 
 void ViolationStatisticsReporter::complete(int scanned_count, const RunEnd& end) {
     queue("/api/v1/client/scan-runs/complete", "scan-complete",
-          {{"finished_at", now_iso()}, {"configured_limit", scan_limit_}, {"scanned_count", scanned_count}, {"loaded_count", scanned_count},
-           {"stopped_reason", text_or_null(end.stopped_reason)}, {"status", end.status}});
+          {{"finished_at", now_iso()},
+           {"configured_limit", scan_limit_},
+           {"scanned_count", scanned_count},
+           {"loaded_count", scanned_count},
+           {"stopped_reason", text_or_null(end.stopped_reason)},
+           {"status", end.status}});
     sender_.flush_background();
 }
 

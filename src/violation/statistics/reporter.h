@@ -15,7 +15,8 @@ struct RunEnd {
 class ViolationStatisticsReporter {
 public:
     // Reports the start. Throws ValueError when the installation has no member.
-    ViolationStatisticsReporter(StatisticsSender& sender, const Clock& clock, Account account, int scan_limit, const QString& client_version);
+    ViolationStatisticsReporter(StatisticsSender& sender, const Clock& clock, Account account, int scan_limit,
+                                const QString& client_version);
 
     const QString& account_uid() const { return account_uid_; }
 

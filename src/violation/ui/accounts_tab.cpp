@@ -21,14 +21,18 @@ QString schedule_hint(const ViolationSettings& settings, const QDateTime& now) {
     if (!settings.idle_enabled) return "定时巡检未开启";
     const QString next = "下一次：" + first_non_empty({next_schedule_slot(now, settings.schedule_times), "等待计算"});
     if (settings.last_schedule_finished_at.isEmpty()) return next;
-    return next + fmt("；上次完成：{}（顺延 {} 分钟）", settings.last_schedule_finished_at, std::max(settings.last_schedule_delay_seconds, 0) / 60);
+    return next + fmt("；上次完成：{}（顺延 {} 分钟）", settings.last_schedule_finished_at,
+                      std::max(settings.last_schedule_delay_seconds, 0) / 60);
 }
 
 }  // namespace
 
 MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier)
-    : state_(state), scans_(scans), barrier_(barrier),
-      table_(shell::make_table({"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
+    : state_(state),
+      scans_(scans),
+      barrier_(barrier),
+      table_(shell::make_table(
+          {"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->setMinimumHeight(200);
     auto* content = new QVBoxLayout;
@@ -49,8 +53,10 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
 QLayout* MonitoredAccountsTab::build_control_row() {
     group_filter_->addItem("所有分组");
     group_filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(group_filter_, &QComboBox::currentTextChanged, this, &MonitoredAccountsTab::refresh_violation_account_preview);
-    scan_button_ = make_button("立即执行巡检", "primary", this, [this] { scans_.run_violation_scan(checked_violation_account_names()); });
+    connect(group_filter_, &QComboBox::currentTextChanged, this,
+            &MonitoredAccountsTab::refresh_violation_account_preview);
+    scan_button_ = make_button("立即执行巡检", "primary", this,
+                               [this] { scans_.run_violation_scan(checked_violation_account_names()); });
     stop_button_ = make_button("停止巡检", "danger", &scans_, &ScanController::stop_violation_scan);
     stop_button_->setEnabled(false);
 
@@ -81,7 +87,9 @@ QWidget* MonitoredAccountsTab::build_schedule_card() {
 
     QFrame* card = shell::make_card();
     auto* row = new QHBoxLayout(card);
-    for (QWidget* part : std::initializer_list<QWidget*>{schedule_enabled_, make_label("每天巡查时间"), schedule_times_, make_label("安全节点等待提醒"), safe_wait_minutes_}) row->addWidget(part);
+    for (QWidget* part : std::initializer_list<QWidget*>{schedule_enabled_, make_label("每天巡查时间"), schedule_times_,
+                                                         make_label("安全节点等待提醒"), safe_wait_minutes_})
+        row->addWidget(part);
     row->addWidget(schedule_hint_, 1);
     return card;
 }
@@ -107,7 +115,8 @@ void MonitoredAccountsTab::refresh_violation_account_preview() {
         if (selected_->isEmpty()) std::ranges::transform(accounts, std::back_inserter(*selected_), &Account::name);
     }
     if (group_filter_->currentIndex() > 0) {
-        std::erase_if(accounts, [&](const Account& account) { return !account.belongs_to_group(group_filter_->currentText()); });
+        std::erase_if(accounts,
+                      [&](const Account& account) { return !account.belongs_to_group(group_filter_->currentText()); });
     }
     const QHash<QString, ScanState> scans = state_.context.records.scan_states();
     table_->setRowCount(static_cast<int>(accounts.size()));
@@ -128,9 +137,15 @@ void MonitoredAccountsTab::show_account(int row, const Account& account, const S
     });
     table_->setCellWidget(row, TICK_COLUMN, tick);
 
-    const QStringList texts = {account.name, account.group, account.status, task_status(account.name), fmt("{} 条", state_.settings.scan_limit),
-                               last_scan ? last_scan->last_scan_at : "尚未执行", last_scan ? fmt("{} 条", last_scan->risk_count) : "—"};
-    for (int column = NAME_COLUMN; const QString& text : texts) table_->setItem(row, column++, new QTableWidgetItem(text));
+    const QStringList texts = {account.name,
+                               account.group,
+                               account.status,
+                               task_status(account.name),
+                               fmt("{} 条", state_.settings.scan_limit),
+                               last_scan ? last_scan->last_scan_at : "尚未执行",
+                               last_scan ? fmt("{} 条", last_scan->risk_count) : "—"};
+    for (int column = NAME_COLUMN; const QString& text : texts)
+        table_->setItem(row, column++, new QTableWidgetItem(text));
 }
 
 QString MonitoredAccountsTab::task_status(const QString& name) const {
@@ -162,15 +177,19 @@ void MonitoredAccountsTab::set_selected(const QString& name, bool ticked) {
 }
 
 void MonitoredAccountsTab::toggle_violation_idle_preview(bool enabled) {
-    show_status(enabled ? "定时风险巡检已开启：到点后阻止新发布，当前视频在安全节点完成后让行；巡检结束后自动恢复系统暂停的任务。"
-                        : "定时风险巡检已关闭；仍可勾选空闲账号并点击“立即执行巡检”。", StatusTone::Unchanged);
+    show_status(
+        enabled
+            ? "定时风险巡检已开启：到点后阻止新发布，当前视频在安全节点完成后让行；巡检结束后自动恢复系统暂停的任务。"
+            : "定时风险巡检已关闭；仍可勾选空闲账号并点击“立即执行巡检”。",
+        StatusTone::Unchanged);
     save_schedule();
     refresh_violation_account_preview();
 }
 
 void MonitoredAccountsTab::save_schedule() {
     schedule_times_->setModified(false);
-    barrier_.save_violation_idle_settings({schedule_enabled_->isChecked(), schedule_times_->text(), safe_wait_minutes_->value(), checked_violation_account_names()});
+    barrier_.save_violation_idle_settings({schedule_enabled_->isChecked(), schedule_times_->text(),
+                                           safe_wait_minutes_->value(), checked_violation_account_names()});
 }
 
 void MonitoredAccountsTab::show_schedule() {

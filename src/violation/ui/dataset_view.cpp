@@ -65,7 +65,8 @@ void DatasetView::set_violation_dataset_rows(Dataset rows) {
 QStringList DatasetView::ticked_ids() const {
     QStringList ids;
     for (int row = 0; row < table_->rowCount(); ++row) {
-        if (const auto* tick = table_->item(row, 0); tick->checkState() == Qt::Checked) ids.append(tick->data(Qt::UserRole).toString());
+        if (const auto* tick = table_->item(row, 0); tick->checkState() == Qt::Checked)
+            ids.append(tick->data(Qt::UserRole).toString());
     }
     return ids;
 }
@@ -83,7 +84,9 @@ void DatasetView::apply_violation_dataset_filter() {
     }
     for (const auto& [combo, index] : filters_) {
         if (combo->currentIndex() <= 0) continue;
-        std::erase_if(filtered_, [index = index, wanted = trim(combo->currentText())](const DatasetRow* row) { return !violation_filter_value_matches(wanted, row->values[index]); });
+        std::erase_if(filtered_, [index = index, wanted = trim(combo->currentText())](const DatasetRow* row) {
+            return !violation_filter_value_matches(wanted, row->values[index]);
+        });
     }
     show_page(0);
 }

@@ -26,7 +26,8 @@ QString record_detail(const ViolationRecord& record, const std::vector<ActionAtt
                          "处理结果：" + first_non_empty({record.action_result, "尚未处置"}),
                          "证据截图：" + first_non_empty({record.evidence_path, "未保存"}),
                          "\n最近失败重删记录："};
-    for (const auto& [time, handling] : attempts) lines.append(fmt("{}：{}；{}", time, handling.status, handling.result));
+    for (const auto& [time, handling] : attempts)
+        lines.append(fmt("{}：{}；{}", time, handling.status, handling.result));
     if (attempts.empty()) lines.append("无");
     return lines.join('\n');
 }
@@ -39,7 +40,8 @@ HistoryTabs::HistoryTabs(MonitorState& state, ScanController& scans, shell::Prom
 }
 
 QWidget* HistoryTabs::build_violation_overview_tab() {
-    overview_ = new DatasetView({"风险类型", "涉及账号", "作品数量", "待复核", "已处理", "最新发现", "数据状态"}, 6, "搜索账号、风险类型或处理状态");
+    overview_ = new DatasetView({"风险类型", "涉及账号", "作品数量", "待复核", "已处理", "最新发现", "数据状态"}, 6,
+                                "搜索账号、风险类型或处理状态");
     QStringList types = {"全部风险"};
     for (const RiskPattern& risk : RISK_PATTERNS) types.append(risk.risk_type);
     QHBoxLayout* toolbar = overview_->build_search_row(overview_->add_filter(types, 0));
@@ -59,13 +61,17 @@ QWidget* HistoryTabs::build_violation_overview_tab() {
     layout->addLayout(build_metric_cards());
     layout->addWidget(summary);
     layout->addWidget(ranking);
-    layout->addWidget(make_note("记录保留规则：巡检数据按日期持续累积，不会自动清空或被后续扫描覆盖；只有用户勾选并二次确认后，才会删除本地监控记录。", "blueNote"));
+    layout->addWidget(make_note(
+        "记录保留规则：巡检数据按日期持续累积，不会自动清空或被后续扫描覆盖；只有用户勾选并二次确认后，才会删除本地监控记录。",
+        "blueNote"));
     return in_scroll_area(layout);
 }
 
 QLayout* HistoryTabs::build_metric_cards() {
-    constexpr const char* CARDS[][3] = {{"涉及账号", "当前历史记录", "#3b82f6"}, {"异常作品", "持续累积保存", "#ef6c63"},
-                                        {"高风险作品", "禁止播放或明确违规", "#dc4c45"}, {"待人工复核", "不会自动删除", "#d38b19"}};
+    constexpr const char* CARDS[][3] = {{"涉及账号", "当前历史记录", "#3b82f6"},
+                                        {"异常作品", "持续累积保存", "#ef6c63"},
+                                        {"高风险作品", "禁止播放或明确违规", "#dc4c45"},
+                                        {"待人工复核", "不会自动删除", "#d38b19"}};
     auto* row = new QHBoxLayout;
     for (const auto& [title, subtitle, colour] : CARDS) {
         QLabel* value = metric_labels_.emplace_back(make_label("0"));
@@ -79,7 +85,9 @@ QLayout* HistoryTabs::build_metric_cards() {
 }
 
 QWidget* HistoryTabs::build_violation_records_tab() {
-    records_ = new DatasetView({"账号与作品名称", "发布时间", "发现时间", "风险结果", "审核结果＋违规原因", "规则动作", "处理状态"}, 8, "搜索账号、作品名称、审核结果或违规原因");
+    records_ = new DatasetView(
+        {"账号与作品名称", "发布时间", "发现时间", "风险结果", "审核结果＋违规原因", "规则动作", "处理状态"}, 8,
+        "搜索账号、作品名称、审核结果或违规原因");
     for (const auto& [column, width] : {std::pair{2, 170}, {3, 150}, {4, 140}, {6, 112}, {7, 140}}) {
         records_->table().horizontalHeader()->setSectionResizeMode(column, QHeaderView::Interactive);
         records_->table().setColumnWidth(column, width);
@@ -88,14 +96,19 @@ QWidget* HistoryTabs::build_violation_records_tab() {
     connect(&records_->table(), &QTableWidget::cellDoubleClicked, this, &HistoryTabs::show_violation_record_detail);
 
     month_filter_ = records_->add_filter({"全部月份"}, 2);
-    QComboBox* status_filter = records_->add_filter({"全部状态", status::AWAITING_DELETION, status::AWAITING_REVIEW, status::RECORDED, status::DELETED, status::FAILED,
-        status::RETRYING, status::RETRY_FAILED, status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT}, 6);
+    QComboBox* status_filter =
+        records_->add_filter({"全部状态", status::AWAITING_DELETION, status::AWAITING_REVIEW, status::RECORDED,
+                              status::DELETED, status::FAILED, status::RETRYING, status::RETRY_FAILED,
+                              status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT},
+                             6);
     account_filter_ = records_->add_filter({"全部账号"}, 0);
     QPushButton* retry = make_button("失败重删", "primary", this, &HistoryTabs::retry_chosen_records);
-    connect(&scans_, &ScanController::activity_changed, retry, [=, this] { retry->setDisabled(scans_.activity() == ScanController::Activity::Retry); });
+    connect(&scans_, &ScanController::activity_changed, retry,
+            [=, this] { retry->setDisabled(scans_.activity() == ScanController::Activity::Retry); });
 
     auto* options = new QHBoxLayout;
-    for (const auto& [label, filter] : {std::pair{"月份", month_filter_}, {"处置结果", status_filter}, {"监控账号", account_filter_}}) {
+    for (const auto& [label, filter] :
+         {std::pair{"月份", month_filter_}, {"处置结果", status_filter}, {"监控账号", account_filter_}}) {
         options->addWidget(make_label(label));
         options->addWidget(filter);
     }
@@ -108,17 +121,22 @@ QWidget* HistoryTabs::build_violation_records_tab() {
     layout->addLayout(records_->build_search_row());
     layout->addLayout(options);
     layout->addWidget(records_, 1);
-    layout->addWidget(make_note("记录默认永久保留并按日期累积。删除所选只表示手动清理本地监控历史，不会删除抖音作品；真实作品是否处置由清理规则单独决定。", "muted"));
+    layout->addWidget(make_note(
+        "记录默认永久保留并按日期累积。删除所选只表示手动清理本地监控历史，不会删除抖音作品；真实作品是否处置由清理规则单独决定。",
+        "muted"));
     return in_scroll_area(layout);
 }
 
 QWidget* HistoryTabs::build_violation_risk_tab() {
-    risk_ = new DatasetView({"账号", "抖音号", "账号分组", "异常作品", "高风险", "待复核", "风险分", "风险等级"}, 8, "搜索账号、抖音号或分组");
-    QHBoxLayout* toolbar = risk_->build_search_row(risk_->add_filter({"全部等级", "高风险", "中风险", "低风险", "正常"}, 7));
+    risk_ = new DatasetView({"账号", "抖音号", "账号分组", "异常作品", "高风险", "待复核", "风险分", "风险等级"}, 8,
+                            "搜索账号、抖音号或分组");
+    QHBoxLayout* toolbar =
+        risk_->build_search_row(risk_->add_filter({"全部等级", "高风险", "中风险", "低风险", "正常"}, 7));
     toolbar->addWidget(make_delete_button(risk_, &ViolationRecordStore::delete_accounts));
 
     auto* layout = new QVBoxLayout;
-    layout->addWidget(make_note("账号风险按历史异常数量、风险等级和待处理数量汇总；分数只用于排列处理优先级。", "muted"));
+    layout->addWidget(
+        make_note("账号风险按历史异常数量、风险等级和待处理数量汇总；分数只用于排列处理优先级。", "muted"));
     layout->addLayout(toolbar);
     layout->addWidget(risk_, 1);
     return in_scroll_area(layout);
@@ -131,7 +149,9 @@ QPushButton* HistoryTabs::make_delete_button(DatasetView* view, Deletion deletio
 void HistoryTabs::delete_violation_dataset_rows(const DatasetView& view, Deletion deletion) {
     const QStringList ids = view.ticked_ids();
     if (ids.isEmpty()) return prompts_.information("请选择记录", "请先勾选需要删除的记录。");
-    const QString question = fmt("确定删除所选 {} 条本地监控记录吗？\n\n记录在用户未手动清理时会一直保留。此操作只清理本地历史数据，不会删除抖音账号或抖音作品。", ids.size());
+    const QString question = fmt(
+        "确定删除所选 {} 条本地监控记录吗？\n\n记录在用户未手动清理时会一直保留。此操作只清理本地历史数据，不会删除抖音账号或抖音作品。",
+        ids.size());
     if (!prompts_.question("删除本地监控记录", question)) return;
     emit state_.log(fmt("违规监控：用户手动删除了 {} 条本地历史记录", (state_.context.records.*deletion)(ids)));
     refresh_violation_datasets();
@@ -153,14 +173,19 @@ void HistoryTabs::retry_chosen_records() {
 void HistoryTabs::refresh_violation_datasets() {
     stale_ = loading_.running();
     if (stale_) return;
-    const auto load = [&records = state_.context.records, accounts = state_.store.accounts()](const BackgroundJob&) { return build_datasets(records.all_records(), accounts); };
+    const auto load = [&records = state_.context.records, accounts = state_.store.accounts()](const BackgroundJob&) {
+        return build_datasets(records.all_records(), accounts);
+    };
     loading_ = BackgroundJob::start(
         this, load, [this](Datasets datasets) { show(std::move(datasets)); },
-        [this](const std::exception& error) { emit state_.log("违规监控：读取历史记录失败：" + error_message(error)); });
+        [this](const std::exception& error) {
+            emit state_.log("违规监控：读取历史记录失败：" + error_message(error));
+        });
 }
 
 void HistoryTabs::show(Datasets datasets) {
-    for (size_t index = 0; index < metric_labels_.size(); ++index) metric_labels_[index]->setNum(datasets.metrics[index]);
+    for (size_t index = 0; index < metric_labels_.size(); ++index)
+        metric_labels_[index]->setNum(datasets.metrics[index]);
     show_ranking(datasets.risk);
     QStringList names;
     for (const DatasetRow& account : datasets.risk) names.append(account.id);
@@ -176,7 +201,8 @@ void HistoryTabs::show_ranking(const Dataset& risk) {
     ranking_->setRowCount(std::min(static_cast<int>(risk.size()), RANKED_ACCOUNTS));
     for (int row = 0; row < ranking_->rowCount(); ++row) {
         const QStringList& values = risk[row].values;
-        for (int column = 0; const QString& text : {values[0], values[6], QString(values[7]).remove("风险")}) ranking_->setItem(row, column++, new QTableWidgetItem(text));
+        for (int column = 0; const QString& text : {values[0], values[6], QString(values[7]).remove("风险")})
+            ranking_->setItem(row, column++, new QTableWidgetItem(text));
     }
 }
 

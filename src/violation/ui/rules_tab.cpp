@@ -15,8 +15,13 @@ namespace {
 enum Column { TYPE, ACTION, DESCRIPTION, ENABLED };
 
 // In the order of RISK_PATTERNS.
-constexpr const char* DESCRIPTIONS[] = {"平台已明确审核不通过", "作品已被禁止播放", "平台已明确标记违规", "按默认清理规则执行删除", "按默认清理规则执行删除",
-    "平台已限制为仅账号自己可见，按清理规则执行删除", "抖音作品搜索不返回私密作品，仅巡检记录，不执行删除"};
+constexpr const char* DESCRIPTIONS[] = {"平台已明确审核不通过",
+                                        "作品已被禁止播放",
+                                        "平台已明确标记违规",
+                                        "按默认清理规则执行删除",
+                                        "按默认清理规则执行删除",
+                                        "平台已限制为仅账号自己可见，按清理规则执行删除",
+                                        "抖音作品搜索不返回私密作品，仅巡检记录，不执行删除"};
 
 QComboBox* make_action_choice(const QString& risk_type) {
     auto* choice = new QComboBox;
@@ -32,7 +37,8 @@ QComboBox* make_action_choice(const QString& risk_type) {
 
 }  // namespace
 
-CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings) : table_(shell::make_table({"风险类型", "默认动作", "规则说明", "启用"})) {
+CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings)
+    : table_(shell::make_table({"风险类型", "默认动作", "规则说明", "启用"})) {
     build_rule_table(settings);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -92,7 +98,8 @@ QWidget* CleanupRulesTab::build_protection_box() {
 }
 
 void CleanupRulesTab::show_values(const ViolationSettings& settings) {
-    for (size_t row = 0; row < actions_.size(); ++row) actions_[row]->setCurrentText(settings.action_for(RISK_PATTERNS[row].risk_type));
+    for (size_t row = 0; row < actions_.size(); ++row)
+        actions_[row]->setCurrentText(settings.action_for(RISK_PATTERNS[row].risk_type));
     for (const auto& [field, setting] : numbers_) field->setValue(settings.*setting);
     for (const auto& [field, setting] : switches_) field->setChecked(settings.*setting);
 }

@@ -22,8 +22,10 @@ QWidget* build_banner() {
 
 }  // namespace
 
-ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier, shell::Prompts& prompts)
-    : accounts_(new MonitoredAccountsTab(state, scans, barrier)), history_(new HistoryTabs(state, scans, prompts, this)) {
+ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier,
+                             shell::Prompts& prompts)
+    : accounts_(new MonitoredAccountsTab(state, scans, barrier)),
+      history_(new HistoryTabs(state, scans, prompts, this)) {
     setObjectName("violationPage");
     setStyleSheet(resource_text("violation/ui/violation.qss"));
     auto* rules = new CleanupRulesTab(state.settings);
@@ -36,7 +38,9 @@ ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, Mainten
 
     QVBoxLayout* layout = shell::page_container(this);
     layout->addWidget(build_banner());
-    layout->addWidget(make_note("✓ 巡检会先读取并记录所选账号的全部目标作品；命中“自动删除”规则后，再按标题和发布时间搜索、留证并处置。", "greenNote"));
+    layout->addWidget(make_note(
+        "✓ 巡检会先读取并记录所选账号的全部目标作品；命中“自动删除”规则后，再按标题和发布时间搜索、留证并处置。",
+        "greenNote"));
     layout->addWidget(tabs, 1);
 
     connect(accounts_, &MonitoredAccountsTab::rules_wanted, this, [=] { tabs->setCurrentWidget(rules); });
@@ -44,7 +48,9 @@ ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, Mainten
         rules->write_into(state.settings);
         accounts_->save_schedule();
         refresh();
-        prompts.information("清理规则已保存", "立即巡检和定时巡检将共同使用当前规则。\n历史记录不会自动清空；自动删除仍受单次、每日限额和激增保护约束。");
+        prompts.information(
+            "清理规则已保存",
+            "立即巡检和定时巡检将共同使用当前规则。\n历史记录不会自动清空；自动删除仍受单次、每日限额和激增保护约束。");
     });
 }
 

@@ -11,7 +11,8 @@ void add_content_routes(CreatorCentre& centre) {
         const bool refused = is_truthy(member(account.page, "refuse_deletions"));
         if (!refused) {
             centre.change(account.nickname, [&](CreatorAccount& changed) {
-                std::erase_if(changed.works, [&](const CreatorWork& listed) { return listed.id == to_text(work["id"]); });
+                std::erase_if(changed.works,
+                              [&](const CreatorWork& listed) { return listed.id == to_text(work["id"]); });
             });
             centre.record("deletion", account.nickname, work);
         }

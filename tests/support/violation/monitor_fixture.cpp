@@ -6,11 +6,16 @@ namespace vantelo::test {
 
 MonitorFixture::MonitorFixture(Clock& clock, bool member)
     : clock(clock),
-      store(root.write("assets/config.json", member ? R"({"member_auth": {"username": "u", "user_id": "7"}})" : "{}"), clock),
+      store(root.write("assets/config.json", member ? R"({"member_auth": {"username": "u", "user_id": "7"}})" : "{}"),
+            clock),
       records(root.path("assets/violation_monitor.db"), clock),
       statistics(root.path("assets/statistics_outbox.db"), store, net::HttpClient(test_ca_file()), clock),
       centre({.extend = add_content_routes}),
-      account{.name = site.nickname, .profile_dir = root.path("planted-profile"), .port = 8555, .proxy_id = "planted-proxy", .cookie_secret = "dpapi:planted-cookie"},
+      account{.name = site.nickname,
+              .profile_dir = root.path("planted-profile"),
+              .port = 8555,
+              .proxy_id = "planted-proxy",
+              .cookie_secret = "dpapi:planted-cookie"},
       context{root.path(), centre.url(), "V1", clock, *this, records, statistics} {
     store.upsert_account(account);
     centre.add_account(site);
@@ -33,7 +38,11 @@ void MonitorFixture::update_site() {
 }
 
 void MonitorFixture::bind_to(const StatisticsService& service) {
-    store.set_statistics_sync_config({.source_member_id = "7", .base_url = service.url(), .installation_id = "i1", .member_binding_id = "m1", .token = StatisticsService::TOKEN});
+    store.set_statistics_sync_config({.source_member_id = "7",
+                                      .base_url = service.url(),
+                                      .installation_id = "i1",
+                                      .member_binding_id = "m1",
+                                      .token = StatisticsService::TOKEN});
 }
 
 QStringList MonitorFixture::deleted_titles() const {

@@ -11,7 +11,9 @@ using shell::make_button;
 using shell::make_label;
 
 DashboardPage::DashboardPage(std::function<DaySummary()> summarize)
-    : summarize_(std::move(summarize)), concurrency_(make_label({}, "muted")), table_(shell::make_table({"账号", "当前任务", "今日进度", "运行状态", "浏览器模式"})) {
+    : summarize_(std::move(summarize)),
+      concurrency_(make_label({}, "muted")),
+      table_(shell::make_table({"账号", "当前任务", "今日进度", "运行状态", "浏览器模式"})) {
     concurrency_->setWordWrap(true);
     auto* content = new QWidget;
     content->setObjectName("root");
@@ -34,7 +36,8 @@ QWidget* DashboardPage::build_hero() {
     QLabel* running = make_label("●  自动发布服务运行中");
     running->setStyleSheet("color: #25a56a; font-weight: 600;");
     auto* lines = new QVBoxLayout;
-    for (QLabel* line : {running, make_label("今天的矩阵发布正在有序进行", "title"), make_label("每个账号独立运行，异常账号不会影响其他发布任务。", "muted")}) {
+    for (QLabel* line : {running, make_label("今天的矩阵发布正在有序进行", "title"),
+                         make_label("每个账号独立运行，异常账号不会影响其他发布任务。", "muted")}) {
         line->setWordWrap(true);
         lines->addWidget(line);
     }
@@ -50,7 +53,8 @@ QLayout* DashboardPage::build_figure_cards() {
     auto* grid = new QGridLayout;
     for (const char* caption : {"今日已发布", "正在运行账号", "排队账号", "待发布条数", "登录正常账号", "今日成功率"}) {
         const int index = grid->count();
-        grid->addWidget(shell::make_summary_card(caption, figures_.emplace_back(make_label("0", "title"))), index / 3, index % 3);
+        grid->addWidget(shell::make_summary_card(caption, figures_.emplace_back(make_label("0", "title"))), index / 3,
+                        index % 3);
     }
     return grid;
 }
@@ -70,11 +74,12 @@ QWidget* DashboardPage::build_account_panel() {
 
 void DashboardPage::refresh_dashboard() {
     const DaySummary summary = summarize_();
-    for (int index = 0; QLabel* figure : figures_) figure->setText(summary.figures[index++]);
+    for (int index = 0; QLabel * figure : figures_) figure->setText(summary.figures[index++]);
     concurrency_->setText(summary.concurrency);
     table_->setRowCount(static_cast<int>(summary.accounts.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        for (int column = 0; const QString& text : summary.accounts[row]) table_->setItem(row, column++, new QTableWidgetItem(text));
+        for (int column = 0; const QString& text : summary.accounts[row])
+            table_->setItem(row, column++, new QTableWidgetItem(text));
     }
 }
 

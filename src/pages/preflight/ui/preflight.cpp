@@ -32,7 +32,8 @@ QStringList Preflight::obstacles(const std::vector<Account>& accounts) const {
         errors.append(error.message());
     }
     if (accounts.empty()) errors.append("尚未添加账号。");
-    if (!desk_.jobs.running_tasks().empty()) errors.append("当前有发布任务正在运行，登录检测未执行。请先停止任务后重试。");
+    if (!desk_.jobs.running_tasks().empty())
+        errors.append("当前有发布任务正在运行，登录检测未执行。请先停止任务后重试。");
     return errors;
 }
 
@@ -62,7 +63,10 @@ void Preflight::start(const std::vector<Account>& accounts) {
             job.stop().throw_if_stopped();
             return service.validate_login(account, job.stop());
         };
-        return check_logins(accounts, check, [&](int completed, const CheckedAccount& latest) { job.post([=] { show_progress(completed, latest); }); }, cancel);
+        return check_logins(
+            accounts, check,
+            [&](int completed, const CheckedAccount& latest) { job.post([=] { show_progress(completed, latest); }); },
+            cancel);
     };
     const auto succeeded = [=, this](std::vector<CheckedAccount> results) {
         if (!finish_preflight_ui()) return;

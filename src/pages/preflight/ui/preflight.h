@@ -13,7 +13,8 @@ namespace vantelo::pages {
 class Preflight : public QObject {
 public:
     // It belongs to `window`.
-    Preflight(const shell::DeskServices& services, shell::PublishingDesk& desk, const TaskService& tasks, QWidget* window)
+    Preflight(const shell::DeskServices& services, shell::PublishingDesk& desk, const TaskService& tasks,
+              QWidget* window)
         : QObject(window), services_(services), desk_(desk), tasks_(tasks), window_(window) {}
     ~Preflight() override;
 

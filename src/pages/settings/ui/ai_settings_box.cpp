@@ -10,7 +10,11 @@ namespace vantelo::pages {
 using shell::make_button;
 
 AiSettingsBox::AiSettingsBox(SettingsStore& store, net::HttpClient http, shell::Prompts& prompts)
-    : QGroupBox("AI文案接口"), store_(store), http_(std::move(http)), prompts_(prompts), status_(make_status_line()),
+    : QGroupBox("AI文案接口"),
+      store_(store),
+      http_(std::move(http)),
+      prompts_(prompts),
+      status_(make_status_line()),
       test_button_(make_button({}, {}, this, &AiSettingsBox::test_ai_copywriting_settings)) {
     for (const AiProviderPreset& preset : AI_PROVIDER_PRESETS) provider_->addItem(preset.label, preset.key);
     provider_->setCurrentIndex(std::max(provider_->findData(store_.ai_copywriting_config().provider), 0));
@@ -21,16 +25,21 @@ AiSettingsBox::AiSettingsBox(SettingsStore& store, net::HttpClient http, shell::
     api_key_->setEchoMode(QLineEdit::Password);
     api_key_->setClearButtonEnabled(true);
 
-    QFormLayout* form = make_form(this, {{"AI平台", provider_}, {"模型", model_}, {"API地址", api_base_}, {"API Key", api_key_}, {"", status_}});
-    add_buttons(form, {make_button("保存AI接口设置", "primary", this, [this] { save_ai_copywriting_settings(true); }), test_button_,
-                       make_button("清除已保存密钥", "danger", this, &AiSettingsBox::clear_ai_copywriting_key)});
+    QFormLayout* form = make_form(
+        this, {{"AI平台", provider_}, {"模型", model_}, {"API地址", api_base_}, {"API Key", api_key_}, {"", status_}});
+    add_buttons(
+        form, {make_button("保存AI接口设置", "primary", this, [this] { save_ai_copywriting_settings(true); }),
+               test_button_, make_button("清除已保存密钥", "danger", this, &AiSettingsBox::clear_ai_copywriting_key)});
     connect(provider_, &QComboBox::currentTextChanged, this, &AiSettingsBox::ai_provider_changed);
     show_test_state({});
     ai_provider_changed();
 }
 
 AiCopywritingUpdate AiSettingsBox::typed_values(const QString& provider) const {
-    return {.provider = provider, .api_base = trim(api_base_->text()), .model = trim(model_->currentText()), .api_key = api_key_->text()};
+    return {.provider = provider,
+            .api_base = trim(api_base_->text()),
+            .model = trim(model_->currentText()),
+            .api_key = api_key_->text()};
 }
 
 void AiSettingsBox::ai_provider_changed() {
@@ -45,14 +54,17 @@ void AiSettingsBox::ai_provider_changed() {
     api_base_->setText(first_non_empty({draft.api_base, stored.api_base}));
     api_key_->setText(draft.api_key);
     show_key_state(stored.api_key_saved);
-    status_->setText(fmt(stored.api_key_saved ? "已保存 {} 配置。模型名称也可以直接输入自定义值。" : "尚未保存 {} 密钥；填写后点击“保存AI接口设置”。", stored.provider_label));
+    status_->setText(fmt(stored.api_key_saved ? "已保存 {} 配置。模型名称也可以直接输入自定义值。"
+                                              : "尚未保存 {} 密钥；填写后点击“保存AI接口设置”。",
+                         stored.provider_label));
 }
 
 void AiSettingsBox::show_key_state(bool saved) {
     api_key_->setPlaceholderText(saved ? "密钥已安全保存；留空表示继续使用原密钥" : "请输入该平台的 API Key");
 }
 
-std::optional<AiCopywritingConfig> AiSettingsBox::store_values(const AiCopywritingUpdate& values, const QString& failure_title) {
+std::optional<AiCopywritingConfig> AiSettingsBox::store_values(const AiCopywritingUpdate& values,
+                                                               const QString& failure_title) {
     try {
         const AiCopywritingConfig stored = store_.set_ai_copywriting_config(values);
         api_key_->clear();
@@ -67,7 +79,8 @@ std::optional<AiCopywritingConfig> AiSettingsBox::store_values(const AiCopywriti
 bool AiSettingsBox::save_ai_copywriting_settings(bool announce) {
     const auto stored = store_values(typed_values(shown_provider_), "AI接口设置无效");
     if (!stored) return false;
-    status_->setText(fmt("已保存：{} / {}。{}", stored->provider_label, stored->model, stored->api_key_saved ? "API Key 已加密保存在本机。" : "尚未保存 API Key。"));
+    status_->setText(fmt("已保存：{} / {}。{}", stored->provider_label, stored->model,
+                         stored->api_key_saved ? "API Key 已加密保存在本机。" : "尚未保存 API Key。"));
     if (announce) prompts_.information("保存成功", status_->text());
     return true;
 }
@@ -86,7 +99,8 @@ void AiSettingsBox::test_ai_copywriting_settings() {
     if (!save_ai_copywriting_settings(false)) return;
     try {
         const AiCopywritingConfig config = store_.ai_copywriting_config({}, true);
-        if (config.api_key.isEmpty()) return prompts_.warning("尚未配置API Key", "请填写并保存当前平台的 API Key 后再测试。");
+        if (config.api_key.isEmpty())
+            return prompts_.warning("尚未配置API Key", "请填写并保存当前平台的 API Key 后再测试。");
         start_test(config);
     } catch (const Error& error) {
         prompts_.warning("测试失败", error.message());
@@ -96,7 +110,13 @@ void AiSettingsBox::test_ai_copywriting_settings() {
 void AiSettingsBox::start_test(const AiCopywritingConfig& config) {
     const auto generate = [http = http_, config](const BackgroundJob& job) {
         return generate_ai_copywriting(http, {config.provider, config.api_key, config.api_base, config.model},
-            {.theme = "AI接口连通性测试", .audience = "短视频创作者", .tone = "简洁直接", .count = 1, .length = 50, .topic_count = 1, .stop = job.stop()});
+                                       {.theme = "AI接口连通性测试",
+                                        .audience = "短视频创作者",
+                                        .tone = "简洁直接",
+                                        .count = 1,
+                                        .length = 50,
+                                        .topic_count = 1,
+                                        .stop = job.stop()});
     };
     const auto succeeded = [this](const CaptionPool& items) {
         show_test_state("接口测试成功，已经收到真实模型响应。");

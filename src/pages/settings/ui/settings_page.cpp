@@ -25,7 +25,8 @@ QWidget* make_run_options_box(shell::RunOptions& options) {
     auto* workers = new shell::NoWheelSpinBox;
     workers->setRange(1, MAX_WORKERS_LIMIT);
     workers->setValue(options.max_workers);
-    QObject::connect(workers, qOverload<int>(&QSpinBox::valueChanged), [&options](int count) { options.max_workers = count; });
+    QObject::connect(workers, qOverload<int>(&QSpinBox::valueChanged),
+                     [&options](int count) { options.max_workers = count; });
 
     auto* box = new QGroupBox("并发与浏览器");
     make_form(box, {{"最大并发线程", workers},

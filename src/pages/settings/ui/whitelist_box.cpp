@@ -20,14 +20,19 @@ ProxyEndpoint test_proxy_of(publishing::AccountService& service, const Account& 
 }  // namespace
 
 WhitelistBox::WhitelistBox(JsonStore& store, publishing::AccountService& accounts, shell::Prompts& prompts)
-    : QGroupBox("代理IP自动识别与白名单"), store_(store), accounts_(accounts), prompts_(prompts),
+    : QGroupBox("代理IP自动识别与白名单"),
+      store_(store),
+      accounts_(accounts),
+      prompts_(prompts),
       test_button_(shell::make_button("测试本软件代理白名单", {}, this, &WhitelistBox::test_proxy_service_settings)) {
     const ProxyServiceConfig config = store_.proxy_service_config();
     enabled_->setChecked(config.enabled);
     url_->setText(config.url);
     url_->setPlaceholderText("正式授权服务：" + DEFAULT_PROXY_SERVICE_URL);
-    add_buttons(make_form(this, {{"使用状态", enabled_}, {"管理服务地址", url_}}),
-                {shell::make_button("保存自动白名单设置", "primary", this, [this] { save_proxy_service_settings(true); }), test_button_});
+    add_buttons(
+        make_form(this, {{"使用状态", enabled_}, {"管理服务地址", url_}}),
+        {shell::make_button("保存自动白名单设置", "primary", this, [this] { save_proxy_service_settings(true); }),
+         test_button_});
 }
 
 WhitelistBox::~WhitelistBox() {
@@ -44,8 +49,11 @@ bool WhitelistBox::save_proxy_service_settings(bool announce) {
     }
     accounts_.clear_proxy_service_cache();
     if (announce) {
-        prompts_.information("保存成功", enabled_->isChecked() ? "设置已保存。本软件代理将在点击“检测代理”时同步白名单并保存结果；创建账号和发布时直接复用，不会重复核验。"
-                                                            : "自动白名单已关闭；所有代理仍按账号分配运行，但本软件代理检测时不会同步白名单。");
+        prompts_.information(
+            "保存成功",
+            enabled_->isChecked()
+                ? "设置已保存。本软件代理将在点击“检测代理”时同步白名单并保存结果；创建账号和发布时直接复用，不会重复核验。"
+                : "自动白名单已关闭；所有代理仍按账号分配运行，但本软件代理检测时不会同步白名单。");
     }
     return true;
 }
@@ -56,24 +64,33 @@ void WhitelistBox::test_proxy_service_settings() {
     const ProxyServiceConfig config = store_.proxy_service_config();
     if (!config.enabled) return prompts_.warning("尚未启用", "请先勾选并启用本软件代理自动白名单。");
     const std::vector<Account> accounts = store_.accounts();
-    if (accounts.empty()) return prompts_.warning("没有抖音账号", "请先在账号中心添加至少一个账号，再测试后台代理分配。");
+    if (accounts.empty())
+        return prompts_.warning("没有抖音账号", "请先在账号中心添加至少一个账号，再测试后台代理分配。");
     for (const Account& account : accounts) {
-        if (publishing::is_managed_proxy(accounts_.proxy_for(account), config.managed_username)) return start_test(account);
+        if (publishing::is_managed_proxy(accounts_.proxy_for(account), config.managed_username))
+            return start_test(account);
     }
-    prompts_.warning("没有本软件代理账号", "请先在账号中心粘贴本软件代理并分配给一个抖音账号。第三方代理无需测试本白名单接口。");
+    prompts_.warning("没有本软件代理账号",
+                     "请先在账号中心粘贴本软件代理并分配给一个抖音账号。第三方代理无需测试本白名单接口。");
 }
 
 void WhitelistBox::start_test(const Account& account) {
     test_button_->setEnabled(false);
-    const auto test = [&service = accounts_, account](const BackgroundJob& job) { return test_proxy_of(service, account, job.stop()); };
+    const auto test = [&service = accounts_, account](const BackgroundJob& job) {
+        return test_proxy_of(service, account, job.stop());
+    };
     const auto succeeded = [this](const ProxyEndpoint& proxy) {
         test_button_->setEnabled(true);
-        prompts_.information("自动白名单测试通过", fmt("检测通过：{}（{}:{}）已完成白名单同步、代理出口、抖音访问和真实Chrome出口验证；检测结果已保存。\n\n代理平台主账号和密码未保存在客户端。", proxy.name, proxy.host, proxy.port));
+        prompts_.information(
+            "自动白名单测试通过",
+            fmt("检测通过：{}（{}:{}）已完成白名单同步、代理出口、抖音访问和真实Chrome出口验证；检测结果已保存。\n\n代理平台主账号和密码未保存在客户端。",
+                proxy.name, proxy.host, proxy.port));
     };
     test_ = BackgroundJob::start(this, test, succeeded, [this](const std::exception& error) {
         test_button_->setEnabled(true);
         if (test_.stop().stop_requested()) return;
-        prompts_.warning("自动白名单测试失败", fmt("验证失败：{}。浏览器已保持未启动，不会退回本机直连。", trim_right(error_message(error), "。")));
+        prompts_.warning("自动白名单测试失败", fmt("验证失败：{}。浏览器已保持未启动，不会退回本机直连。",
+                                                   trim_right(error_message(error), "。")));
     });
 }
 

@@ -65,7 +65,9 @@ function recycleCards() {
 onRender.push(main => {
     const search = el('input', {placeholder: '搜索作品'});
     search.oninput = clearToasts;
-    search.onkeydown = event => event.key === 'Enter' && restart({query: search.value, page: 0, labelled: !OPTIONS.late_labels});
+    search.onkeydown = event => {
+        if (event.key === 'Enter') restart({query: search.value, page: 0, labelled: !OPTIONS.late_labels});
+    };
     viewport.onscroll = () => {
         if (viewport.scrollTop > 0) list.labelled = true;
         const atEnd = viewport.scrollTop + viewport.clientHeight >= viewport.scrollHeight - 5;
