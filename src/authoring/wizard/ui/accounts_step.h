@@ -1,0 +1,38 @@
+// Step 2 of the task wizard: the task's accounts and their order, which is the task's own.
+#pragma once
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include "authoring/wizard/task_draft.h"
+
+namespace vantelo::authoring {
+
+class AccountsStep : public QWidget {
+public:
+    AccountsStep(TaskDraft& draft, std::vector<Account> accounts);
+
+private:
+    struct Row {
+        Account account;
+        QWidget* card;
+        QCheckBox* tick;
+    };
+
+    QLayout* build_controls(const std::vector<Account>& accounts);
+    void add_card(const Account& account);
+    void move_wizard_account(QWidget* card, int direction);
+    void filter_wizard_accounts();
+    void set_visible_accounts_checked(bool ticked);
+    void update_selected_count();
+
+    TaskDraft& draft_;
+    std::vector<Row> rows_;
+    QComboBox* group_filter_ = new QComboBox;
+    QLabel* selected_count_ = nullptr;
+    QVBoxLayout* cards_ = nullptr;
+};
+
+}  // namespace vantelo::authoring

@@ -1,0 +1,32 @@
+// The caption pool as an editable table, with its assignment strategy and its actions.
+#pragma once
+
+#include <QTableWidget>
+
+#include "shell/prompts.h"
+#include "store/task_settings.h"
+
+namespace vantelo::authoring {
+
+class CaptionPoolPanel : public QWidget {
+public:
+    CaptionPoolPanel(TaskSettings& settings, shell::Prompts& prompts);
+
+    void set_copywriting_items(const CaptionPool& items);
+
+private:
+    QLayout* build_actions();
+    void append_row(const CopywritingItem& item);
+    // Rows without a caption and a topic stay out of the settings.
+    void store_items();
+    void add_copywriting_row();
+    void remove_copywriting_rows();
+    void clear_copywriting_pool();
+    void export_copywriting_pool();
+
+    TaskSettings& settings_;
+    shell::Prompts& prompts_;
+    QTableWidget* table_;
+};
+
+}  // namespace vantelo::authoring

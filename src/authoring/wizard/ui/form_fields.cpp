@@ -1,0 +1,94 @@
+#include "authoring/wizard/ui/form_fields.h"
+
+#include "base/text.h"
+#include "shell/ui/spin_boxes.h"
+#include "shell/ui/widgets.h"
+
+namespace vantelo::authoring {
+
+QLineEdit* bound_line(QString& field, const QString& placeholder) {
+    field = trim(field);
+    auto* line = new QLineEdit(field);
+    line->setPlaceholderText(placeholder);
+    QObject::connect(line, &QLineEdit::textChanged, [&field](const QString& text) { field = trim(text); });
+    return line;
+}
+
+QPlainTextEdit* bound_text(QString& field, const QString& placeholder) {
+    field = trim(field);
+    auto* box = new QPlainTextEdit(field);
+    box->setPlaceholderText(placeholder);
+    QObject::connect(box, &QPlainTextEdit::textChanged, [&field, box] { field = trim(box->toPlainText()); });
+    return box;
+}
+
+QComboBox* bound_combo(QString& field, const QStringList& options, int fallback_index) {
+    if (!options.contains(field)) field = options[fallback_index];
+    auto* combo = new QComboBox;
+    combo->addItems(options);
+    combo->setCurrentText(field);
+    QObject::connect(combo, &QComboBox::currentTextChanged, [&field](const QString& text) { field = text; });
+    return combo;
+}
+
+QCheckBox* bound_check(bool& field, const QString& caption) {
+    auto* box = new QCheckBox(caption);
+    box->setChecked(field);
+    QObject::connect(box, &QCheckBox::toggled, [&field](bool ticked) { field = ticked; });
+    return box;
+}
+
+QSpinBox* bound_spin(int& field, int minimum, int maximum, QSpinBox* spin) {
+    if (!spin) spin = new shell::NoWheelSpinBox;
+    field = std::clamp(field, minimum, maximum);
+    spin->setRange(minimum, maximum);
+    spin->setValue(field);
+    QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), [&field](int value) { field = value; });
+    return spin;
+}
+
+void follow(QComboBox* combo, const std::function<void()>& rule) {
+    QObject::connect(combo, &QComboBox::currentTextChanged, rule);
+    rule();
+}
+
+QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, QWidget* parent) {
+    auto* row = new QHBoxLayout(parent);
+    for (QWidget* widget : widgets) {
+        if (widget) {
+            row->addWidget(widget);
+        } else {
+            row->addStretch();
+        }
+    }
+    return row;
+}
+
+QFormLayout* inner_form(QWidget* panel) {
+    auto* form = new QFormLayout(panel);
+    form->setContentsMargins({});
+    return form;
+}
+
+QLabel* make_note(const QString& text) {
+    QLabel* note = shell::make_label(text, "muted");
+    note->setWordWrap(true);
+    return note;
+}
+
+QScrollArea* scrolling(QWidget* content) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+QVBoxLayout* section_intro(QWidget* page, const QString& title, const QString& description) {
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(shell::make_label(title, "title"));
+    layout->addWidget(make_note(description));
+    return layout;
+}
+
+}  // namespace vantelo::authoring

@@ -1,0 +1,45 @@
+// Controls that start from a field of the draft and keep it up to date, also while hidden or disabled. The field must
+// outlive the control. A stored value that the control cannot show is replaced by what it does show.
+#pragma once
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <functional>
+
+namespace vantelo::authoring {
+
+// The field takes the trimmed text.
+QLineEdit* bound_line(QString& field, const QString& placeholder = {});
+QPlainTextEdit* bound_text(QString& field, const QString& placeholder);
+QComboBox* bound_combo(QString& field, const QStringList& options, int fallback_index = 0);
+QCheckBox* bound_check(bool& field, const QString& caption);
+QSpinBox* bound_spin(int& field, int minimum, int maximum, QSpinBox* spin = nullptr);
+
+// Runs `rule` now and after every change, when the bound field already has its new value.
+void follow(QComboBox* combo, const std::function<void()>& rule);
+
+// Also gives the control the label as its accessible name.
+template <typename Control>
+Control* add_field(QFormLayout* form, const QString& label, Control* control) {
+    control->setAccessibleName(label);
+    form->addRow(label, control);
+    return control;
+}
+
+// A null widget stands for a stretch.
+QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, QWidget* parent = nullptr);
+// For a panel that lies inside another form.
+QFormLayout* inner_form(QWidget* panel);
+QLabel* make_note(const QString& text = {});
+QScrollArea* scrolling(QWidget* content);
+// Lays out a step of the wizard, with its title and description at the top.
+QVBoxLayout* section_intro(QWidget* page, const QString& title, const QString& description);
+
+}  // namespace vantelo::authoring

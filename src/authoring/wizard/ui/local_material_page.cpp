@@ -1,0 +1,176 @@
+#include "authoring/wizard/ui/local_material_page.h"
+
+#include <QRadioButton>
+
+#include "authoring/wizard/image_materials.h"
+#include "authoring/wizard/ui/form_fields.h"
+#include "base/background_job.h"
+#include "base/error.h"
+#include "base/text.h"
+#include "shell/ui/widgets.h"
+
+namespace vantelo::authoring {
+namespace {
+
+using namespace shell;
+
+const QString NOT_SCANNED = "尚未扫描视频素材";
+
+QString saved_materials_text(const EditedTask& task) {
+    const int total = task.progress.total;
+    if (task.saved().media_type == MediaType::Video) {
+        return fmt(
+            "当前任务已有 {} 条视频素材；可重新选择文件夹。"
+            "保存后旧素材任务行会全部清空，并按新文件夹重新生成任务表格及任务池。",
+            total);
+    }
+    return fmt(task.materials_editable() ? "当前任务已有 {} 条素材；可重新选择文件夹，保存时会按新素材重建任务表格。"
+                                         : "当前任务已有 {} 条素材且已产生发布记录；为保护进度，不能替换素材。",
+               total);
+}
+
+}  // namespace
+
+LocalMaterialPage::LocalMaterialPage(const WizardContext& context, TaskDraft& draft)
+    : MaterialPage(context, draft),
+      media_type_(draft.settings.media_type),
+      description_(make_note()),
+      scan_text_(make_note(draft.edit ? saved_materials_text(*draft.edit) : NOT_SCANNED)),
+      allocation_(new AllocationTable(draft, context.prompts)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(make_label("选择本地电脑素材文件夹", "title"));
+    layout->addWidget(description_);
+    layout->addWidget(build_media_card());
+    layout->addWidget(build_video_panel());
+    layout->addWidget(scan_text_);
+    layout->addWidget(allocation_, 1);
+
+    // Connected before the other steps, which therefore see the right media type.
+    connect(&draft, &TaskDraft::material_kind_changed, this,
+            [this] { draft_.settings.media_type = draft_.cloud() ? MediaType::Video : media_type_; });
+}
+
+QWidget* LocalMaterialPage::build_media_card() {
+    auto* video = new QRadioButton("视频");
+    auto* image = new QRadioButton("图片（图文发布）");
+    QFrame* card = make_card();
+    row_of({make_label("素材类型"), video, image, nullptr}, card);
+    for (QRadioButton* radio : {video, image}) radio->setObjectName("mediaType");
+    (media_type_ == MediaType::Image ? image : video)->setChecked(true);
+    connect(image, &QRadioButton::toggled, this,
+            [this](bool chosen) { update_media_type(chosen ? MediaType::Image : MediaType::Video); });
+    card->setEnabled(draft_.materials_editable());
+    return card;
+}
+
+QWidget* LocalMaterialPage::build_video_panel() {
+    folder_ = bound_line(draft_.settings.source_folder, "选择本地电脑上的素材总文件夹");
+    folder_->setAccessibleName("素材总文件夹");
+    choose_button_ = make_button("选择文件夹", {}, this, [this] { choose_folder(); });
+    scan_button_ = make_button("重新扫描", {}, this, [this] { scan(); });
+    video_panel_ = make_card();
+    row_of({make_label("📁  素材总文件夹"), folder_, choose_button_, scan_button_}, video_panel_);
+    return video_panel_;
+}
+
+void LocalMaterialPage::enter() {
+    const bool images = draft_.local_images();
+    description_->setText(images
+                              ? "请为每个已选账号分别选择图片文件夹；下一步可选择自定义图文或随机图文。"
+                              : "系统读取当前文件夹及全部子文件夹中的视频，按所选账号平均分配，并写入同一份任务表格。");
+    video_panel_->setVisible(!images);
+    scan_text_->setVisible(!images || (draft_.edit && draft_.edit->saved().media_type == MediaType::Image));
+    if (images) {
+        allocation_->refresh_image_account_rows();
+    } else {
+        allocation_->show_video_allocation();
+    }
+}
+
+void LocalMaterialPage::update_media_type(MediaType type) {
+    media_type_ = type;
+    emit draft_.material_kind_changed();
+    scan_text_->setText(type == MediaType::Image ? "尚未扫描图片素材" : NOT_SCANNED);
+    set_videos({}, {});
+    enter();
+}
+
+bool LocalMaterialPage::try_leave() {
+    if (draft_.local_videos()) return try_leave_videos();
+    const DraftCheck refusal = validate_image_account_folders(draft_);
+    if (refusal) context_.prompts.warning(refusal->title, refusal->text);
+    return !refusal;
+}
+
+bool LocalMaterialPage::try_leave_videos() {
+    const QString& folder = draft_.settings.source_folder;
+    const bool saved_folder = draft_.edit && draft_.edit->saved().media_type == MediaType::Video &&
+                              folder == trim(draft_.edit->saved().source_folder);
+    if (saved_folder) {
+        if (folder.isEmpty() || folder != draft_.scan_complete_folder) set_videos({}, draft_.edit->files);
+    } else if (folder.isEmpty()) {
+        context_.prompts.warning("未选择素材", "请先选择素材总文件夹。");
+        return false;
+    } else if (!scan()) {
+        return false;
+    }
+    return !draft_.edit || edit_has_materials();
+}
+
+void LocalMaterialPage::choose_folder() {
+    const QString folder =
+        context_.prompts.choose_folder("选择素材总文件夹", chooser_start(draft_.settings.source_folder));
+    if (folder.isEmpty()) return;
+    folder_->setText(folder);
+    start_scan();
+}
+
+bool LocalMaterialPage::scan() {
+    if (draft_.settings.source_folder.isEmpty()) return false;
+    if (draft_.settings.source_folder == draft_.scan_complete_folder) return true;
+    start_scan();
+    return false;
+}
+
+void LocalMaterialPage::start_scan() {
+    if (scanning_) return;
+    set_videos({}, {});
+    scan_text_->setText("正在后台扫描视频，窗口可以继续拖动和操作……");
+    set_scanning(true);
+    const QString folder = draft_.settings.source_folder;
+    BackgroundJob::start(
+        this, [folder](const BackgroundJob&) { return scan_materials(folder); },
+        [this, folder](const QStringList& files) { scan_finished(folder, files); },
+        [this](const std::exception& error) { scan_failed(error_message(error)); });
+}
+
+void LocalMaterialPage::scan_finished(const QString& folder, const QStringList& files) {
+    set_scanning(false);
+    if (!draft_.local_videos()) return scan_text_->setText(NOT_SCANNED);
+    set_videos(folder, files);
+    scan_text_->setText(fmt("扫描结果：当前文件夹及全部子文件夹共发现 {} 个视频；已选 {} 个账号，按文件排序平均分配。",
+                            files.size(), draft_.accounts.size()));
+    if (draft_.accounts.isEmpty()) context_.prompts.warning("未选择账号", "请返回上一步选择至少一个账号。");
+}
+
+void LocalMaterialPage::scan_failed(const QString& message) {
+    set_scanning(false);
+    scan_text_->setText("扫描失败，请检查文件夹后重试。");
+    context_.prompts.warning("扫描失败", message);
+}
+
+void LocalMaterialPage::set_scanning(bool scanning) {
+    scanning_ = scanning;
+    choose_button_->setEnabled(!scanning);
+    scan_button_->setEnabled(!scanning);
+    emit busy_changed();
+}
+
+void LocalMaterialPage::set_videos(const QString& scanned_folder, const QStringList& files) {
+    draft_.scan_complete_folder = scanned_folder;
+    draft_.local_files = files;
+    allocation_->show_video_allocation();
+    emit draft_.changed();
+}
+
+}  // namespace vantelo::authoring

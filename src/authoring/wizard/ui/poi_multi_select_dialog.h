@@ -1,0 +1,30 @@
+// Lets the operator tick the locations of the library that a task may use.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+
+#include "shell/prompts.h"
+#include "store/poi_item.h"
+
+namespace vantelo::authoring {
+
+class PoiMultiSelectDialog : public QDialog {
+public:
+    PoiMultiSelectDialog(std::vector<PoiItem> items, const QStringList& selected_ids, shell::Prompts& prompts,
+                         QWidget* parent);
+
+    // In the order of the list.
+    std::vector<PoiItem> selected_items() const;
+
+private:
+    QWidget* build_table(const QStringList& selected_ids);
+    void toggle_all();
+    void accept_selection();
+
+    std::vector<PoiItem> items_;
+    std::vector<QCheckBox*> ticks_;
+    shell::Prompts& prompts_;
+};
+
+}  // namespace vantelo::authoring
