@@ -1,0 +1,55 @@
+#include "base/json.h"
+#include "base/text.h"
+#include "platform/process.h"
+#include "shell/startup/crash_diagnostics.h"
+#include "support/checks.h"
+#include "support/paths.h"
+#include "support/temp_dir.h"
+
+namespace vantelo::test {
+namespace {
+
+struct Crash : testing::Test {
+    TempDir logs;
+
+    int run(const QString& way) const {
+        return platform::run_process({.program = test_program("crashing_program"), .arguments = {logs.path(), way}},
+                                     60s)
+            .exit_code;
+    }
+    QByteArray file_ending(const QString& ending) const { return logs.read(logs.list().filter(ending).value(0)); }
+};
+
+TEST(CrashText, LosesSecretsAndQueries) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"password=abc, next", "password=<redacted>, next"},
+        {"passwords=abc", "passwords=abc"},
+        {R"({"access_Token": "abc"})", R"({"access_Token": "<redacted>})"},
+        {"Authorization: Bearer abc.def; x", "Authorization: <redacted>; x"},
+        {"ck abc check abc", "ck <redacted> check abc"},
+        {"见 https://a.example/p?q=1&r=2 后", "见 https://a.example/p?<redacted> 后"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(shell::redact_crash_text(text), expected);
+}
+
+TEST_F(Crash, AnErrorInAHandlerIsReportedAndTheProgramLivesOn) {
+    EXPECT_EQ(run("handler"), 7);
+    const Json report = parse_json(file_ending("_main_thread.json"));
+    EXPECT_EQ(report["exception_type"], "ValueError");
+    EXPECT_EQ(report["message"], "登录失败 token=<redacted>");
+    EXPECT_THAT(to_text(report["traceback"]), AllOf(HasText("crash_test_throws"), Not(HasText("abc123"))));
+}
+
+TEST_F(Crash, AnErrorThatEscapesAThreadIsReported) {
+    EXPECT_NE(run("thread"), 0);
+    EXPECT_THAT(file_ending("_background_thread.json"), HasText("crash_test_throws"));
+}
+
+TEST_F(Crash, ANativeFaultLeavesTheStacksOfAllThreads) {
+    EXPECT_NE(run("fault"), 0);
+    EXPECT_THAT(file_ending(".log"),
+                AllOf(HasText("] start V"), HasText("Segmentation fault"), HasText("crash_test_waits")));
+}
+
+}  // namespace
+}  // namespace vantelo::test

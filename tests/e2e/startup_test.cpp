@@ -1,0 +1,53 @@
+#include "platform/files.h"
+#include "shell/app_identity.h"
+#include "store/data_root.h"
+#include "support/app/installation.h"
+#include "support/checks.h"
+
+namespace vantelo::test {
+namespace {
+
+struct Startup : testing::Test, Installation {
+    const QString marker = path("新目录/update_health.json");
+
+    platform::ProcessResult run(const QStringList& arguments, const QMap<QString, QString>& environment = {}) const {
+        return platform::run_process({.program = program(), .arguments = arguments, .environment = environment}, 120s);
+    }
+    QStringList crash_reports() const { return QDir(paths().crash_log_dir()).entryList({"*_main_thread.json"}); }
+};
+
+TEST_F(Startup, TheHealthCheckNeedsNoDisplayAndClosesLikeTheWindow) {
+    add_account("甲");
+    const QString task = add_task("任务", {"甲", "甲"});
+    PublishRecordStore(data_records_path(path())).queue_task_row_cleanup(task, 0, "甲", path("任务-0.mp4"));
+
+    EXPECT_EQ(run({HEALTH_CHECK_SWITCH, marker}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}}).exit_code, 0);
+    const Json expected{
+        {"status", "ok"}, {"version", shell::APP_VERSION}, {"versionCode", shell::APP_VERSION_CODE}, {"accounts", 1}};
+    EXPECT_EQ(parse_json(platform::read_file(marker)), expected);
+    EXPECT_EQ(TaskService::read_task(task).size(), 1);
+}
+
+TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
+    const QString refusal = "账号数据由更高版本的软件创建，当前版本不能安全读取。";
+    const TempDir data_root;
+    const QString newer = data_root.write("assets/config.json", R"({"schema_version": 99})");
+    EXPECT_EQ(run({HEALTH_CHECK_SWITCH, marker}, {{USER_DATA_ENV, data_root.path()}}).exit_code, 2);
+    EXPECT_EQ(to_text(parse_json(platform::read_file(marker))["error"]), refusal);
+
+    platform::copy_file(newer, paths().config_file());
+    const platform::ProcessResult start = run({});
+    EXPECT_EQ(start.exit_code, 1);
+    EXPECT_THAT(start.err, HasText(refusal));
+    EXPECT_EQ(crash_reports().size(), 1);
+}
+
+TEST_F(Startup, TheHealthCheckSwitchNeedsItsPath) {
+    const platform::ProcessResult result = run({HEALTH_CHECK_SWITCH});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasText("更新启动检测缺少结果文件路径。"));
+    EXPECT_EQ(crash_reports().size(), 1);
+}
+
+}  // namespace
+}  // namespace vantelo::test

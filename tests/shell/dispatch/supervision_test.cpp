@@ -1,0 +1,228 @@
+#include "support/checks.h"
+#include "support/shell/desk_fixture.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace publishing;
+
+struct Supervision : testing::Test, DeskFixture {};
+
+TEST_F(Supervision, ARetryKeepsTheProgressOfLaterRows) {
+    const QString task = add_task("任务", {"甲", "甲", "甲", "甲"});
+    store.set_task_progress("任务.xlsx", {0, 2, 3}, 4);
+    shell::AccountTaskRequest request{
+        .task_path = task,
+        .account = add_account("甲"),
+        .task_rows = std::make_shared<TaskRows>(TaskRows{TaskService::read_task(task)[1]}),
+        .retry_row_indices = RowIds{7}};
+    EXPECT_FALSE(desk.starter.enqueue_account_task(request));
+    request.retry_row_indices = RowIds{1};
+    ASSERT_TRUE(desk.starter.enqueue_account_task(request));
+
+    const Turn turn = launch();
+    EXPECT_EQ(turn.job.max_items, 0);
+    publish_row(turn);
+    finish(turn, {.success = 1});
+    EXPECT_EQ(store.task_progress_snapshot("任务.xlsx"), (TaskProgress{{0, 1, 2, 3}, 4}));
+    EXPECT_EQ(state(task), "已完成");
+}
+
+TEST_F(Supervision, EveryFailedRowIsSkippedAndTheJobEndsAbnormal) {
+    const QString task = start_task("任务", {"甲", "甲", "甲"});
+    finish(launch(), {.failed = 2, .failed_row_indices = {0, 1}, .error = RowFailure{{"素材上传", "上传失败"}, 2}});
+    const Turn second = launch();
+    EXPECT_EQ(publish_row(second), 2);
+    finish(second, {.success = 1});
+
+    EXPECT_EQ(state(task), "异常");
+    EXPECT_EQ(error(task).row, 2);
+    EXPECT_THAT(log_text(), HasText("2 条失败记录仍保留"));
+}
+
+TEST_F(Supervision, AJobWithRowsLeftNeverEndsCompleted) {
+    const QString held = start_task("止损", {"甲"});
+    finish(launch(), {.task_hold = TaskHold{TaskHoldReason::CoverLoadingTimeout, "封面一直在加载"}});
+    EXPECT_EQ(state(held), "异常");
+    EXPECT_EQ(error(held).reason, "封面一直在加载");
+
+    const QString vanished = start_task("消失", {"甲"});
+    report(launch(), FinishedEvent{});
+    EXPECT_EQ(state(vanished), "异常");
+    EXPECT_THAT(error(vanished).reason, HasText("任务表格不存在"));
+
+    const QString flaky = start_task("断线", {"甲", "甲"});
+    for (const int row : {0, 0, 1, 0, 0, 0}) finish(launch(), {.disconnected_row_indices = {row}});
+    EXPECT_EQ(state(flaky), "异常");
+    EXPECT_EQ(error(flaky).row, 1);
+
+    const QString limited = start_task("限量", {"甲", "甲"});
+    finish(launch(), {.daily_limit_reached = true});
+    EXPECT_EQ(state(limited), "今日已达上限");
+}
+
+TEST_F(Supervision, ADeadWorkerIsReplacedAndItsLastWordsCount) {
+    const QString killed = start_task("一", {"甲", "甲"});
+    const QString next = start_task("二", {"甲"});
+    const Turn first = launch();
+    first.worker->send(ProgressEvent{"一.xlsx", {0}, 2, 1, "甲"});
+    first.worker->die(-9);
+    clock.advance(5s);
+    desk.supervisor.poll_account_workers();
+    EXPECT_EQ(state(killed), "异常");
+    EXPECT_EQ(error(killed).reason, "账号工作进程异常退出，退出码：-9");
+    EXPECT_EQ(store.task_progress_snapshot("一.xlsx").published(), 1);
+    EXPECT_EQ(state(next), "排队中") << "the reaper would close this job's Chrome too";
+
+    ASSERT_TRUE(eventually([&] { return state(next) == "执行中"; }));
+    const Turn second = launch();
+    EXPECT_NE(second.worker, first.worker);
+    publish_row(second);
+    second.worker->die(0);
+    finish(second, {.success = 1});
+    EXPECT_EQ(state(next), "已完成");
+
+    desk.control.stop_task(killed);
+    EXPECT_EQ(state(killed), "已停止");
+}
+
+TEST_F(Supervision, AWorkerThatCannotStartFailsItsJob) {
+    workers_fail_to_start = true;
+    const QString task = start_task("任务", {"甲"});
+    EXPECT_TRUE(eventually([&] {
+        desk.supervisor.poll_account_workers();
+        return state(task) == "异常";
+    }));
+    EXPECT_THAT(error(task).reason, HasText("无法启动程序"));
+}
+
+TEST_F(Supervision, APausedJobWaitsInTheQueueAndAStoppedOneStartsAfresh) {
+    const QString task = start_task("任务", {"甲", "甲", "甲"});
+    const Turn first = launch();
+    desk.control.pause_task(task);
+    EXPECT_TRUE(first.pause_requested());
+    publish_row(first);
+    finish(first, {.success = 1});
+    EXPECT_EQ(state(task), "已暂停");
+    EXPECT_FALSE(try_launch());
+
+    desk.control.resume_task(task);
+    const Turn second = launch();
+    EXPECT_FALSE(second.pause_requested());
+    report(second, RowStatusEvent{.row_index = 1, .status = RowState::Publishing});
+    EXPECT_THAT(desk.jobs.publishing_rows("任务.xlsx"), ElementsAre(1));
+    desk.control.pause_task(task);
+    desk.control.stop_task(task);
+    desk.control.resume_task(task);
+    EXPECT_TRUE(second.stop_requested());
+    EXPECT_TRUE(desk.jobs.publishing_rows("任务.xlsx").empty());
+    finish(second);
+    EXPECT_EQ(state(task), "已停止");
+    EXPECT_TRUE(desk.jobs.idle());
+
+    desk.starter.execute_task_file(task);
+    EXPECT_FALSE(launch().stop_requested());
+}
+
+TEST_F(Supervision, AnAccountStopReachesEveryTaskButNoOtherAccount) {
+    const QString first = start_task("一", {"甲", "甲"});
+    const QString second = start_task("二", {"甲", "乙"});
+    const Turn turn = launch();
+    clock.advance(5s);
+    finish(turn, {.account_stop = AccountStop{AccountStopReason::LoginRequired, ""}});
+
+    EXPECT_EQ(state(first), "账号已停止");
+    EXPECT_EQ(error(second).reason, "账号登录已失效");
+    EXPECT_EQ(launch().key.account_name, "乙");
+    EXPECT_TRUE(desk.jobs.task_queue().empty());
+}
+
+TEST_F(Supervision, TwoSmsHoldsKeepTheOthersPausedUntilTheLastEnds) {
+    for (const QString name : {"甲", "乙", "丙", "丁", "戊"}) start_task(name, {name});
+    const Turn first = launch(), second = launch(), bystander = launch(), parked = launch();
+    desk.control.pause_task(parked.key.task_path);
+
+    report(first, VerificationRequiredEvent{.deadline = clock.epoch() + 125});
+    report(second, VerificationRequiredEvent{});
+    EXPECT_EQ(desk.sms.remaining_time(), "02:05");
+    EXPECT_TRUE(bystander.pause_requested());
+    EXPECT_FALSE(try_launch());
+    desk.control.resume_task(bystander.key.task_path);
+    EXPECT_EQ(prompts.last().title, "正在等待短信验证");
+
+    desk.sms.confirm_sms_verification();
+    EXPECT_TRUE(first.worker->run_signals().verification_event->is_set());
+    EXPECT_FALSE(desk.sms.awaits_operator());
+    report(first, VerificationStillRequiredEvent{});
+    EXPECT_TRUE(desk.sms.awaits_operator());
+    report(first, VerificationResolvedEvent{});
+    EXPECT_EQ(desk.sms.active_sms_verification()->account_name, "乙");
+    EXPECT_EQ(state(bystander), "已暂停");
+
+    report(second, VerificationTimeoutEvent{});
+    EXPECT_EQ(state(second), "验证超时");
+    EXPECT_EQ(state(bystander), "执行中");
+    EXPECT_FALSE(bystander.pause_requested());
+    EXPECT_TRUE(parked.pause_requested());
+    EXPECT_TRUE(try_launch());
+}
+
+TEST_F(Supervision, JobsStoppedDuringAnSmsHoldStayStopped) {
+    for (const QString name : {"甲", "乙"}) start_task(name, {name, name});
+    const Turn waiting = launch(), other = launch();
+    report(waiting, VerificationRequiredEvent{});
+    desk.control.stop_task(other.key.task_path);
+    desk.control.stop_active_sms_verification_account();
+    EXPECT_TRUE(waiting.stop_requested());
+    EXPECT_EQ(state(waiting), "验证超时");
+    EXPECT_EQ(state(other), "已停止");
+
+    finish(waiting);
+    finish(other);
+    EXPECT_TRUE(desk.jobs.idle());
+    EXPECT_EQ(state(waiting), "账号已停止");
+    EXPECT_EQ(error(waiting.key.task_path).reason, "用户在短信验证窗口选择停止该账号任务");
+}
+
+TEST_F(Supervision, TheMaintenanceHoldDrainsTheJobsAndGivesThemBack) {
+    for (const QString name : {"甲", "乙"}) start_task(name, {name, name});
+    const Turn busy = launch(), parked = launch();
+    int drained = 0;
+    QObject::connect(&desk.maintenance, &shell::MaintenanceHold::drained, [&] { ++drained; });
+    desk.control.pause_task(parked.key.task_path);
+    desk.maintenance.raise();
+    const QString late = start_task("丙", {"丙"});
+    EXPECT_EQ(state(late), "已暂停");
+
+    report(parked, LogEvent{"发布任务暂停：已到达安全节点，等待继续"});
+    EXPECT_TRUE(parked.stop_requested());
+    EXPECT_FALSE(busy.stop_requested());
+    finish(parked);
+    EXPECT_EQ(drained, 0);
+    publish_row(busy);
+    finish(busy, {.success = 1});
+    EXPECT_EQ(drained, 1);
+    EXPECT_FALSE(try_launch());
+
+    desk.maintenance.lower();
+    EXPECT_EQ(state(busy), "排队中");
+    EXPECT_EQ(state(parked), "已暂停");
+    EXPECT_TRUE(desk.jobs.is_queued(parked.key));
+}
+
+TEST_F(Supervision, TheCloseKeepsWhatWorkersHadReported) {
+    const QString task = start_task("任务", {"甲", "乙"});
+    const Turn turn = launch();
+    turn.worker->send(ProgressEvent{"任务.xlsx", {0}, 2, 1, "甲"});
+    records.queue_task_row_cleanup(task, 0, "甲", turn.job.task_rows[0].media());
+    desk.shut_down();
+
+    EXPECT_TRUE(turn.stop_requested());
+    EXPECT_TRUE(turn.worker->reaped);
+    EXPECT_EQ(JsonStore(paths.config_file()).task_progress_snapshot("任务.xlsx").published(), 1);
+    EXPECT_EQ(TaskService::read_task(task).size(), 1);
+    EXPECT_THAT(log_text(), HasText("软件关闭：已取消排队 1 个，停止运行 1 个账号任务。"));
+}
+
+}  // namespace
+}  // namespace vantelo::test

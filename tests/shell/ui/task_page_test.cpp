@@ -1,0 +1,161 @@
+#include "shell/ui/task_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include "base/text.h"
+#include "platform/files.h"
+#include "support/checks.h"
+#include "support/shell/clicks.h"
+#include "support/shell/desk_fixture.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace publishing;
+using shell::JobState;
+
+TEST(WorkbookState, IsTheMostUrgentOfItsJobs) {
+    using enum JobState;
+    EXPECT_EQ(shell::combined_state({Running, WaitingForSms}), WaitingForSms);
+    EXPECT_EQ(shell::combined_state({Completed, NotStarted, Stopped}), Stopped);
+    EXPECT_EQ(shell::combined_state({Completed, NotStarted}), NotStarted);
+    EXPECT_EQ(shell::combined_state({Completed, DailyLimit}), DailyLimit);
+}
+
+struct TaskPage : testing::Test, DeskFixture {
+    shell::TaskPage page{desk, tasks, records};
+    QTableWidget& table = *page.findChild<QTableWidget*>();
+
+    QString cell(int row, int column) const { return table.item(row, column)->text(); }
+    const QWidget& row_buttons(int row) const { return *table.cellWidget(row, 8); }
+    void tick_all() {
+        page.refresh_task_page();
+        click_button(page, "全选 / 取消全选");
+    }
+};
+
+TEST_F(TaskPage, ShowsProgressErrorsAndStatesAndFiltersByThem) {
+    const QString failing = start_task("一", {"甲", "甲", "乙"});
+    for (int number = 0; number < 11; ++number) add_task(fmt("后{}", number), {"丙"});
+    const Turn turn = launch();
+    publish_row(turn);
+    desk.control.stop_jobs({shell::account_task_key(failing, "乙")}, JobState::Stopped);
+    finish(turn, {.failed = 1, .failed_row_indices = {1}, .error = RowFailure{{"素材上传", "上传失败", "重试"}, 2}});
+    page.refresh_task_page();
+    EXPECT_EQ(table.rowCount(), 10);
+
+    page.findChild<QComboBox*>()->setCurrentText("异常任务");
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(cell(0, 2), "甲、乙");
+    EXPECT_EQ(cell(0, 3), "已发 1 / 未发 2");
+    EXPECT_EQ(table.item(0, 7)->toolTip(), "第 2 条 · 素材上传：上传失败\n处理建议：重试");
+    EXPECT_FALSE(button_named(row_buttons(0), "暂停").isEnabled());
+    EXPECT_TRUE(eventually([&] { return page.findChild<QPlainTextEdit*>()->toPlainText().contains("账号任务结束"); }));
+}
+
+TEST_F(TaskPage, ACopiedWorkbookShowsItsJobsAndCanBeStopped) {
+    const QString original = add_task("原件", {"甲"});
+    const QString copy = folder.path("任务表格目录/副本.xlsx");
+    platform::rename_without_replacing(original, copy);
+    page.refresh_task_page();
+    EXPECT_EQ(cell(0, 2), "未识别账号");
+
+    click_button(row_buttons(0), "开始");
+    const Turn turn = launch();
+    page.refresh_task_page();
+    EXPECT_EQ(cell(0, 6), "执行中");
+    click_button(row_buttons(0), "停止");
+    EXPECT_TRUE(turn.stop_requested());
+}
+
+TEST_F(TaskPage, ABatchStartKeepsTheSafetyTestOfItsClick) {
+    for (const QString name : {"甲", "乙"}) add_task(name, {name});
+    folder.write("任务表格目录/坏.xlsx", "no zip");
+    tick_all();
+    desk.options.dry_run = true;
+    button_named(page, "全部开始").click();
+    EXPECT_FALSE(button_named(page, "正在准备…").isEnabled());
+    desk.options.dry_run = false;
+
+    ASSERT_TRUE(eventually([&] { return desk.jobs.task_run_states().size() == 2; }));
+    EXPECT_TRUE(launch().job.dry_run);
+    EXPECT_TRUE(launch().job.dry_run);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_THAT(log_text(), HasText("批量任务表格读取失败：坏.xlsx"));
+}
+
+TEST_F(TaskPage, ABatchStopCancelsStartsAndLeavesNoPauseBehind) {
+    const QString running = start_task("一", {"甲", "甲"});
+    const QString waiting = add_task("二", {"乙"});
+    const Turn turn = launch();
+    desk.control.pause_task(running);
+    finish(turn);
+    tick_all();
+    button_named(page, "全部开始").click();
+    QAbstractButton& start = button_named(page, "正在准备…");
+    click_button(page, "全部停止");
+    ASSERT_TRUE(eventually([&] { return start.isEnabled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state(waiting), "已停止");
+    EXPECT_THAT(log_text(), HasText("取消延迟启动 1 个，移除排队账号 1 个，停止运行账号 0 个"));
+
+    desk.starter.execute_task_file(running);
+    EXPECT_TRUE(try_launch());
+}
+
+TEST_F(TaskPage, DeletesAllButWhatRunsByTheTimeOfTheAnswer) {
+    const QString idle = add_task("一", {"甲"});
+    const QString starts_meanwhile = add_task("二", {"乙"});
+    records.add({.task_path = idle, .account_name = "甲", .status = "失败"});
+    tick_all();
+    desk.starter.execute_task_file(starts_meanwhile);
+    prompts.on_shown = [&](const auto&) { try_launch(); };
+    click_button(page, "删除所选任务");
+
+    EXPECT_THAT(tasks.task_files(), ElementsAre(starts_meanwhile));
+    EXPECT_EQ(prompts.last().text, "以下任务仍在执行，未删除：\n• 二.xlsx");
+    EXPECT_FALSE(store.task_batch("一.xlsx"));
+    EXPECT_TRUE(records.list_records().empty());
+}
+
+TEST_F(TaskPage, GuardsTheAuthoringDialogs) {
+    page.set_dialogs({.edit_task = [](const QString&) -> bool { throw AccessDeniedError("占用"); },
+                      .show_task_pool = [](const QString&) { throw ValueError("损坏"); }});
+    page.open_task_wizard();
+    const QString task = add_task("任务", {"甲"});
+    page.edit_task_settings(task);
+    page.open_task_pool(task);
+    desk.starter.execute_confirmed_task(task, TaskService::read_task(task), false);
+    page.edit_task_settings(task);
+    EXPECT_THAT(prompts.titles(), ElementsAre("尚无账号", "任务表格正在使用", "任务池读取失败", "任务正在运行"));
+}
+
+TEST_F(TaskPage, TheSmsPromptMovesOnToTheNextAccountAndShowsNamesAsTheyAre) {
+    start_task("一", {"<i>甲"});
+    start_task("二", {"乙"});
+    const Turn first = launch(), second = launch();
+    report(first, VerificationRequiredEvent{.media_name = "<b>.mp4"});
+    report(second, VerificationRequiredEvent{});
+    const QWidget& banner = *page.findChild<QWidget*>("smsBanner");
+    EXPECT_THAT(banner.findChild<QLabel*>()->text(), AllOf(HasText("&lt;i&gt;甲"), HasText("&lt;b&gt;.mp4")));
+
+    ASSERT_TRUE(eventually([&] { return page.findChild<QMessageBox*>() != nullptr; }));
+    const QMessageBox& prompt = *page.findChild<QMessageBox*>();
+    click_button(prompt, "停止该账号任务");
+    EXPECT_TRUE(first.stop_requested());
+    EXPECT_TRUE(eventually([&] { return prompt.isVisible(); }));
+    EXPECT_EQ(prompt.text(), "账号 乙 正在等待短信验证");
+
+    click_button(prompt, "先去验证");
+    EXPECT_FALSE(prompt.isVisible());
+    click_button(banner, "已短信验证");
+    EXPECT_TRUE(second.worker->run_signals().verification_event->is_set());
+    report(second, VerificationResolvedEvent{});
+    EXPECT_TRUE(banner.isHidden());
+}
+
+}  // namespace
+}  // namespace vantelo::test

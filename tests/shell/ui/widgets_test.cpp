@@ -1,0 +1,70 @@
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "shell/ui/main_window.h"
+#include "shell/ui/pagination_bar.h"
+#include "shell/ui/spin_boxes.h"
+#include "support/checks.h"
+#include "support/shell/clicks.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace shell;
+
+TEST(PaginationBar, SlicesClampsAndSignalsOnlyTheOperatorsChanges) {
+    PaginationBar bar(10, {10, 0});
+    const QSignalSpy changes(&bar, &PaginationBar::changed);
+    bar.page_slice(std::vector<int>(25));
+    for (int click = 0; click < 3; ++click) click_button(bar, "下一页");
+    EXPECT_EQ(bar.page_slice(std::vector<int>(25)).size(), 5);
+    EXPECT_EQ(bar.page_slice(std::vector<int>(12)).size(), 2);
+    EXPECT_EQ(changes.count(), 2);
+
+    bar.findChild<QComboBox*>()->setCurrentText("全部");
+    EXPECT_EQ(bar.page_slice(std::vector<int>(25)).size(), 25);
+    EXPECT_EQ(bar.page_count(), 1);
+}
+
+TEST(SpinBoxes, AnEmptyLimitIsZeroAndTypingReplacesADirectValue) {
+    OptionalLimitSpinBox limit;
+    limit.setValue(5);
+    limit.findChild<QLineEdit*>()->clear();
+    limit.interpretText();
+    EXPECT_EQ(limit.value(), 0);
+    EXPECT_EQ(limit.text(), "");
+
+    DirectInputSpinBox direct;
+    direct.setRange(1, 9999);
+    direct.setValue(100);
+    QTest::mouseClick(direct.findChild<QLineEdit*>(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&direct, Qt::Key_7);
+    EXPECT_EQ(direct.value(), 100);
+    QTest::keyClick(&direct, Qt::Key_Return);
+    EXPECT_EQ(direct.value(), 7);
+}
+
+TEST(MainWindow, RefreshesThePageItShowsAndReportsItsLayout) {
+    MainWindow window({});
+    int refreshes = 0;
+    window.set_page(PageId::Accounts, new QWidget, [&] { ++refreshes; });
+    const QSignalSpy layouts(&window, &MainWindow::layout_changed);
+    window.show();
+    EXPECT_FALSE(button_named(window, "运行前检测").isVisible());
+    click_button(window, "账号中心");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(button_named(window, "运行前检测").isVisible());
+
+    window.resize(1449, 820);
+    EXPECT_TRUE(eventually([&] { return layouts.last() == QVariantList{true, 1189}; }));
+    window.resize(1450, 820);
+    EXPECT_TRUE(eventually([&] { return layouts.last() == QVariantList{false, 1190}; }));
+    click_button(window, "‹");
+    window.resize(1800, 900);
+    EXPECT_TRUE(eventually([&] { return layouts.last() == QVariantList{true, 1708}; }));
+}
+
+}  // namespace
+}  // namespace vantelo::test

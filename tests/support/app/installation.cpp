@@ -1,0 +1,110 @@
+#include "support/app/installation.h"
+
+#include "base/text.h"
+#include "platform/files.h"
+#include "platform/process_table.h"
+#include "publishing/accounts/cookie_secret.h"
+#include "publishing/worker/worker_entry.h"
+#include "shell/app_identity.h"
+#include "store/data_root.h"
+#include "support/paths.h"
+#include "support/shell/task_files.h"
+
+namespace vantelo::test {
+
+app::ApplicationOptions options_for_installation(const QString& folder) {
+    return {.paths = {folder, folder},
+            .machine = {.worker_program = join_path(folder, shell::CANONICAL_EXE_NAME),
+                        .readings = {.cpu = [] { return platform::CpuTimes{}; }}}};
+}
+
+Installation::Installation(CreatorCentreOptions centre_options) : centre(std::move(centre_options)) {
+    platform::run_process({.program = "cp", .arguments = {"-R", build_path("stage/."), path()}}, 120s);
+    ensure_user_data_layout(path());
+    const Json endpoints{{"creator_base_url", centre.url()}, {"chrome_path", profiles_.chrome_path()}};
+    platform::write_file(path("assets/endpoints.json"), dump_json(endpoints));
+    platform::write_file(paths().update_config_file(), dump_json({{"auto_check", false}}));
+}
+
+Installation::~Installation() {
+    close_window();
+    for (const platform::Process& process : started_) process.kill();
+    for (const platform::ProcessId worker : workers()) platform::end_process_tree(worker, 1s);
+}
+
+QString Installation::program() const {
+    return path(shell::CANONICAL_EXE_NAME);
+}
+
+Account Installation::add_account(const QString& name) {
+    centre.add_account({.nickname = name, .works = {{"去年的作品", QDateTime::currentDateTime().addYears(-1)}}});
+    Account account = profiles_.account(name);
+    account.status = ACCOUNT_STATUS_LOGGED_IN;
+    account.cookie_secret = publishing::protect_cookies(centre.cookies(name));
+    change_store([&](JsonStore& store) { store.upsert_account(account); });
+    return account;
+}
+
+QString Installation::add_task(const QString& name, const QStringList& row_accounts, const TaskSettings& settings) {
+    const TaskRows rows = video_rows(path(name), row_accounts);
+    for (const TaskRow& row : rows) platform::write_file(row.media(), row.media().toUtf8());
+    const QString task_path = join_path(data_tasks_dir(path()), name + ".xlsx");
+    change_store([&](JsonStore& store) { write_task(store, task_path, rows, settings); });
+    return task_path;
+}
+
+void Installation::change_store(const std::function<void(JsonStore&)>& change) {
+    if (app_) return change(app_->store);
+    JsonStore store(paths().config_file());
+    change(store);
+}
+
+app::Application& Installation::open_window() {
+    app_ = std::make_unique<app::Application>(options_for_installation(path()), prompts);
+    app_->window.show();
+    return *app_;
+}
+
+void Installation::close_window() {
+    app_.reset();
+}
+
+platform::Process Installation::start_other(const QString& program, const QStringList& arguments) {
+    return started_.emplace_back(platform::Process::start({.program = program, .arguments = arguments}));
+}
+
+QStringList Installation::submitted() const {
+    QStringList names;
+    for (const Json& click : centre.events("publish_click")) names << to_text(click["form"]["media"][0]["name"]);
+    return names;
+}
+
+std::vector<platform::ProcessId> Installation::workers() const {
+    std::vector<platform::ProcessId> ids;
+    for (const platform::ProcessInfo& process : platform::list_processes()) {
+        if (process.executable == program() && publishing::is_worker_start(process.arguments))
+            ids.push_back(process.id);
+    }
+    return ids;
+}
+
+std::vector<platform::ProcessId> Installation::browsers(const QString& account_name) const {
+    const QString profile = "--user-data-dir=" + profiles_.profile_root() + "/" + account_name;
+    std::map<platform::ProcessId, platform::ProcessId> parents;
+    for (const platform::ProcessInfo& process : platform::list_processes()) {
+        const QString command = process.arguments.join(' ');
+        if (command.contains(profile) && !command.contains("--type=")) parents[process.id] = process.parent;
+    }
+    // A child that has just been forked still shows its parent's command line.
+    std::vector<platform::ProcessId> ids;
+    for (const auto& [id, parent] : parents) {
+        if (!parents.contains(parent)) ids.push_back(id);
+    }
+    return ids;
+}
+
+QString Installation::run_log() const {
+    return QFile::exists(paths().runtime_log_file()) ? platform::read_file(paths().runtime_log_file()) : "";
+}
+
+}  // namespace vantelo::test

@@ -1,0 +1,56 @@
+// A copy of the staged installation whose accounts are logged in at a stand-in creator centre. For tests/e2e/.
+#pragma once
+
+#include "app/application.h"
+#include "standin/creator_centre/creator_centre.h"
+#include "support/publishing/account_profiles.h"
+#include "support/shell/fake_prompts.h"
+
+namespace vantelo::test {
+
+// For an Application in a test's own process that publishes through the installed program's workers. The machine
+// always reads as idle, since tests run side by side.
+app::ApplicationOptions options_for_installation(const QString& folder);
+
+class Installation {
+public:
+    explicit Installation(CreatorCentreOptions centre_options = {});
+    // Leaves no window, no worker and no Chromium behind.
+    ~Installation();
+
+    QString path(const QString& relative = {}) const { return profiles_.path(relative); }
+    shell::AppPaths paths() const { return {path(), path()}; }
+    QString program() const;
+
+    // Up to four, each known to the centre by the same name.
+    Account add_account(const QString& name);
+    // One row with a video of its own for each entry of `row_accounts`: "{name}-{row id}.mp4". Returns the path.
+    QString add_task(const QString& name, const QStringList& row_accounts,
+                     const TaskSettings& settings = {.interval = "1"});
+
+    // The whole program's window in this process, shown, where a test can click it and answer its `prompts`.
+    app::Application& open_window();
+    void close_window();
+    // The installed program itself, or another that is to end with the installation.
+    platform::Process start(const QStringList& arguments = {}) { return start_other(program(), arguments); }
+    platform::Process start_other(const QString& program, const QStringList& arguments);
+
+    // The video of every publish click that the centre received, in order.
+    QStringList submitted() const;
+    std::vector<platform::ProcessId> workers() const;
+    // The main process of each Chromium on the account's profile, or on any.
+    std::vector<platform::ProcessId> browsers(const QString& account_name = {}) const;
+    QString run_log() const;
+
+    CreatorCentre centre;
+    FakePrompts prompts;
+
+private:
+    void change_store(const std::function<void(JsonStore&)>& change);
+
+    TestProfiles profiles_;
+    std::vector<platform::Process> started_;
+    std::unique_ptr<app::Application> app_;
+};
+
+}  // namespace vantelo::test
