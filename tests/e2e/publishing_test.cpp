@@ -36,7 +36,8 @@ struct Publishing : testing::Test, Installation {
 };
 
 TEST_F(Publishing, ThreeTasksThatShareAnAccountPostEveryRowOnce) {
-    constexpr int INTERVAL = 12;
+    // Longer than the turn of the other account, which would otherwise keep the posts apart by itself.
+    constexpr int INTERVAL = 45;
     const QStringList names{"一", "二", "三"};
     const QStringList owners{"甲", "乙", "丙"};
     add_account("共用");

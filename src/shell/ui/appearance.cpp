@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -61,6 +62,7 @@ void apply_appearance(const AppPaths& paths) {
     install_chinese_translation();
     qApp->installEventFilter(new ChineseDialogButtonFilter(qApp));
     QApplication::setWindowIcon(QIcon(paths.app_icon()));
+    QDir::setSearchPaths("assets", {paths.assets_dir(), paths.resource_assets_dir()});
     qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
 }
 

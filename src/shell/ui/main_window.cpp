@@ -1,12 +1,29 @@
 #include "shell/ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QScrollArea>
 
 #include "shell/app_identity.h"
 #include "shell/ui/sidebar.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::shell {
+namespace {
+
+// In a small window a page scrolls rather than squeeze its buttons until their captions are cut.
+QScrollArea* make_page_frame() {
+    auto* frame = new QScrollArea;
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setWidgetResizable(true);
+    frame->viewport()->setObjectName("root");
+    return frame;
+}
+
+QScrollArea& page_frame(const QStackedWidget& stack, PageId id) {
+    return *static_cast<QScrollArea*>(stack.widget(static_cast<int>(id)));
+}
+
+}  // namespace
 
 MainWindow::MainWindow(const AppPaths& paths)
     : sidebar_(new Sidebar(paths.brand_image())),
@@ -33,7 +50,7 @@ void MainWindow::setup_ui() {
     columns->addLayout(body_layout_, 1);
     body_layout_->addWidget(global_topbar_);
     body_layout_->addWidget(stack_, 1);
-    for (size_t count = 0; count < PAGES.size(); ++count) stack_->addWidget(new QWidget);
+    for (size_t count = 0; count < PAGES.size(); ++count) stack_->addWidget(make_page_frame());
 
     connect(sidebar_, &Sidebar::page_chosen, this, &MainWindow::switch_page);
     connect(sidebar_, &Sidebar::website_requested, this, &MainWindow::website_requested);
@@ -51,11 +68,13 @@ QWidget* MainWindow::build_top_bar() {
 }
 
 void MainWindow::set_page(PageId id, QWidget* new_page, std::function<void()> refresh) {
-    const int shown = stack_->currentIndex();
-    delete page(id);
-    stack_->insertWidget(static_cast<int>(id), new_page);
-    stack_->setCurrentIndex(shown);
+    page_frame(*stack_, id).setWidget(new_page);
+    new_page->setAutoFillBackground(false);
     refreshes_[id] = std::move(refresh);
+}
+
+QWidget* MainWindow::page(PageId id) const {
+    return page_frame(*stack_, id).widget();
 }
 
 void MainWindow::switch_page(PageId id) {

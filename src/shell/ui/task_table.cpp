@@ -83,6 +83,7 @@ TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
     setHorizontalHeaderLabels(HEADERS);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
+    setMinimumHeight(200);
     setHorizontalScrollMode(ScrollPerPixel);
     setStyleSheet("QTableView::item { padding: 0 4px; } QHeaderView::section { padding: 11px 2px; }");
     verticalHeader()->hide();
