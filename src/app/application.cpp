@@ -26,6 +26,7 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
     wire_toolbox(*this);
     wire_settings(*this, wire_update(*this));
 
+    wire_accounts(*this);
     wire_website(*this);
 
     wire_shutdown(*this);

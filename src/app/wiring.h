@@ -12,6 +12,7 @@ namespace vantelo::app {
 shell::TaskPage& add_task_page(Application& app);
 void wire_publishing(Application& app);
 
+void wire_accounts(Application& app);
 void wire_website(Application& app);
 
 void wire_dashboard(Application& app);

@@ -1,0 +1,110 @@
+#include "pages/accounts/ui/account_table.h"
+
+#include <QCheckBox>
+#include <QScopedValueRollback>
+
+#include "base/text.h"
+#include "pages/accounts/ui/account_widgets.h"
+
+namespace vantelo::pages {
+namespace {
+
+enum Column { Tick, Name, DouyinId, Followers, Groups, LoginStatus, Network, Port, Remark, Actions, ColumnCount };
+
+constexpr QColor UNDECIDED_AMBER(0xe5, 0x9a, 0x23);
+const QStringList UNDECIDED_STATUSES = {"检测未完成", "网络检测超时"};
+
+}  // namespace
+
+AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
+    : QTableWidget(0, ColumnCount), store_(store), selection_(selection) {
+    shell::readable_table(this);
+    setHorizontalHeaderLabels(
+        {"选择", "抖音昵称", "抖音号", "粉丝", "账号分组", "登录状态", "代理状态", "端口", "备注", "账号操作"});
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    size_columns(*this, {72, 190, 170, 100, 145, 185, 210, 92, 260, 288}, {Tick, Followers, Port, Actions}, Remark);
+    connect(this, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* cell) {
+        if (!filling_ && cell->column() == Remark)
+            emit remark_edited(account_profile_for_row(cell->row()), cell->text());
+    });
+}
+
+void AccountTable::show_accounts(const std::vector<Account>& accounts) {
+    const QString current = account_profile_for_row(currentRow());
+    const QScopedValueRollback filling(filling_, true);
+    setRowCount(static_cast<int>(accounts.size()));
+    for (int row = 0; row < rowCount(); ++row) fill_row(row, accounts[row]);
+    if (account_profile_for_row(currentRow()) != current) setCurrentCell(shown_profiles().indexOf(current), Name);
+}
+
+void AccountTable::finish_editing() {
+    if (state() == EditingState) setCurrentCell(currentRow(), Name);
+}
+
+QString AccountTable::account_profile_for_row(int row) const {
+    const QTableWidgetItem* cell = item(row, Name);
+    return cell ? cell->data(Qt::UserRole).toString() : QString();
+}
+
+QStringList AccountTable::shown_profiles() const {
+    QStringList profiles;
+    for (int row = 0; row < rowCount(); ++row) profiles << account_profile_for_row(row);
+    return profiles;
+}
+
+void AccountTable::fill_row(int row, const Account& account) {
+    put_tick(row, account.profile_dir);
+    put_cells(*this, row, Name, {account.name, account.douyin_id, account.followers, account.group_display()});
+    item(row, Name)->setData(Qt::UserRole, account.profile_dir);
+    put_login_status(row, account);
+    put_network(row, account);
+    put_cell(*this, row, Port, QString::number(account.port));
+    QTableWidgetItem* remark = put_cell(*this, row, Remark, account.remark, "双击后可手动填写账号备注");
+    remark->setFlags(remark->flags() | Qt::ItemIsEditable);
+    put_actions(row, account.profile_dir);
+}
+
+void AccountTable::put_tick(int row, const QString& profile_dir) {
+    auto* box = new QCheckBox;
+    box->setChecked(selection_.is_ticked(profile_dir));
+    connect(box, &QCheckBox::toggled, this,
+            [this, profile_dir](bool ticked) { selection_.set_ticked(profile_dir, ticked); });
+    setCellWidget(row, Tick, box);
+}
+
+void AccountTable::put_login_status(int row, const Account& account) {
+    const bool logged_in = account.status == ACCOUNT_STATUS_LOGGED_IN;
+    const QString text =
+        logged_in || account.status_detail.isEmpty() ? account.status : account.status + "：" + account.status_detail;
+    const QString detail =
+        first_non_empty({account.status_detail, logged_in ? "创作者中心发布页可访问" : account.status});
+    QTableWidgetItem* cell =
+        put_cell(*this, row, LoginStatus, text, fmt("{}\n账号Profile目录：{}", detail, account.profile_dir));
+    if (!logged_in) cell->setForeground(UNDECIDED_STATUSES.contains(account.status) ? UNDECIDED_AMBER : FAILURE_RED);
+}
+
+void AccountTable::put_network(int row, const Account& account) {
+    const QString proxy_id = store_.effective_proxy_id(account);
+    if (proxy_id.isEmpty()) {
+        put_cell(*this, row, Network, "本机直连", "当前账号分组使用本机直连");
+    } else if (const auto proxy = store_.proxy_by_id(proxy_id)) {
+        const QString text = fmt("{} · {}", first_non_empty({trim(proxy->region), "未识别地区"}),
+                                 or_dash(first_non_empty({trim(proxy->last_ip), trim(proxy->host)})));
+        QTableWidgetItem* cell = put_cell(*this, row, Network, text, proxy->status_detail);
+        if (proxy->status == PROXY_STATUS_FAILED) cell->setForeground(FAILURE_RED);
+    } else {
+        put_cell(*this, row, Network, "代理已删除", "分组原代理记录已不存在")->setForeground(FAILURE_RED);
+    }
+}
+
+void AccountTable::put_actions(int row, const QString& profile_dir) {
+    const auto open = [this, profile_dir] { emit open_requested(profile_dir); };
+    const auto remove = [this, profile_dir] { emit delete_requested(profile_dir); };
+    put_buttons(*this, row, Actions,
+                {at_least(184, shell::make_button("进入创作者中心", {}, this, open)),
+                 at_least(74, shell::make_button("删除", "danger", this, remove))},
+                7);
+}
+
+}  // namespace vantelo::pages

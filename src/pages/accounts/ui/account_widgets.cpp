@@ -1,0 +1,82 @@
+#include "pages/accounts/ui/account_widgets.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+
+#include "base/text.h"
+
+namespace vantelo::pages {
+
+QTableWidgetItem* put_cell(QTableWidget& table, int row, int column, const QString& text, const QString& tool_tip) {
+    auto* cell = new QTableWidgetItem(text);
+    cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+    cell->setToolTip(shell::plain_tool_tip(tool_tip));
+    table.setItem(row, column, cell);
+    return cell;
+}
+
+void put_cells(QTableWidget& table, int row, int first_column, const QStringList& texts) {
+    int column = first_column;
+    for (const QString& text : texts) put_cell(table, row, column++, text, text);
+}
+
+void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButton*>& buttons, int spacing) {
+    auto* cell = new QWidget;
+    // The table's own padding leaves less than a button's usual height.
+    cell->setStyleSheet("QPushButton { min-height: 36px; max-height: 42px; padding: 0 8px; }");
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(spacing);
+    for (QPushButton* button : buttons) layout->addWidget(button);
+    table.setCellWidget(row, column, cell);
+}
+
+void size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched) {
+    for (int column = 0; column < widths.size(); ++column) table.setColumnWidth(column, widths[column]);
+    for (const int column : fixed) table.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+    table.horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+QString or_dash(const QString& text) {
+    return first_non_empty({text, "—"});
+}
+
+QString local_time_text(double epoch, const QString& format) {
+    return epoch > 0 ? QDateTime::fromSecsSinceEpoch(static_cast<qint64>(epoch)).toString(format) : QString();
+}
+
+QPushButton* at_least(int width, QPushButton* button) {
+    button->setMinimumWidth(width);
+    return button;
+}
+
+QHBoxLayout* right_aligned(const QList<QPushButton*>& buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons) row->addWidget(button);
+    return row;
+}
+
+QLabel* wrapped(QLabel* label) {
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* make_tinted_label(const QString& background, const QString& colour, int padding) {
+    QLabel* label = wrapped(shell::make_label());
+    label->setStyleSheet(
+        fmt("background: {}; color: {}; padding: {}px; border-radius: 8px;", background, colour, padding));
+    return label;
+}
+
+QVBoxLayout* dialog_column(QDialog& dialog, const QString& title, const QMargins& margins, int spacing) {
+    dialog.setWindowTitle(title);
+    dialog.setModal(true);
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    return column;
+}
+
+}  // namespace vantelo::pages

@@ -1,0 +1,44 @@
+// The two small dialogs that only ask: which groups for these accounts, and which proxy for this group.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <vector>
+
+#include "store/proxy_endpoint.h"
+
+namespace vantelo::pages {
+
+class BatchGroupDialog : public QDialog {
+public:
+    // The first of `proposed` is the proposed primary group.
+    BatchGroupDialog(const QStringList& group_names, int account_count, const QStringList& proposed,
+                     QWidget* parent = nullptr);
+
+    // The primary group, ticked or not, then the other ticked ones.
+    QStringList selected_groups() const;
+
+private:
+    QWidget* build_card(const QStringList& proposed);
+    void ensure_primary_checked();
+
+    const QStringList group_names_;
+    QComboBox* primary_;
+    // One for each name.
+    QList<QCheckBox*> boxes_;
+};
+
+class GroupProxySelectionDialog : public QDialog {
+public:
+    GroupProxySelectionDialog(const QString& group, const std::vector<ProxyEndpoint>& proxies,
+                              const QString& current_proxy_id, QWidget* parent = nullptr);
+
+    // Empty for the direct connection.
+    QString selected_proxy_id() const { return choice_->currentData().toString(); }
+
+private:
+    QComboBox* choice_;
+};
+
+}  // namespace vantelo::pages
