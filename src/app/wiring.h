@@ -11,6 +11,12 @@ namespace vantelo::app {
 
 shell::TaskPage& add_task_page(Application& app);
 void wire_publishing(Application& app);
+void wire_task_pool(Application& app);
+void wire_publish_records(Application& app);
+
+// Runs the location search over `parent`, and returns the location that it saved into the library.
+using AddPoiPrompt = std::function<std::optional<PoiItem>(QWidget* parent)>;
+AddPoiPrompt wire_poi_library(Application& app);
 
 void wire_accounts(Application& app);
 void wire_website(Application& app);

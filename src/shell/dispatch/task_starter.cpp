@@ -12,6 +12,14 @@ namespace {
 
 using publishing::RowIds;
 
+QHash<QString, RowIds> rows_by_account(const TaskRows& rows) {
+    QHash<QString, RowIds> ids;
+    for (const TaskRow& row : rows) ids[row.account()].insert(row.index);
+    return ids;
+}
+
+}  // namespace
+
 void fill_groupbuy_titles(TaskRows& rows, const QString& title) {
     if (title.isEmpty()) return;
     for (TaskRow& row : rows) {
@@ -20,14 +28,6 @@ void fill_groupbuy_titles(TaskRows& rows, const QString& title) {
         }
     }
 }
-
-QHash<QString, RowIds> rows_by_account(const TaskRows& rows) {
-    QHash<QString, RowIds> ids;
-    for (const TaskRow& row : rows) ids[row.account()].insert(row.index);
-    return ids;
-}
-
-}  // namespace
 
 // A workbook with what its batch record says, or the defaults when it has none.
 struct TaskStarter::Task {

@@ -25,6 +25,9 @@ struct AccountTaskRequest {
     std::optional<publishing::RowIds> retry_row_indices;
 };
 
+// A run gives the task's title to the group-buy rows that have none.
+void fill_groupbuy_titles(TaskRows& rows, const QString& title);
+
 class TaskStarter {
 public:
     TaskStarter(DispatchContext context, Dispatcher& dispatcher, const ResourceGuard& guard,

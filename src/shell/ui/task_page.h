@@ -28,7 +28,7 @@ class TaskPage : public QWidget {
 public:
     TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecordStore& records);
 
-    void set_dialogs(TaskDialogs dialogs) { dialogs_ = std::move(dialogs); }
+    TaskDialogs& dialogs() { return dialogs_; }
 
     void refresh_task_page();
     void apply_layout(bool tight, int content_width);

@@ -122,8 +122,8 @@ TEST_F(TaskPage, DeletesAllButWhatRunsByTheTimeOfTheAnswer) {
 }
 
 TEST_F(TaskPage, GuardsTheAuthoringDialogs) {
-    page.set_dialogs({.edit_task = [](const QString&) -> bool { throw AccessDeniedError("占用"); },
-                      .show_task_pool = [](const QString&) { throw ValueError("损坏"); }});
+    page.dialogs() = {.edit_task = [](const QString&) -> bool { throw AccessDeniedError("占用"); },
+                      .show_task_pool = [](const QString&) { throw ValueError("损坏"); }};
     page.open_task_wizard();
     const QString task = add_task("任务", {"甲"});
     page.edit_task_settings(task);

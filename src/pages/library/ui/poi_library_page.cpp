@@ -1,0 +1,171 @@
+#include "pages/library/ui/poi_library_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <algorithm>
+
+#include "authoring/location/ui/poi_search_dialog.h"
+#include "base/text.h"
+#include "shell/ui/widgets.h"
+#include "store/rules/location.h"
+
+namespace vantelo::pages {
+namespace {
+
+using namespace shell;
+
+constexpr int TICK_COLUMN = 0;
+constexpr int ACTION_COLUMN = 6;
+
+std::vector<PoiItem> matching_pois(std::vector<PoiItem> items, const QString& keyword) {
+    std::erase_if(items, [&](const PoiItem& item) {
+        return !QStringList{item.poi_id, item.poi_name, item.city, item.address}.join(' ').toLower().contains(keyword);
+    });
+    return items;
+}
+
+std::set<QString> ids_still_saved(const std::set<QString>& ids, const std::vector<PoiItem>& library) {
+    std::set<QString> saved;
+    for (const PoiItem& item : library) {
+        if (ids.contains(item.poi_id)) saved.insert(item.poi_id);
+    }
+    return saved;
+}
+
+}  // namespace
+
+PoiLibraryPage::PoiLibraryPage(PoiStore& store, SearchClientSource search_client, Prompts& prompts)
+    : store_(store),
+      search_client_(std::move(search_client)),
+      prompts_(prompts),
+      poi_library_status_(make_label({}, "muted")),
+      poi_pagination_(new PaginationBar(10, {10, 30, 50, 100, 0})) {
+    QLabel* note = make_label(
+        "保存后的地址会长期保留，继续查询新地址不会覆盖已有记录；只有勾选后手动删除才会移除。"
+        "点击“复制”可获得 POI({ID}{名称}) 完整格式。",
+        "muted");
+    note->setWordWrap(true);
+    build_table();
+
+    QVBoxLayout* layout = page_container(this);
+    layout->addLayout(build_controls());
+    layout->addWidget(note);
+    layout->addWidget(poi_library_status_);
+    layout->addWidget(poi_table_, 1);
+    layout->addWidget(poi_pagination_);
+    connect(poi_pagination_, &PaginationBar::changed, this, &PoiLibraryPage::refresh_poi_library);
+    refresh_poi_library();
+}
+
+QLayout* PoiLibraryPage::build_controls() {
+    poi_search_ = new QLineEdit;
+    poi_search_->setAccessibleName("筛选地址");
+    poi_search_->setPlaceholderText("筛选已保存的 POI 名称、城市、地址或 POI ID");
+    connect(poi_search_, &QLineEdit::textChanged, this, &PoiLibraryPage::poi_filter_changed);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(poi_search_, 1);
+    row->addWidget(make_button("清除筛选", {}, poi_search_, &QLineEdit::clear));
+    row->addWidget(make_button("＋ 查询并添加地址", "primary", this, [this] { prompt_add_poi(window()); }));
+    row->addWidget(make_button("全选 / 取消全选", {}, this, &PoiLibraryPage::toggle_all_pois));
+    row->addWidget(make_button("删除选中地址", "danger", this, &PoiLibraryPage::delete_selected_poi));
+    return row;
+}
+
+void PoiLibraryPage::build_table() {
+    poi_table_ = make_table({"选择", "POI ID", "POI 名称", "城市", "完整地址", "任务表格式", "操作"});
+    poi_table_->setStyleSheet("QTableView::item { padding: 6px 8px; }");
+    QHeaderView* header = poi_table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(TICK_COLUMN, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(ACTION_COLUMN, QHeaderView::Fixed);
+    poi_table_->setColumnWidth(ACTION_COLUMN, 100);
+}
+
+void PoiLibraryPage::refresh_poi_library() {
+    const QString keyword = trim(poi_search_->text()).toLower();
+    const std::vector<PoiItem> library = store_.poi_library();
+    const std::vector<PoiItem> matches = matching_pois(library, keyword);
+    poi_selected_ids_ = ids_still_saved(poi_selected_ids_, library);
+
+    const std::vector<PoiItem> shown = poi_pagination_->page_slice(matches);
+    poi_checks_.clear();
+    poi_table_->setRowCount(0);
+    poi_table_->setRowCount(static_cast<int>(shown.size()));
+    for (int row = 0; row < poi_table_->rowCount(); ++row) fill_row(row, shown[row]);
+
+    poi_library_status_->setText(
+        keyword.isEmpty()
+            ? fmt("地址库已长期保存 {} 条；新增搜索不会删除或覆盖其他地址。", library.size())
+            : fmt("地址库长期保存 {} 条；当前筛选显示 {} 条。清除筛选可查看全部地址。", library.size(), matches.size()));
+}
+
+void PoiLibraryPage::fill_row(int row, const PoiItem& item) {
+    auto* tick = new QCheckBox;
+    tick->setStyleSheet("margin-left: 8px;");
+    tick->setChecked(poi_selected_ids_.contains(item.poi_id));
+    connect(tick, &QCheckBox::toggled, this, [this, id = item.poi_id](bool checked) { poi_check_changed(id, checked); });
+    poi_checks_.push_back(tick);
+    poi_table_->setCellWidget(row, TICK_COLUMN, tick);
+
+    const QString task_value = PoiValue{item.poi_id, item.poi_name}.task_value();
+    int column = TICK_COLUMN;
+    for (const QString& text : {item.poi_id, item.poi_name, item.city, item.address, task_value}) {
+        poi_table_->setItem(row, ++column, new QTableWidgetItem(text));
+    }
+
+    QPushButton* copy = make_button("复制", {}, this, [this, task_value] { copy_poi_value(task_value); });
+    copy->setMinimumWidth(84);
+    poi_table_->setCellWidget(row, ACTION_COLUMN, copy);
+}
+
+std::optional<PoiItem> PoiLibraryPage::prompt_add_poi(QWidget* parent) {
+    std::optional<authoring::PoiSearchDialog> dialog;
+    try {
+        dialog.emplace(store_, search_client_(), prompts_, parent);
+    } catch (const ValueError& error) {
+        prompts_.warning("POI 查询失败", error.message());
+        return {};
+    }
+    if (dialog->exec() != QDialog::Accepted) return {};
+
+    poi_search_->clear();
+    refresh_poi_library();
+    emit status_message("地址已长期保存：" + dialog->selected_item()->poi_name);
+    return dialog->selected_item();
+}
+
+void PoiLibraryPage::poi_filter_changed() {
+    poi_pagination_->reset();
+    refresh_poi_library();
+}
+
+void PoiLibraryPage::poi_check_changed(const QString& poi_id, bool checked) {
+    if (checked && !poi_id.isEmpty()) {
+        poi_selected_ids_.insert(poi_id);
+    } else {
+        poi_selected_ids_.erase(poi_id);
+    }
+}
+
+void PoiLibraryPage::toggle_all_pois() {
+    const bool all_checked = std::ranges::all_of(poi_checks_, &QCheckBox::isChecked);
+    for (QCheckBox* tick : poi_checks_) tick->setChecked(!all_checked);
+}
+
+void PoiLibraryPage::copy_poi_value(const QString& text) {
+    QApplication::clipboard()->setText(text);
+    emit status_message("已复制：" + text);
+}
+
+void PoiLibraryPage::delete_selected_poi() {
+    const QStringList ids(poi_selected_ids_.begin(), poi_selected_ids_.end());
+    if (ids.isEmpty()) return prompts_.information("请选择地址", "请先勾选需要删除的地址，可一次勾选多条。");
+    const QString question = fmt("确定删除已勾选的 {} 条地址吗？\n\n未勾选的已保存地址会继续长期保留。", ids.size());
+    if (!prompts_.question("批量删除地址", question)) return;
+    store_.delete_pois(ids);
+    refresh_poi_library();
+}
+
+}  // namespace vantelo::pages

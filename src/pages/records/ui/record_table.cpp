@@ -1,0 +1,159 @@
+#include "pages/records/ui/record_table.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include "shell/ui/widgets.h"
+#include "store/names.h"
+
+namespace vantelo::pages {
+namespace {
+
+const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
+                          "发布状态", "发布类型", "失败原因", "操作"};
+// True for a cell that is a button.
+constexpr int BUTTON_ROLE = Qt::UserRole;
+
+class ButtonDelegate : public QStyledItemDelegate {
+public:
+    explicit ButtonDelegate(QWidget* table) : QStyledItemDelegate(table), button_(new QPushButton(table)) {
+        button_->hide();
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& cell, const QModelIndex& index) const override {
+        if (!index.data(BUTTON_ROLE).toBool()) return QStyledItemDelegate::paint(painter, cell, index);
+        QStyleOptionButton option;
+        button_->ensurePolished();
+        option.initFrom(button_);
+        option.rect = cell.rect.marginsRemoved({8, 8, 8, 8});
+        option.text = index.data().toString();
+        button_->style()->drawControl(QStyle::CE_PushButton, &option, painter, button_);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& cell, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(cell, index).expandedTo({100, 0});
+    }
+
+private:
+    // Never shown: it lends the painted buttons its rules of the style sheet.
+    QPushButton* button_;
+};
+
+}  // namespace
+
+class PublishRecordTable::Model : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const PublishRecord& record_at(const QModelIndex& index) const { return records_[index.row()]; }
+
+    void set_records(std::vector<PublishRecord> records, std::set<qint64> retryable_ids) {
+        if (records == records_ && retryable_ids == retryable_ids_) return;
+        beginResetModel();
+        records_ = std::move(records);
+        retryable_ids_ = std::move(retryable_ids);
+        const std::vector<qint64> still_listed = ticked_ids();
+        ticked_ids_ = {still_listed.begin(), still_listed.end()};
+        endResetModel();
+    }
+
+    std::vector<qint64> ticked_ids() const {
+        std::vector<qint64> ids;
+        for (const PublishRecord& record : records_) {
+            if (ticked_ids_.contains(record.id)) ids.push_back(record.id);
+        }
+        return ids;
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(records_.size());
+    }
+    int columnCount(const QModelIndex&) const override { return HEADERS.size(); }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? HEADERS.value(section) : QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.column() == TICK ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::ItemIsEnabled;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const PublishRecord& record = record_at(index);
+        const int column = index.column();
+        if (role == Qt::DisplayRole) return text(record, column);
+        if (role == Qt::ToolTipRole) return shell::plain_tool_tip(tool_tip(record, column));
+        if (role == Qt::CheckStateRole && column == TICK) {
+            return ticked_ids_.contains(record.id) ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::ForegroundRole && column == STATUS) {
+            return QColor(record.status == RECORD_STATUS_SUCCESS ? "#25a56a" : "#e6534d");
+        }
+        if (role == Qt::TextAlignmentRole && column == ACTION) return Qt::AlignCenter;
+        if (role == BUTTON_ROLE) return column == ACTION && retryable_ids_.contains(record.id);
+        return {};
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole) return false;
+        if (value.toInt() == Qt::Checked) {
+            ticked_ids_.insert(record_at(index).id);
+        } else {
+            ticked_ids_.erase(record_at(index).id);
+        }
+        emit dataChanged(index, index, {role});
+        return true;
+    }
+
+private:
+    bool superseded(const PublishRecord& record) const {
+        return record.status == RECORD_STATUS_FAILED && !retryable_ids_.contains(record.id);
+    }
+
+    QString text(const PublishRecord& record, int column) const {
+        if (column == ACTION) return retryable_ids_.contains(record.id) ? "重发" : superseded(record) ? "已处理" : "—";
+        const std::array texts{QString(),         record.created_at, record.account_name, record.task_name,
+                               record.media_path, record.status,     record.publish_type, record.failure_reason};
+        return texts[column];
+    }
+
+    QString tool_tip(const PublishRecord& record, int column) const {
+        if (column == MEDIA) return record.media_path;
+        if (column == REASON) {
+            return trimmed_names({record.failure_stage, record.failure_reason, record.failure_advice}).join('\n');
+        }
+        if (column == ACTION && superseded(record)) return "该视频已有更新的发布结果，无需再次重发这条旧记录。";
+        return {};
+    }
+
+    std::vector<PublishRecord> records_;
+    std::set<qint64> retryable_ids_;
+    std::set<qint64> ticked_ids_;
+};
+
+PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
+    setModel(model_);
+    setItemDelegateForColumn(ACTION, new ButtonDelegate(this));
+    setStyleSheet("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 8px; }");
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(68);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setResizeContentsPrecision(20);
+    for (const Column column : {TICK, TIME, STATUS, TYPE, ACTION}) {
+        horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.data(BUTTON_ROLE).toBool()) emit retry_requested(model_->record_at(index).id);
+    });
+}
+
+void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::set<qint64> retryable_ids) {
+    model_->set_records(std::move(records), std::move(retryable_ids));
+}
+
+std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {
+    return model_->ticked_ids();
+}
+
+}  // namespace vantelo::pages

@@ -1,0 +1,32 @@
+// The table of publish records. Its ticks and buttons are painted, so a thousand rows refresh without a pause.
+#pragma once
+
+#include <QTableView>
+#include <set>
+
+#include "store/records/publish_record.h"
+
+namespace vantelo::pages {
+
+class PublishRecordTable : public QTableView {
+    Q_OBJECT
+
+public:
+    enum Column { TICK, TIME, ACCOUNT, TASK, MEDIA, STATUS, TYPE, REASON, ACTION };
+
+    PublishRecordTable();
+
+    // The records that are still listed keep their ticks.
+    void show_records(std::vector<PublishRecord> records, std::set<qint64> retryable_ids);
+    // In table order.
+    std::vector<qint64> selected_publish_record_ids() const;
+
+signals:
+    void retry_requested(qint64 record_id);
+
+private:
+    class Model;
+    Model* model_;
+};
+
+}  // namespace vantelo::pages
