@@ -112,9 +112,9 @@ QByteArray task_pool_rows_signature(const TaskRows& rows) {
 TaskRows merge_task_pool_rows(const TaskRows& current_rows, const TaskRows& stored_rows, const PoolHistory& history) {
     auto records = newest_record_by_row(history.latest_records);
     const std::set<int>& completed = history.progress.completed;
-    const int total = std::max({history.progress.total, task_rows_total(current_rows), task_rows_total(stored_rows),
-                                records.empty() ? 0 : records.rbegin()->first + 1,
-                                completed.empty() ? 0 : *completed.rbegin() + 1});
+    const int total =
+        std::max({history.progress.total, task_rows_total(current_rows), task_rows_total(stored_rows),
+                  records.empty() ? 0 : records.rbegin()->first + 1, completed.empty() ? 0 : *completed.rbegin() + 1});
 
     std::vector<const TaskRow*> known(total);
     for (const TaskRow& row : stored_rows) known[row.index] = &row;

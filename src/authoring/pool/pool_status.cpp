@@ -29,9 +29,9 @@ PoolStatuses task_pool_statuses(const TaskRows& rows, const PoolHistory& history
     }
     PoolStatuses statuses;
     for (const TaskRow& row : rows) {
-        statuses[row.index] = task_pool_status(newest[{row.index, row.account()}],
-                                               history.progress.completed.contains(row.index),
-                                               publishing_ids.contains(row.index));
+        statuses[row.index] =
+            task_pool_status(newest[{row.index, row.account()}], history.progress.completed.contains(row.index),
+                             publishing_ids.contains(row.index));
     }
     return statuses;
 }

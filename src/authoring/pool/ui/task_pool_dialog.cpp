@@ -101,7 +101,8 @@ void TaskPoolDialog::reload_from_workbook() {
     // The task's state alone would miss a job that waits for an SMS code.
     const QString& path = source_.task_path;
     if (context_.jobs.task_is_active(path) || is_under_way(context_.jobs.task_state(path))) {
-        return context_.prompts.warning("任务正在执行", "该任务正在排队、执行或暂停中，不能同时重读表格。请先停止任务。");
+        return context_.prompts.warning("任务正在执行",
+                                        "该任务正在排队、执行或暂停中，不能同时重读表格。请先停止任务。");
     }
     start_background_refresh(PoolLoad::Import);
 }
@@ -132,8 +133,8 @@ void TaskPoolDialog::task_pool_refresh_succeeded(PoolPayload payload) {
     if (payload.changed) announce_new_revision();
     apply_status_snapshot(payload.history);
     render_rows();
-    show_refreshing(false, fmt("刷新完成：{} 条{}", rows_.size(),
-                               payload.changed ? "，内容变化已重置当前任务" : "，内容未变化"));
+    show_refreshing(
+        false, fmt("刷新完成：{} 条{}", rows_.size(), payload.changed ? "，内容变化已重置当前任务" : "，内容未变化"));
 }
 
 void TaskPoolDialog::task_pool_refresh_failed(const QString& message) {

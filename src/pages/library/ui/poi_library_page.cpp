@@ -95,17 +95,18 @@ void PoiLibraryPage::refresh_poi_library() {
     poi_table_->setRowCount(static_cast<int>(shown.size()));
     for (int row = 0; row < poi_table_->rowCount(); ++row) fill_row(row, shown[row]);
 
-    poi_library_status_->setText(
-        keyword.isEmpty()
-            ? fmt("地址库已长期保存 {} 条；新增搜索不会删除或覆盖其他地址。", library.size())
-            : fmt("地址库长期保存 {} 条；当前筛选显示 {} 条。清除筛选可查看全部地址。", library.size(), matches.size()));
+    poi_library_status_->setText(keyword.isEmpty()
+                                     ? fmt("地址库已长期保存 {} 条；新增搜索不会删除或覆盖其他地址。", library.size())
+                                     : fmt("地址库长期保存 {} 条；当前筛选显示 {} 条。清除筛选可查看全部地址。",
+                                           library.size(), matches.size()));
 }
 
 void PoiLibraryPage::fill_row(int row, const PoiItem& item) {
     auto* tick = new QCheckBox;
     tick->setStyleSheet("margin-left: 8px;");
     tick->setChecked(poi_selected_ids_.contains(item.poi_id));
-    connect(tick, &QCheckBox::toggled, this, [this, id = item.poi_id](bool checked) { poi_check_changed(id, checked); });
+    connect(tick, &QCheckBox::toggled, this,
+            [this, id = item.poi_id](bool checked) { poi_check_changed(id, checked); });
     poi_checks_.push_back(tick);
     poi_table_->setCellWidget(row, TICK_COLUMN, tick);
 

@@ -31,7 +31,8 @@ PublishRecordsPage::PublishRecordsPage(PublishRecordStore& records, FailureRetry
 QWidget* PublishRecordsPage::build_banner() {
     QFrame* banner = make_card();
     auto* row = new QHBoxLayout(banner);
-    row->addWidget(make_heading("发布记录", "逐条保留账号、视频、成功或失败状态及失败原因；失败项可按原任务设置重新发布。"), 1);
+    row->addWidget(
+        make_heading("发布记录", "逐条保留账号、视频、成功或失败状态及失败原因；失败项可按原任务设置重新发布。"), 1);
     row->addWidget(make_button("打开运行日志", {}, this, &PublishRecordsPage::open_run_log));
     return banner;
 }
