@@ -34,7 +34,12 @@ MediaDigests::~MediaDigests() {
 }
 
 void MediaDigests::prefetch_media_hash(const QString& path) {
-    if (is_video_file(path) && find(path) == cache_.end()) start_hashing(path, std::launch::async);
+    if (!is_video_file(path) || find(path) != cache_.end()) return;
+    // One after another: side by side they would take the disk and the processor from the starting browser.
+    last_prefetch_ = remember(path, std::async(std::launch::async, [this, path, previous = last_prefetch_]() mutable {
+                                  if (previous.valid()) std::exchange(previous, {}).wait();
+                                  return compute_media_hash(path);
+                              }));
 }
 
 QString MediaDigests::cached_media_sha256(const QString& path) {
@@ -50,7 +55,9 @@ QString MediaDigests::cached_media_sha256(const QString& path) {
         }
         cache_.erase(entry);
     }
-    return start_hashing(path, std::launch::deferred).result.get().digest;
+    return remember(path, std::async(std::launch::deferred, [this, path] { return compute_media_hash(path); }))
+        .get()
+        .digest;
 }
 
 QString MediaDigests::image_set_sha256(const QString& path) {
@@ -86,10 +93,10 @@ std::deque<MediaDigests::Entry>::iterator MediaDigests::find(const QString& path
     return std::ranges::find(cache_, platform::path_key(path), &Entry::path_key);
 }
 
-MediaDigests::Entry& MediaDigests::start_hashing(const QString& path, std::launch when) {
+MediaDigests::Result MediaDigests::remember(const QString& path, const Result& result) {
     if (cache_.size() == CACHE_SIZE) cache_.pop_front();
-    cache_.push_back({platform::path_key(path), std::async(when, [this, path] { return compute_media_hash(path); })});
-    return cache_.back();
+    cache_.push_back({platform::path_key(path), result});
+    return result;
 }
 
 }  // namespace vantelo::publishing

@@ -44,19 +44,22 @@ private:
         Fingerprint version;
         QString digest;
     };
+    using Result = std::shared_future<Hashed>;
     struct Entry {
         QString path_key;
-        std::shared_future<Hashed> result;
+        Result result;
     };
 
     static Fingerprint media_fingerprint(const QString& path);
     Hashed compute_media_hash(const QString& path) const;
     std::deque<Entry>::iterator find(const QString& path);
-    Entry& start_hashing(const QString& path, std::launch when);
+    Result remember(const QString& path, const Result& result);
 
     StopToken stop_;
     HashFile hash_file_;
-    // The oldest first, one for each path. Last, so that running prefetches are waited for before the rest goes.
+    // These come last, so that running prefetches are waited for before the rest goes.
+    Result last_prefetch_;
+    // The oldest first, one for each path.
     std::deque<Entry> cache_;
 };
 
