@@ -1,0 +1,365 @@
+#include "authoring/wizard/ui/publish_task_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextCodec>
+
+#include "base/background_job.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "platform/files.h"
+#include "shell/ui/appearance.h"
+#include "support/checks.h"
+#include "support/http_server.h"
+#include "support/paths.h"
+#include "support/shell/fake_prompts.h"
+#include "support/store/task_workbook.h"
+#include "support/temp_dir.h"
+#include "support/widgets.h"
+
+namespace vantelo::test {
+namespace {
+
+using authoring::PublishTaskDialog;
+
+const QString NEXT = "下一步 →";
+const QString WORKBOOK = "新品.xlsx";
+
+class TaskWizard : public testing::Test {
+protected:
+    TaskWizard() {
+        shell::apply_appearance(paths);
+        for (const char* name : {"甲", "乙", "丙"}) {
+            Account account;
+            account.name = name;
+            account.profile_dir = dir.path(name);
+            account.status = ACCOUNT_STATUS_LOGGED_IN;
+            store.upsert_account(account);
+        }
+        for (int number = 1; number <= 7; ++number) dir.write(fmt("videos/{}.mp4", number), "video");
+    }
+    ~TaskWizard() override {
+        wizard.reset();
+        BackgroundJob::wait_for_all(60s);
+    }
+
+    void open(const QString& edit_path = {}) {
+        wizard = std::make_unique<PublishTaskDialog>(
+            authoring::WizardContext{store, tasks, records, jobs, prompts, system_clock(), paths, endpoints, "42"},
+            authoring::AddLocationPrompt(), edit_path);
+        wizard->show();
+        if (edit_path.isEmpty()) field<QLineEdit>("任务名称").setText("新品");
+    }
+    template <typename Field>
+    Field& field(const QString& name) {
+        return shown_field<Field>(*wizard, name);
+    }
+    void click(const QString& caption) { shown_button(*wizard, caption).click(); }
+    void wait_until_idle() {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(eventually([&] { return shown_button(*wizard, NEXT).isEnabled(); }));
+    }
+    void next(int steps = 1) {
+        while (steps-- > 0) click(NEXT);
+    }
+    void show_tab(int index) { wizard->findChild<QTabWidget*>()->setCurrentIndex(index); }
+    void choose_folder(const QString& name) {
+        prompts.answers = QStringList{dir.path(name)};
+        click("选择文件夹");
+        wait_until_idle();
+    }
+    // The title of the box that ends it.
+    QString finish(const QString& button) {
+        prompts.shown.clear();
+        click(button);
+        EXPECT_TRUE(eventually([&] { return !prompts.shown.empty(); }));
+        return prompts.last().title;
+    }
+    QString generate() { return finish("确认设置并生成任务表格 →"); }
+    QString save() { return finish("保存任务设置"); }
+
+    void create_video_task() {
+        open();
+        next(2);
+        choose_folder("videos");
+        next();
+        ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    }
+
+    // As openpyxl reads it.
+    QStringList column(TaskColumn column) const {
+        QStringList texts;
+        for (const Json& row : openpyxl_rows(workbook)) texts << to_text(row[static_cast<size_t>(column)]);
+        texts.removeAll({});
+        return texts.mid(1);
+    }
+
+    void serve_cloud_task(int videos) {
+        service.routes().Get("/queryVideoEditList", [](const auto&, auto& response) {
+            reply_json(response, parse_json(R"({"total":1,"rows":[{"id":"7","taskName":"夏季","completeNum":3}]})"));
+        });
+        service.routes().Get("/queryVideoDetails", [videos](const auto&, auto& response) {
+            Json rows = Json::array();
+            for (int number = 0; number < videos; ++number) {
+                rows.push_back(fmt("https://127.0.0.1/{}.mp4", number));
+            }
+            reply_json(response, {{"total", videos}, {"rows", rows}});
+        });
+        service.start();
+        endpoints.cloud_base_url = service.url();
+        endpoints.ca_file = test_ca_file();
+    }
+    void choose_cloud_task() {
+        open();
+        click("云端剪辑素材\n同步云剪辑已完成的云端成片");
+        next(2);
+        wait_until_idle();
+        click("全选可用");
+        next();
+    }
+
+    TempDir dir;
+    shell::AppPaths paths{source_path(""), dir.path()};
+    JsonStore store{dir.path("config.json")};
+    TaskService tasks{dir.path(), dir.path()};
+    PublishRecordStore records{dir.path("records.db")};
+    shell::JobTable jobs{store};
+    FakePrompts prompts;
+    HttpServer service{HttpServer::Scheme::Https};
+    Endpoints endpoints;
+    const QString workbook = tasks.task_path_for_name("新品");
+    std::unique_ptr<PublishTaskDialog> wizard;
+};
+
+TEST_F(TaskWizard, CreatesATimedTaskThatAnUntouchedEditLeavesAsItIs) {
+    open();
+    next();
+    field<QWidget>("丙").parentWidget()->findChild<QPushButton*>()->click();
+    next();
+    choose_folder("videos");
+    next();
+    show_tab(1);
+    click("AI 批量生成");
+    click("批量导入文案");
+    EXPECT_EQ(generate(), "文案池为空");
+    const QByteArray captions = QTextCodec::codecForName("GB18030")->fromUnicode(QString("文案,话题\n春,花\n秋,月\n"));
+    prompts.answers << dir.write("captions.csv", captions);
+    click("导入 XLSX / CSV / TXT");
+    show_tab(3);
+    field<QComboBox>("视频发布模式").setCurrentText(PUBLISH_MODE_TIMED);
+    EXPECT_EQ(generate(), "缺少定时时刻");
+    field<QSpinBox>("09点").setValue(1);
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(column(TaskColumn::Account).join(""), "甲甲甲丙丙乙乙");
+    EXPECT_EQ(column(TaskColumn::Caption).join(""), "春秋春秋春秋春");
+    EXPECT_THAT(column(TaskColumn::PublishTime), AllOf(testing::SizeIs(7), testing::Each(HasText(" 09:"))));
+    EXPECT_EQ(records.task_row_count(workbook), 7);
+    EXPECT_EQ(store.task_progress_snapshot(WORKBOOK).total, 7);
+
+    const Json rows = openpyxl_rows(workbook);
+    const TaskBatch batch = store.task_batch(WORKBOOK).value();
+    open(workbook);
+    next(3);
+    ASSERT_EQ(save(), "保存完成") << prompts.last().text;
+    EXPECT_THAT(prompts.last().text, HasText("素材分配保持不变"));
+    EXPECT_EQ(openpyxl_rows(workbook), rows);
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.to_json(), batch.settings.to_json());
+    EXPECT_EQ(store.task_batch(WORKBOOK)->accounts, batch.accounts);
+
+    open();
+    next();
+    EXPECT_EQ(prompts.last().title, "任务名称已存在");
+}
+
+TEST_F(TaskWizard, AFailedEditPutsEveryWorkbookBack) {
+    create_video_task();
+    const QString broken = join_path(tasks.task_dir(), "旧.xlsx");
+    platform::write_file(broken, "no workbook");
+    store.register_task_batch("新品", {WORKBOOK, "旧.xlsx"}, ACCOUNT_MODE_SEQUENTIAL, 1,
+                              store.task_batch(WORKBOOK)->settings, {"甲", "乙", "丙"});
+    const QByteArray before = platform::read_file(workbook);
+
+    open(workbook);
+    next(3);
+    show_tab(1);
+    field<QPlainTextEdit>("统一文案").setPlainText("新文案");
+    EXPECT_EQ(save(), "保存失败");
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(platform::read_file(workbook), before);
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.caption, "");
+    EXPECT_THAT(QDir(tasks.task_dir()).entryList(QDir::Files | QDir::Hidden), testing::Each(Not(HasText("backup"))));
+}
+
+TEST_F(TaskWizard, ATypedFolderIsScannedAndRebuildsTheTaskAboveItsOldRecords) {
+    create_video_task();
+    PublishRecord record;
+    record.task_path = workbook;
+    const qint64 record_id = records.add(record);
+    store.set_task_progress(WORKBOOK, {0}, 7);
+    store.add_task_daily_published(WORKBOOK, 1, "甲");
+    for (const char* name : {"a", "b", "c", "d"}) dir.write(fmt("other/{}.mp4", name), "video");
+
+    open(workbook);
+    next(2);
+    field<QLineEdit>("素材总文件夹").setText(dir.path("other"));
+    next();
+    wait_until_idle();
+    next();
+    ASSERT_EQ(save(), "保存完成") << prompts.last().text;
+    EXPECT_EQ(column(TaskColumn::Account).join(""), "甲甲乙丙");
+    EXPECT_THAT(column(TaskColumn::Media), testing::Each(HasText("other")));
+    EXPECT_EQ(store.task_progress_snapshot(WORKBOOK), (TaskProgress{{}, 4}));
+    EXPECT_EQ(store.task_record_floor(WORKBOOK), record_id);
+    EXPECT_EQ(store.task_daily_published(WORKBOOK, 0, "甲"), 1);
+}
+
+TEST_F(TaskWizard, DroppingAnAccountDealsOnlyTheUnpublishedRowsAgain) {
+    create_video_task();
+    store.set_task_progress(WORKBOOK, {0}, 7);
+
+    open(workbook);
+    next();
+    field<QAbstractButton>("甲").click();
+    next(2);
+    ASSERT_EQ(save(), "保存完成");
+    EXPECT_THAT(prompts.last().text, Not(HasText("素材分配保持不变")));
+    EXPECT_EQ(column(TaskColumn::Account).join(""), "甲乙丙乙丙乙丙");
+    EXPECT_EQ(store.task_progress_snapshot(WORKBOOK), (TaskProgress{{0}, 7}));
+    EXPECT_EQ(jobs.state(shell::account_task_key(workbook, "甲")), shell::JobState::Stopped);
+}
+
+TEST_F(TaskWizard, AiCaptionsReachTheRowsAndAFailedGenerationKeepsThePool) {
+    service.routes().Post(".*", [](const auto&, auto& response) {
+        Json items = Json::array();
+        for (int number = 1; number <= 7; ++number) items.push_back({{"caption", fmt("文案{}", number)}, {"topic", "夏"}});
+        const Json message = {{"content", Json{{"items", items}}.dump()}};
+        reply_json(response, {{"choices", Json::array({{{"message", message}}})}});
+    });
+    service.start();
+    endpoints.ca_file = test_ca_file();
+    store.set_ai_copywriting_config({"deepseek", service.url(), "model", "key"});
+    const auto generate_captions = [&] {
+        QAbstractButton& button = shown_button(*wizard, "使用已配置接口生成 AI 文案");
+        button.click();
+        ASSERT_TRUE(eventually([&] { return button.isEnabled(); }));
+    };
+
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    show_tab(1);
+    click("AI 批量生成");
+    field<QLineEdit>("主题/产品").setText("凉茶");
+    generate_captions();
+    ASSERT_EQ(prompts.last().kind, "choose_folder") << prompts.last().text;
+    service.stop();
+    generate_captions();
+    EXPECT_EQ(prompts.last().title, "AI 文案生成失败");
+    ASSERT_EQ(generate(), "生成完成");
+    EXPECT_THAT(column(TaskColumn::Caption), AllOf(testing::SizeIs(7), testing::Contains(HasText("文案7"))));
+}
+
+TEST_F(TaskWizard, LeftOverLocationsDoNotReplaceACartLink) {
+    const PoiItem place = store.upsert_poi({"1", "故宫", "景山前街", "北京"});
+    create_video_task();
+    TaskSettings settings = store.task_batch(WORKBOOK)->settings;
+    settings.mount = "购物车";
+    settings.mount_value = "https://shop.invalid/1";
+    settings.selected_pois = {place};
+    store.update_task_batch_settings(WORKBOOK, settings, ACCOUNT_MODE_SEQUENTIAL, 1);
+
+    open(workbook);
+    next(3);
+    ASSERT_EQ(save(), "保存完成");
+    EXPECT_THAT(column(TaskColumn::MountValue), AllOf(testing::SizeIs(7), testing::Each(settings.mount_value)));
+}
+
+TEST_F(TaskWizard, ImagePostsStayWithTheAccountThatOwnsTheirFolder) {
+    for (const char* post : {"a/1", "b/1", "b/2", "b/3", "b/4"}) dir.write(fmt("{}/x.jpg", post), "image");
+    const auto choose_image_folders = [&](const QStringList& folders) {
+        for (int row = 0; row < folders.size(); ++row) {
+            prompts.answers << dir.path(folders[row]);
+            static_cast<QPushButton*>(wizard->findChild<QTableWidget*>("allocation")->cellWidget(row, 2))->click();
+        }
+    };
+    open();
+    next(2);
+    click("图片（图文发布）");
+    next();
+    EXPECT_EQ(prompts.last().title, "图片目录未选择");
+    choose_image_folders({"a", "b", "b"});
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_EQ(column(TaskColumn::Account).join(""), "甲乙乙丙丙");
+
+    dir.write("b/5/x.jpg", "image");
+    dir.write("b/6/x.jpg", "image");
+    open(workbook);
+    next(3);
+    ASSERT_EQ(save(), "保存完成");
+    EXPECT_EQ(column(TaskColumn::Account).join(""), "甲乙乙乙丙丙丙");
+
+    open(workbook);
+    next(3);
+    field<QComboBox>("内容发布模式").setCurrentText(CONTENT_MODE_RANDOM_IMAGES);
+    click("重新分配");
+    ASSERT_EQ(prompts.last().title, "分配完成") << prompts.last().text;
+    ASSERT_EQ(save(), "保存完成");
+    EXPECT_THAT(column(TaskColumn::Media), ElementsAre(HasText("_新品_甲"), HasText("_新品_乙"), HasText("_新品_丙")));
+}
+
+TEST_F(TaskWizard, AnEditWithTheCloudDownKeepsTheFrozenVideos) {
+    serve_cloud_task(3);
+    choose_cloud_task();
+    ASSERT_TRUE(eventually([&] { return wizard->findChild<QTabWidget*>()->isVisible() || !prompts.shown.empty(); }));
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    const QStringList media = column(TaskColumn::Media);
+    EXPECT_THAT(media, AllOf(testing::SizeIs(3), testing::Each(HasText("云端素材缓存"))));
+
+    service.stop();
+    open(workbook);
+    next(2);
+    wait_until_idle();
+    EXPECT_EQ(prompts.last().title, "云端任务同步失败");
+    next();
+    ASSERT_EQ(save(), "保存完成");
+    EXPECT_EQ(column(TaskColumn::Media), media);
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.cloud_items.size(), 3);
+}
+
+TEST_F(TaskWizard, ACloudTaskThatLostAVideoIsNotFrozen) {
+    serve_cloud_task(2);
+    choose_cloud_task();
+    wait_until_idle();
+    EXPECT_EQ(prompts.last().title, "云端视频数量已变化");
+}
+
+TEST_F(TaskWizard, ALateScanTouchesNeitherAnotherMediaTypeNorAClosedWizard) {
+    open();
+    next(2);
+    prompts.answers << dir.path("videos");
+    click("选择文件夹");
+    click("图片（图文发布）");
+    wait_until_idle();
+    click("视频");
+    EXPECT_EQ(wizard->findChild<QTableWidget*>("allocation")->rowCount(), 0);
+
+    field<QLineEdit>("素材总文件夹").setText(dir.path("missing"));
+    prompts.shown.clear();
+    next();
+    wizard.reset();
+    BackgroundJob::wait_for_all(60s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+}  // namespace
+}  // namespace vantelo::test
