@@ -27,7 +27,7 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
     wire_settings(*this, wire_update(*this));
     wire_task_pool(*this);
     wire_publish_records(*this);
-    wire_poi_library(*this);
+    wire_task_wizard(*this, wire_poi_library(*this));
 
     wire_accounts(*this);
     wire_website(*this);

@@ -17,6 +17,7 @@ void wire_publish_records(Application& app);
 // Runs the location search over `parent`, and returns the location that it saved into the library.
 using AddPoiPrompt = std::function<std::optional<PoiItem>(QWidget* parent)>;
 AddPoiPrompt wire_poi_library(Application& app);
+void wire_task_wizard(Application& app, AddPoiPrompt add_poi);
 
 void wire_accounts(Application& app);
 void wire_website(Application& app);

@@ -238,7 +238,8 @@ TEST_F(TaskWizard, DroppingAnAccountDealsOnlyTheUnpublishedRowsAgain) {
 TEST_F(TaskWizard, AiCaptionsReachTheRowsAndAFailedGenerationKeepsThePool) {
     service.routes().Post(".*", [](const auto&, auto& response) {
         Json items = Json::array();
-        for (int number = 1; number <= 7; ++number) items.push_back({{"caption", fmt("文案{}", number)}, {"topic", "夏"}});
+        for (int number = 1; number <= 7; ++number)
+            items.push_back({{"caption", fmt("文案{}", number)}, {"topic", "夏"}});
         const Json message = {{"content", Json{{"items", items}}.dump()}};
         reply_json(response, {{"choices", Json::array({{{"message", message}}})}});
     });
