@@ -7,6 +7,10 @@ namespace vantelo::shell {
 class UpdateFlow;
 }
 
+namespace vantelo::violation {
+class MaintenanceBarrier;
+}
+
 namespace vantelo::app {
 
 shell::TaskPage& add_task_page(Application& app);
@@ -23,7 +27,7 @@ void wire_accounts(Application& app);
 void wire_website(Application& app);
 
 void wire_dashboard(Application& app);
-void wire_violation_monitor(Application& app);
+violation::MaintenanceBarrier& wire_violation_monitor(Application& app);
 void wire_toolbox(Application& app);
 shell::UpdateFlow& wire_update(Application& app);
 void wire_settings(Application& app, shell::UpdateFlow& updates);

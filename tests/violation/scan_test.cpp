@@ -1,6 +1,8 @@
 // Scans and retries in real Chromium, judged by the stand-in's ledger of deletions.
 #include "base/text.h"
+#include "platform/process.h"
 #include "support/checks.h"
+#include "support/paths.h"
 #include "support/clocks.h"
 #include "support/violation/monitor_fixture.h"
 #include "violation/scan/account_scan.h"
@@ -189,8 +191,8 @@ TEST_F(ViolationScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInter
     EXPECT_EQ(fixture.records.action_attempts(record_of("第一条").id).at(0).handling.result,
               "账号会话建立失败：RuntimeError: 端口被占用");
 
-    // As a killed program leaves it, and as the next start finds it.
-    ASSERT_TRUE(fixture.records.begin_retry(record_of("第一条").id));
+    const QStringList arguments{fixture.root.path(), "retry", record_of("第一条").id};
+    ASSERT_EQ(platform::run_process({.program = test_program("monitor_to_kill"), .arguments = arguments}, 60s).exit_code, -9);
     EXPECT_FALSE(fixture.records.begin_retry(record_of("第一条").id));
     const ViolationRecordStore restarted(fixture.root.path("assets/violation_monitor.db"), clock);
 

@@ -1,5 +1,7 @@
 #include "base/text.h"
+#include "platform/process.h"
 #include "support/checks.h"
+#include "support/paths.h"
 #include "support/clocks.h"
 #include "support/violation/monitor_fixture.h"
 #include "violation/statistics/bootstrap.h"
@@ -41,6 +43,24 @@ TEST_F(Statistics, EveryEventArrivesUnderItsKeyThroughAllKindsOfRefusal) {
     EXPECT_EQ(restarted.flush_until_idle(), 1);
     EXPECT_EQ(dump_json(service.events().at("k1").body), R"({"n":1,"installation_id":"i1","member_binding_id":"m1"})");
     EXPECT_EQ(outbox.pending_count(), 0);
+}
+
+TEST_F(Statistics, ASenderKilledHalfWayLosesNoEvent) {
+    constexpr int EVENTS = 200;
+    fixture.bind_to(service);
+    for (int number = 0; number < EVENTS; ++number) outbox.enqueue("a", {{"n", number}}, fmt("k{}", number));
+
+    const platform::ProcessOptions sender{.program = test_program("monitor_to_kill"),
+                                          .arguments = {fixture.root.path(), "send", test_ca_file()}};
+    const auto first = platform::Process::start(sender);
+    ASSERT_TRUE(eventually([&] { return service.requests >= 3; }));
+    first.kill();
+    ASSERT_TRUE(first.wait(30s));
+    ASSERT_GT(outbox.pending_count(), 0);
+
+    platform::run_process(sender, 300s);
+    EXPECT_EQ(outbox.pending_count(), 0);
+    EXPECT_EQ(std::ssize(service.events()), EVENTS);
 }
 
 TEST_F(Statistics, SecretsNeitherEnterTheQueueNorTravelInTheClear) {

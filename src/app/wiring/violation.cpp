@@ -45,7 +45,7 @@ MonitorContext make_context(Application& app) {
 
 }  // namespace
 
-void wire_violation_monitor(Application& app) {
+MaintenanceBarrier& wire_violation_monitor(Application& app) {
     auto& state = app.own<MonitorState>(make_context(app), app.store, app.own<DeskSide>(app.desk));
     auto& scans = app.own<ScanController>(state, app.prompts);
     auto& barrier = app.own<MaintenanceBarrier>(state, scans);
@@ -64,6 +64,7 @@ void wire_violation_monitor(Application& app) {
         state.context.statistics.shut_down();
     });
     if (!app.options.health_check) barrier.start_timers();
+    return barrier;
 }
 
 }  // namespace vantelo::app
