@@ -34,7 +34,8 @@ struct Import : testing::Test {
             "group_proxy_bindings": {"华东": "old", "华南": "old"},
             "task_progress": {"任务.xlsx": {"completed": [0], "total": 3}}, "poi_library": [{"poi_id": "1", "poi_name": "西湖"}]})");
         for (const char* name : {"甲", "乙", "丙", ".migrating-1234abcd"}) {
-            for (const char* file : {"Local State", "Default/Cookies", "Default/Cache/big"}) old.write(fmt("账号文件夹/{}/{}", name, file), name);
+            for (const char* file : {"Local State", "Default/Cookies", "Default/Cache/big"})
+                old.write(fmt("账号文件夹/{}/{}", name, file), name);
         }
         old.write("任务表格目录/任务.xlsx", "rows");
     }
@@ -44,13 +45,17 @@ struct Import : testing::Test {
         const TempDir live;
         const PublishRecordStore schema(live.path("r.db"));
         SQLite::Database connection(live.path("r.db").toStdString(), SQLite::OPEN_READWRITE);
-        connection.exec("INSERT INTO task_pool_rows (task_path, row_index, row_json, created_at, updated_at) VALUES ('D:\\旧\\任务表格目录\\任务.xlsx', 0, '{}', '', '')");
-        for (const QString suffix : {"", "-wal"}) old.write("assets/publish_records.db" + suffix, live.read("r.db" + suffix));
+        connection.exec(
+            "INSERT INTO task_pool_rows (task_path, row_index, row_json, created_at, updated_at) VALUES ('D:\\旧\\任务表格目录\\任务.xlsx', 0, '{}', '', '')");
+        for (const QString suffix : {"", "-wal"})
+            old.write("assets/publish_records.db" + suffix, live.read("r.db" + suffix));
     }
 
     QString import_from(const QString& folder) {
         prompts.answers = QStringList{folder};
-        import_old_user_data({{here.path(), here.path()}, store, views, prompts, system_clock(), [&] { return busy; }, [](bool) {}}, nullptr);
+        import_old_user_data(
+            {{here.path(), here.path()}, store, views, prompts, system_clock(), [&] { return busy; }, [](bool) {}},
+            nullptr);
         return prompts.last().text;
     }
 
@@ -61,9 +66,12 @@ struct Import : testing::Test {
 
     TempDir old;
     TempDir here;
-    JsonStore store{here.write("assets/config.json", dump_json({{"groups", QStringList{"华南"}},
-        {"accounts", Json::array({{{"name", "现有"}, {"group", "华南"}, {"profile_dir", here.path()}, {"port", 8556}}})},
-        {"proxy_profiles", Json::array({{{"proxy_id", "same"}, {"host", "10.0.0.1"}, {"port", 80}}})}}))};
+    JsonStore store{here.write(
+        "assets/config.json",
+        dump_json({{"groups", QStringList{"华南"}},
+                   {"accounts",
+                    Json::array({{{"name", "现有"}, {"group", "华南"}, {"profile_dir", here.path()}, {"port", 8556}}})},
+                   {"proxy_profiles", Json::array({{{"proxy_id", "same"}, {"host", "10.0.0.1"}, {"port", 80}}})}}))};
     PublishRecordStore records{here.path("assets/publish_records.db")};
     shell::ViewRefresh views;
     FakePrompts prompts;
@@ -76,7 +84,8 @@ TEST_F(Import, BringsProfilesProgressRecordsAndNetworksAndLeavesTheSourceAlone) 
     add_record_in_the_log();
     const QStringList before = contents_of(old.path());
     EXPECT_THAT(import_from(old.path("assets")),
-                AllOf(HasText("账号 3 个，完整Profile 3 个，任务表格 1 个，记录数据库 1 个"), HasText("请先核对代理：乙。"), HasText("可以删除旧版软件目录")));
+                AllOf(HasText("账号 3 个，完整Profile 3 个，任务表格 1 个，记录数据库 1 个"),
+                      HasText("请先核对代理：乙。"), HasText("可以删除旧版软件目录")));
     EXPECT_EQ(contents_of(old.path()), before);
     EXPECT_EQ(here.list("账号文件夹/甲/Default"), QStringList{"Cookies"});
     EXPECT_EQ(network_of("甲") + network_of("乙"), "same");
@@ -85,7 +94,9 @@ TEST_F(Import, BringsProfilesProgressRecordsAndNetworksAndLeavesTheSourceAlone) 
 
     // This installation now has records and a workbook of its own.
     here.write("任务表格目录/任务.xlsx", "edited");
-    EXPECT_THAT(import_from(old.path()), AllOf(HasText("完整Profile 0 个，"), HasText("请不要删除旧版目录：任务.xlsx、publish_records.db"), Not(HasText("可以删除"))));
+    EXPECT_THAT(import_from(old.path()),
+                AllOf(HasText("完整Profile 0 个，"), HasText("请不要删除旧版目录：任务.xlsx、publish_records.db"),
+                      Not(HasText("可以删除"))));
     EXPECT_EQ(store.accounts().size(), 4U);
 }
 
@@ -106,17 +117,22 @@ TEST_F(Import, AFailureAtAnyStepChangesNothingAndASecondTrySucceeds) {
 
 TEST_F(Import, ReadsTheOneWindowVersion) {
     const TempDir older;
-    older.write("ini/config.json", R"({"账户管理": {"一组": [{"昵称": "a/b", "账号目录": "抖音账号目录\\x", "端口": "8600"}, {"昵称": "没了"}]}})");
+    older.write(
+        "ini/config.json",
+        R"({"账户管理": {"一组": [{"昵称": "a/b", "账号目录": "抖音账号目录\\x", "端口": "8600"}, {"昵称": "没了"}]}})");
     older.write("抖音账号目录/x/Local State", "");
-    EXPECT_THAT(import_from(older.path()), AllOf(HasText("V2.1.4。"), HasText("缺少完整Profile 1 个"), HasText("暂时不能删除")));
+    EXPECT_THAT(import_from(older.path()),
+                AllOf(HasText("V2.1.4。"), HasText("缺少完整Profile 1 个"), HasText("暂时不能删除")));
     const auto accounts = store.accounts();
     const Account account = *std::ranges::find(accounts, "a/b", &Account::name);
-    EXPECT_EQ(fmt("{} {} {}", account.group, account.port, account.profile_dir), "一组 8600 " + here.path("账号文件夹/a_b"));
+    EXPECT_EQ(fmt("{} {} {}", account.group, account.port, account.profile_dir),
+              "一组 8600 " + here.path("账号文件夹/a_b"));
 }
 
 TEST_F(Import, IsRefusedForAnEmptyFolderARunningBrowserOrOtherWork) {
     EXPECT_THAT(import_from(TempDir().path()), HasText("没有找到旧版配置文件"));
-    const auto browser = platform::Process::start({.program = "sh", .arguments = {"-c", "sleep 20; true", "--user-data-dir=" + old.path("账号文件夹/甲")}});
+    const auto browser = platform::Process::start(
+        {.program = "sh", .arguments = {"-c", "sleep 20; true", "--user-data-dir=" + old.path("账号文件夹/甲")}});
     EXPECT_THAT(import_from(old.path()), HasText("旧版账号浏览器仍在运行"));
     platform::end_process_tree(browser.id(), 1s);
     busy = true;

@@ -2,8 +2,8 @@
 #include "base/text.h"
 #include "platform/process.h"
 #include "support/checks.h"
-#include "support/paths.h"
 #include "support/clocks.h"
+#include "support/paths.h"
 #include "support/violation/monitor_fixture.h"
 #include "violation/scan/account_scan.h"
 #include "violation/scan/delete_retry.h"
@@ -192,7 +192,8 @@ TEST_F(ViolationScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInter
               "账号会话建立失败：RuntimeError: 端口被占用");
 
     const QStringList arguments{fixture.root.path(), "retry", record_of("第一条").id};
-    ASSERT_EQ(platform::run_process({.program = test_program("monitor_to_kill"), .arguments = arguments}, 60s).exit_code, -9);
+    ASSERT_EQ(
+        platform::run_process({.program = test_program("monitor_to_kill"), .arguments = arguments}, 60s).exit_code, -9);
     EXPECT_FALSE(fixture.records.begin_retry(record_of("第一条").id));
     const ViolationRecordStore restarted(fixture.root.path("assets/violation_monitor.db"), clock);
 

@@ -29,9 +29,12 @@ void add_missing_keys(Json& target, const Json& source) {
 
 // Gives the source's references the ids of the proxies that are already here.
 void merge_proxies(Json& merged, Json& source, Json& accounts) {
-    const auto address = [](const Json& proxy) { return name_key(trimmed_text(proxy, "host")) + ':' + trimmed_text(proxy, "port"); };
+    const auto address = [](const Json& proxy) {
+        return name_key(trimmed_text(proxy, "host")) + ':' + trimmed_text(proxy, "port");
+    };
     for (const Json& proxy : member(source, "proxy_profiles")) {
-        const Json* known = find_element(merged["proxy_profiles"], [&](const Json& other) { return address(other) == address(proxy); });
+        const Json* known =
+            find_element(merged["proxy_profiles"], [&](const Json& other) { return address(other) == address(proxy); });
         if (!known) {
             merged["proxy_profiles"].push_back(proxy);
             continue;
@@ -50,7 +53,8 @@ void merge_proxies(Json& merged, Json& source, Json& accounts) {
 QString network_of(const Json& account, const Json& document) {
     const QString group = memberships_of(account).first();
     if (!has_entry(member(document, BINDINGS), group)) return trimmed_text(account, "proxy_id");
-    return is_truthy(member(member(document, SWITCHES), group)) ? to_text(member(member(document, BINDINGS), group)) : QString();
+    return is_truthy(member(member(document, SWITCHES), group)) ? to_text(member(member(document, BINDINGS), group))
+                                                                : QString();
 }
 
 // A group that has no accounts here yet takes the network that it had.
@@ -64,7 +68,8 @@ void merge_groups(Json& merged, const Json& source, const Json& accounts) {
         if (occupied.contains(group)) continue;
         for (const char* section : {BINDINGS, SWITCHES}) {
             remove_entry(merged[section], group);
-            if (has_entry(member(source, section), group)) entry(merged[section], group) = member(member(source, section), group);
+            if (has_entry(member(source, section), group))
+                entry(merged[section], group) = member(member(source, section), group);
         }
     }
     merged["groups"] = distinct_names(QStringList{DEFAULT_GROUP} + arriving + to_texts(merged["groups"]));
@@ -75,7 +80,8 @@ void merge_accounts(Json& rows, const Json& accounts) {
         const QString origin = platform::path_key(trimmed_text(account, "migration_source_profile"));
         const QString profile = platform::path_key(trimmed_text(account, "profile_dir"));
         const auto is_its_earlier_row = [&](const Json& row) {
-            if (!has_profile_folder(row)) return name_key(trimmed_text(row, "name")) == name_key(trimmed_text(account, "name"));
+            if (!has_profile_folder(row))
+                return name_key(trimmed_text(row, "name")) == name_key(trimmed_text(account, "name"));
             const QString folder = platform::path_key(trimmed_text(row, "profile_dir"));
             return folder == origin || folder == profile;
         };
@@ -86,7 +92,8 @@ void merge_accounts(Json& rows, const Json& accounts) {
 
 // Without its progress a copied workbook would publish its rows again.
 void merge_task_state(Json& merged, const Json& source, const Arrivals& arrivals) {
-    for (const std::string section : {"task_progress", "task_batches", "task_daily_counts", "task_errors", "task_record_floors"}) {
+    for (const std::string section :
+         {"task_progress", "task_batches", "task_daily_counts", "task_errors", "task_record_floors"}) {
         if (section == "task_record_floors" && !arrivals.publish_records) continue;
         for (const auto& [key, value] : source.at(section).items()) {
             const QString workbook = QString::fromStdString(key).section("::", 0, 0);
@@ -121,7 +128,8 @@ MergedConfig merge_config(const Json& raw_source, const Json& current, const Arr
     merge_proxies(merged, source, accounts);
     merge_groups(merged, source, accounts);
     for (const Json& account : accounts) {
-        if (network_of(account, source) != network_of(account, merged)) result.changed_networks.append(trimmed_text(account, "name"));
+        if (network_of(account, source) != network_of(account, merged))
+            result.changed_networks.append(trimmed_text(account, "name"));
     }
     merge_accounts(merged["accounts"], accounts);
     merge_task_state(merged, source, arrivals);

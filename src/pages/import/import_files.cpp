@@ -19,7 +19,8 @@ QFileInfoList entries_worth_copying(const QString& folder) {
     QFileInfoList entries = directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const auto unwanted = [](const QFileInfo& entry) {
         const QString name = entry.fileName();
-        return LOCK_FILE_NAMES.contains(name) || VOLATILE_PROFILE_DIRECTORY_NAMES.contains(name, Qt::CaseInsensitive) || name.endsWith(".lock") || name.endsWith(".tmp");
+        return LOCK_FILE_NAMES.contains(name) || VOLATILE_PROFILE_DIRECTORY_NAMES.contains(name, Qt::CaseInsensitive) ||
+               name.endsWith(".lock") || name.endsWith(".tmp");
     };
     entries.erase(std::remove_if(entries.begin(), entries.end(), unwanted), entries.end());
     return entries;
@@ -28,7 +29,8 @@ QFileInfoList entries_worth_copying(const QString& folder) {
 void copy_profile_tree(const QString& source, const QString& target) {
     platform::make_directories(target);
     for (const QFileInfo& entry : entries_worth_copying(source)) {
-        (entry.isDir() ? copy_profile_tree : platform::copy_file)(entry.filePath(), join_path(target, entry.fileName()));
+        (entry.isDir() ? copy_profile_tree : platform::copy_file)(entry.filePath(),
+                                                                  join_path(target, entry.fileName()));
     }
 }
 
@@ -60,8 +62,12 @@ std::optional<Database> private_copy(const QString& source, const Scratch& scrat
 
 bool has_rows(const Database& database) {
     return database.read([](SqlSession& sql) {
-        const auto tables = sql.select([](const SqlRow& row) { return row.text("name"); }, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
-        return std::ranges::any_of(tables, [&](QString table) { return sql.select_integer(fmt("SELECT EXISTS (SELECT 1 FROM \"{}\")", table.replace('"', "\"\""))) != 0; });
+        const auto tables =
+            sql.select([](const SqlRow& row) { return row.text("name"); },
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        return std::ranges::any_of(tables, [&](QString table) {
+            return sql.select_integer(fmt("SELECT EXISTS (SELECT 1 FROM \"{}\")", table.replace('"', "\"\""))) != 0;
+        });
     });
 }
 
@@ -112,7 +118,8 @@ void ImportFiles::write_file(const QString& target, const QByteArray& content) {
     platform::write_file_atomically(target, content);
 }
 
-bool ImportFiles::copy_database(const QString& source, const QString& target, const std::function<void(const QString&)>& adapt) {
+bool ImportFiles::copy_database(const QString& source, const QString& target,
+                                const std::function<void(const QString&)>& adapt) {
     if (QFileInfo::exists(target) && has_rows(Database(target, [](SqlSession&) {}))) return false;
     const Scratch scratch(parent_path(target));
     const auto copy = private_copy(source, scratch);
@@ -120,7 +127,8 @@ bool ImportFiles::copy_database(const QString& source, const QString& target, co
     adapt(copy->path());
 
     // A log of the old file would be replayed into the new one.
-    if (QFileInfo(target + "-wal").size() > 0) throw RuntimeError(fmt("数据库 {} 正在使用，请稍后重试。", file_name(target)));
+    if (QFileInfo(target + "-wal").size() > 0)
+        throw RuntimeError(fmt("数据库 {} 正在使用，请稍后重试。", file_name(target)));
     undo_.push_back(restorer_of(target));
     platform::replace_file(copy->path(), target);
     return true;

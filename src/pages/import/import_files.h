@@ -25,7 +25,8 @@ public:
 
     // Copies the database with what is still in its log, lets `adapt` work on the copy, and installs that in the place
     // of a target without rows. False when the target has rows or the copy is unusable. The source is never opened.
-    bool copy_database(const QString& source, const QString& target, const std::function<void(const QString& copy)>& adapt);
+    bool copy_database(const QString& source, const QString& target,
+                       const std::function<void(const QString& copy)>& adapt);
 
     void commit() { undo_.clear(); }
 

@@ -27,7 +27,9 @@ QString legacy_installation_root(const QString& folder) {
     const QString chosen = platform::resolve_path(folder);
     const QString parent = parent_path(chosen);
     const auto parent_holds = [&](const QString& name) { return QFileInfo(join_path(parent, name)).isDir(); };
-    if ((DOCUMENT_FOLDERS + PROFILE_FOLDERS).contains(file_name(chosen)) && (find_config(parent) || std::ranges::any_of(PROFILE_FOLDERS, parent_holds))) return parent;
+    if ((DOCUMENT_FOLDERS + PROFILE_FOLDERS).contains(file_name(chosen)) &&
+        (find_config(parent) || std::ranges::any_of(PROFILE_FOLDERS, parent_holds)))
+        return parent;
     const QString holder = parent_path(find_config(chosen).value_or(QString()));
     return DOCUMENT_FOLDERS.contains(file_name(holder), Qt::CaseInsensitive) ? parent_path(holder) : chosen;
 }
@@ -44,7 +46,8 @@ QString resolve_legacy_profile(const QString& root, const QString& name, const Q
     }
     for (QString& candidate : candidates) candidate = platform::resolve_path(join_path(root, candidate));
     auto found = std::ranges::find_if(candidates, profile_is_complete);
-    if (found == candidates.end()) found = std::ranges::find_if(candidates, [](const QString& folder) { return QFileInfo(folder).isDir(); });
+    if (found == candidates.end())
+        found = std::ranges::find_if(candidates, [](const QString& folder) { return QFileInfo(folder).isDir(); });
     return found == candidates.end() ? candidates.value(0) : *found;
 }
 
@@ -54,15 +57,17 @@ DetectedAccount detected(Json row, const Json& port) {
 }
 
 Json fresh_row(const QString& name, const QString& group, const QString& profile, const char* detail) {
-    return {{"name", name}, {"group", group}, {"profile_dir", profile}, {"status", "检测未完成"}, {"status_detail", detail},
-            {"created_at", system_clock().epoch()}, {"proxy_id", ""}, {"cookie_secret", ""}};
+    return {{"name", name},           {"group", group},          {"profile_dir", profile},
+            {"status", "检测未完成"}, {"status_detail", detail}, {"created_at", system_clock().epoch()},
+            {"proxy_id", ""},         {"cookie_secret", ""}};
 }
 
 Accounts v3_account_rows(const Json& document, const QString& root) {
     Accounts accounts;
     for (Json row : as_array(member(document, "accounts"))) {
         const QString configured = first_text(row, "profile_dir", "账号目录");
-        const QString name = first_non_empty({first_text(row, "name", "昵称"), file_name(QString(configured).replace('\\', '/'))});
+        const QString name =
+            first_non_empty({first_text(row, "name", "昵称"), file_name(QString(configured).replace('\\', '/'))});
         if (name.isEmpty()) continue;
         row["name"] = name;
         row["profile_dir"] = resolve_legacy_profile(root, name, configured);
@@ -78,8 +83,10 @@ Accounts v2_account_rows(const Json& document, const QString& root) {
         for (const Json& entry : as_array(entries)) {
             const QString name = trim(to_text(member(entry, "昵称")));
             if (name.isEmpty()) continue;
-            Json row = fresh_row(name, first_non_empty({to_text(member(entry, "账号组")), QString::fromStdString(group), DEFAULT_GROUP}),
-                                 resolve_legacy_profile(root, name, first_text(entry, "账号目录", "用户路径")), "已从旧版数据目录迁移，请重新读取账号信息");
+            Json row = fresh_row(
+                name, first_non_empty({to_text(member(entry, "账号组")), QString::fromStdString(group), DEFAULT_GROUP}),
+                resolve_legacy_profile(root, name, first_text(entry, "账号目录", "用户路径")),
+                "已从旧版数据目录迁移，请重新读取账号信息");
             row["douyin_id"] = to_text(member(entry, "抖音号"));
             row["followers"] = to_text(member(entry, "粉丝"));
             accounts.push_back(detected(row, member(entry, "端口")));
@@ -91,10 +98,14 @@ Accounts v2_account_rows(const Json& document, const QString& root) {
 Accounts inferred_profile_rows(const QString& root) {
     Accounts accounts;
     for (const QString& folder : PROFILE_FOLDERS) {
-        for (const QFileInfo& entry : QDir(join_path(root, folder)).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        for (const QFileInfo& entry :
+             QDir(join_path(root, folder))
+                 .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
             // An import that was killed leaves half a copy, which may well hold the file that marks a profile.
             if (entry.fileName().startsWith(".migrating-") || !profile_is_complete(entry.filePath())) continue;
-            accounts.push_back(detected(fresh_row(entry.fileName(), DEFAULT_GROUP, entry.canonicalFilePath(), "已从旧版账号分身目录识别，请重新读取账号信息"), 0));
+            accounts.push_back(detected(fresh_row(entry.fileName(), DEFAULT_GROUP, entry.canonicalFilePath(),
+                                                  "已从旧版账号分身目录识别，请重新读取账号信息"),
+                                        0));
         }
     }
     return accounts;
@@ -103,13 +114,15 @@ Accounts inferred_profile_rows(const QString& root) {
 // What was found first wins; later sources only fill its gaps.
 void merge_detected_account_rows(Accounts& accounts, const Accounts& incoming) {
     for (const DetectedAccount& other : incoming) {
-        auto known = std::ranges::find(accounts, name_key(other.name()), [](const DetectedAccount& account) { return name_key(account.name()); });
+        auto known = std::ranges::find(accounts, name_key(other.name()),
+                                       [](const DetectedAccount& account) { return name_key(account.name()); });
         if (known == accounts.end()) known = std::ranges::find(accounts, other.profile(), &DetectedAccount::profile);
         if (known == accounts.end()) {
             accounts.push_back(other);
             continue;
         }
-        if (!profile_is_complete(known->profile()) && profile_is_complete(other.profile())) known->row["profile_dir"] = other.profile();
+        if (!profile_is_complete(known->profile()) && profile_is_complete(other.profile()))
+            known->row["profile_dir"] = other.profile();
         for (const auto& [key, value] : other.row.items()) {
             if (is_blank(member(known->row, std::string_view(key))) && !is_blank(value)) known->row[key] = value;
         }
@@ -139,7 +152,8 @@ LegacyInstallation read_legacy_payload(const QString& folder) {
         merge_detected_account_rows(found.accounts, v2_account_rows(document, found.root));
     }
     merge_detected_account_rows(found.accounts, inferred_profile_rows(found.root));
-    if (found.accounts.empty() && !find_config(found.root)) throw ValueError("没有找到旧版配置文件或完整账号Profile：" + found.root);
+    if (found.accounts.empty() && !find_config(found.root))
+        throw ValueError("没有找到旧版配置文件或完整账号Profile：" + found.root);
     found.kind = !has_v2 ? "V3" : has_v3 ? "V2.1.4 / V3" : "V2.1.4";
     return found;
 }

@@ -23,7 +23,10 @@ constexpr qint64 FREE_SPACE_MARGIN = 256 << 20;
 class Migration {
 public:
     Migration(LegacyInstallation source, QString target, const Clock& clock, const MigrationProgress& progress)
-        : source_(std::move(source)), target_(std::move(target)), clock_(clock), progress_(progress),
+        : source_(std::move(source)),
+          target_(std::move(target)),
+          clock_(clock),
+          progress_(progress),
           current_(as_object(parse_json(platform::read_file(data_config_path(target_))))) {}
 
     ImportReport run() {
@@ -47,13 +50,16 @@ private:
     bool needs_copy(const QString& profile) const { return !platform::is_within(profile, data_profiles_dir(target_)); }
 
     void require_usable_source() const {
-        if (!source_.accounts.empty() && std::ranges::none_of(source_.accounts, profile_is_complete, &DetectedAccount::profile)) {
-            throw RuntimeError("旧版配置可以读取，但没有找到对应的完整Chrome Profile。\n只复制 ini/assets 配置不包含登录状态；请选择包含账号目录的旧版软件根目录。");
+        if (!source_.accounts.empty() &&
+            std::ranges::none_of(source_.accounts, profile_is_complete, &DetectedAccount::profile)) {
+            throw RuntimeError(
+                "旧版配置可以读取，但没有找到对应的完整Chrome Profile。\n只复制 ini/assets 配置不包含登录状态；请选择包含账号目录的旧版软件根目录。");
         }
         QStringList profiles;
         for (const DetectedAccount& account : source_.accounts) profiles.append(account.profile().toLower());
         for (const platform::ProcessInfo& process : platform::list_processes()) {
-            if (process.id != platform::current_process_id() && contains_any(QDir::fromNativeSeparators(process.arguments.join(' ')).toLower(), profiles)) {
+            if (process.id != platform::current_process_id() &&
+                contains_any(QDir::fromNativeSeparators(process.arguments.join(' ')).toLower(), profiles)) {
                 throw RuntimeError("检测到旧版账号浏览器仍在运行，请先关闭旧版软件和账号浏览器后再迁移。");
             }
         }
@@ -61,7 +67,8 @@ private:
 
     void require_free_space() {
         for (const DetectedAccount& account : source_.accounts) {
-            if (profile_is_complete(account.profile()) && needs_copy(account.profile())) report_.required_bytes += copy_size(account.profile());
+            if (profile_is_complete(account.profile()) && needs_copy(account.profile()))
+                report_.required_bytes += copy_size(account.profile());
         }
         if (!same_root()) {
             report_.required_bytes += copy_size(data_tasks_dir(source_.root));
@@ -96,16 +103,21 @@ private:
                 ++report_.missing_profiles;
                 continue;
             }
-            const Json earlier = current_row([&](const Json& row) { return names_folder(row, "migration_source_profile", account.profile()) && has_profile_folder(row); });
+            const Json earlier = current_row([&](const Json& row) {
+                return names_folder(row, "migration_source_profile", account.profile()) && has_profile_folder(row);
+            });
             arrivals_.accounts.push_back(earlier.is_null() ? import_account(account, percent) : earlier);
             ++report_.accounts;
         }
     }
 
     Json import_account(const DetectedAccount& account, double percent) {
-        Json row = current_row([&](const Json& known) { return names_folder(known, "profile_dir", account.profile()); });
+        Json row =
+            current_row([&](const Json& known) { return names_folder(known, "profile_dir", account.profile()); });
         if (row.is_null()) {
-            row = current_row([&](const Json& known) { return !has_profile_folder(known) && name_key(trimmed_text(known, "name")) == name_key(account.name()); });
+            row = current_row([&](const Json& known) {
+                return !has_profile_folder(known) && name_key(trimmed_text(known, "name")) == name_key(account.name());
+            });
         }
         for (const auto& [key, value] : account.row.items()) {
             if (!is_blank(value) || !row.contains(key)) row[key] = value;
@@ -130,7 +142,9 @@ private:
                 files_.copy_file(workbook.filePath(), place);
                 ++report_.tasks;
             }
-            (platform::read_file(place) == platform::read_file(workbook.filePath()) ? arrivals_.workbooks : report_.left_behind).append(name);
+            (platform::read_file(place) == platform::read_file(workbook.filePath()) ? arrivals_.workbooks
+                                                                                    : report_.left_behind)
+                .append(name);
         }
     }
 
@@ -144,7 +158,9 @@ private:
         for (const QString& name : DATABASE_NAMES) {
             const QString source = source_database(name);
             const QString place = join_path(assets, name);
-            if (!name.endsWith(".db") || !QFileInfo(source).isFile() || path_key(source) == path_key(place) || !database_has_rows(source, assets)) continue;
+            if (!name.endsWith(".db") || !QFileInfo(source).isFile() || path_key(source) == path_key(place) ||
+                !database_has_rows(source, assets))
+                continue;
             const bool is_records = place == data_records_path(target_);
             const bool copied = files_.copy_database(source, place, [&](const QString& copy) {
                 if (is_records) adapt_publish_records(copy);
@@ -160,9 +176,11 @@ private:
         const PublishRecordStore upgraded(copy, clock_);
         Database(copy, [&](SqlSession& sql) {
             for (const QString table : {"publish_records", "task_pool_rows", "task_row_cleanup_queue"}) {
-                for (const QString& path : sql.select([](const SqlRow& row) { return row.text("task_path"); }, "SELECT DISTINCT task_path FROM " + table)) {
+                for (const QString& path : sql.select([](const SqlRow& row) { return row.text("task_path"); },
+                                                      "SELECT DISTINCT task_path FROM " + table)) {
                     if (!arrivals_.workbooks.contains(media_file_name(path))) continue;
-                    sql.execute("UPDATE OR REPLACE " + table + " SET task_path = ? WHERE task_path = ?", join_path(data_tasks_dir(target_), media_file_name(path)), path);
+                    sql.execute("UPDATE OR REPLACE " + table + " SET task_path = ? WHERE task_path = ?",
+                                join_path(data_tasks_dir(target_), media_file_name(path)), path);
                 }
             }
             // A waiting clean-up must never empty a row of the older installation's own workbook.
@@ -174,9 +192,11 @@ private:
     void commit() {
         const MergedConfig merged = merge_config(source_.document, current_, arrivals_);
         report_.changed_networks = merged.changed_networks;
-        report_.source_independent = report_.accounts > 0 && report_.missing_profiles == 0 && report_.left_behind.isEmpty();
+        report_.source_independent =
+            report_.accounts > 0 && report_.missing_profiles == 0 && report_.left_behind.isEmpty();
 
-        report_.config_backup = data_config_path(join_path(target_, "迁移备份", clock_.now().toString("yyyyMMdd_HHmmss_") + random_hex_id().left(8)));
+        report_.config_backup = data_config_path(
+            join_path(target_, "迁移备份", clock_.now().toString("yyyyMMdd_HHmmss_") + random_hex_id().left(8)));
         platform::make_directories(parent_path(report_.config_backup));
         platform::copy_file(data_config_path(target_), report_.config_backup);
 
@@ -186,9 +206,16 @@ private:
     }
 
     Json import_record() const {
-        return {{"source", source_.root}, {"completed_at", format_timestamp(clock_.now())}, {"accounts", report_.accounts}, {"profiles", report_.profiles},
-                {"missing_profiles", report_.missing_profiles}, {"tasks", report_.tasks}, {"databases", report_.databases},
-                {"required_bytes", report_.required_bytes}, {"config_backup", report_.config_backup}, {"source_independent", report_.source_independent}};
+        return {{"source", source_.root},
+                {"completed_at", format_timestamp(clock_.now())},
+                {"accounts", report_.accounts},
+                {"profiles", report_.profiles},
+                {"missing_profiles", report_.missing_profiles},
+                {"tasks", report_.tasks},
+                {"databases", report_.databases},
+                {"required_bytes", report_.required_bytes},
+                {"config_backup", report_.config_backup},
+                {"source_independent", report_.source_independent}};
     }
 
     LegacyInstallation source_;
@@ -203,7 +230,8 @@ private:
 
 }  // namespace
 
-ImportReport migrate_user_data(const QString& source_folder, const QString& target_root, const Clock& clock, const MigrationProgress& progress) {
+ImportReport migrate_user_data(const QString& source_folder, const QString& target_root, const Clock& clock,
+                               const MigrationProgress& progress) {
     migration_progress(progress, 3, "正在识别旧版数据目录…");
     LegacyInstallation source = read_legacy_payload(source_folder);
     return Migration(std::move(source), ensure_user_data_layout(target_root), clock, progress).run();

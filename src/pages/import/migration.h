@@ -25,6 +25,7 @@ struct ImportReport {
 };
 
 // The running store must not save meanwhile, and must load afterwards. Throws Error, and has then changed nothing.
-ImportReport migrate_user_data(const QString& source_folder, const QString& target_root, const Clock& clock, const MigrationProgress& progress = {});
+ImportReport migrate_user_data(const QString& source_folder, const QString& target_root, const Clock& clock,
+                               const MigrationProgress& progress = {});
 
 }  // namespace vantelo::pages

@@ -26,6 +26,12 @@ Installation::Installation(CreatorCentreOptions centre_options) : centre(std::mo
     platform::write_file(paths().update_config_file(), dump_json({{"auto_check", false}}));
 }
 
+void Installation::set_endpoint(const char* key, const QString& value) {
+    Json endpoints = parse_json(platform::read_file(path("assets/endpoints.json")));
+    endpoints[key] = value;
+    platform::write_file(path("assets/endpoints.json"), dump_json(endpoints));
+}
+
 Installation::~Installation() {
     close_window();
     for (const platform::Process& process : started_) process.kill();

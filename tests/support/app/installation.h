@@ -22,6 +22,9 @@ public:
     shell::AppPaths paths() const { return {path(), path()}; }
     QString program() const;
 
+    // A key of "endpoints.json", for whatever starts afterwards.
+    void set_endpoint(const char* key, const QString& value);
+
     // Up to four, each known to the centre by the same name.
     Account add_account(const QString& name);
     // One row with a video of its own for each entry of `row_accounts`: "{name}-{row id}.mp4". Returns the path.

@@ -1,0 +1,91 @@
+// The settings page, the dashboard and the violation monitor in the whole window.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "platform/files.h"
+#include "standin/chat_service.h"
+#include "standin/creator_centre/content_routes.h"
+#include "standin/statistics_service.h"
+#include "support/app/installation.h"
+#include "support/checks.h"
+#include "support/widgets.h"
+
+namespace vantelo::test {
+using shell::PageId;
+
+TEST(SettingsPage, KeepsATypedKeyAcrossProvidersAndTestsItForReal) {
+    const ChatService service;
+    Installation installation;
+    app::Application& app = installation.open_window();
+    app.window.switch_page(PageId::Settings);
+    shown_field<QLineEdit>(app.window, "API地址").setText(service.api_base());
+    shown_field<QLineEdit>(app.window, "API Key").setText("my-key");
+    shown_field<QComboBox>(app.window, "AI平台").setCurrentIndex(1);
+    EXPECT_EQ(shown_field<QLineEdit>(app.window, "API Key").text(), "");
+    shown_field<QComboBox>(app.window, "AI平台").setCurrentIndex(0);
+
+    press(app.window, "测试接口并生成示例");
+    ASSERT_TRUE(eventually([&] { return !installation.prompts.shown.empty(); }));
+    EXPECT_EQ(installation.prompts.last().text, "连接成功。\n\n示例文案：my-key写的1");
+    EXPECT_THAT(platform::read_file(app.paths.config_file()), Not(HasText("my-key")));
+}
+
+TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {
+    const StatisticsService service(HttpServer::Scheme::Http);
+    Installation installation;
+    installation.set_endpoint("statistics_base_url", service.url());
+    app::Application& app = installation.open_window();
+    app.window.switch_page(PageId::Settings);
+    for (const auto& [field, text] : {std::pair{"会员用户名", "u"}, {"会员ID", "7"}, {"会员密码", "secret"}})
+        shown_field<QLineEdit>(app.window, field).setText(text);
+    press(app.window, "绑定统计服务");
+    ASSERT_TRUE(
+        eventually([&] { return app.store.statistics_sync_config(true, "7").token == StatisticsService::TOKEN; }));
+    EXPECT_THAT(platform::read_file(app.paths.config_file()), Not(HasText("\"secret\"")));
+}
+
+TEST(Dashboard, ThePreRunCheckReadsRealLogins) {
+    Installation installation;
+    installation.add_account("甲");
+    installation.add_account("乙");
+    installation.centre.end_sessions("乙");
+    press(installation.open_window().window, "运行前检测");
+    ASSERT_TRUE(eventually([&] { return !installation.prompts.shown.empty(); }, 180s));
+    EXPECT_THAT(installation.prompts.last().text, AllOf(HasText("✓ 甲"), HasText("✗ 乙")));
+}
+
+TEST(ViolationMonitor, ASlotThatFallsDueDuringPublishingWaitsForTheBrowserAndPublishingGoesOnAfterIt) {
+    Installation installation({.extend = add_content_routes});
+    installation.add_account("小店");
+    installation.centre.change("小店", [](CreatorAccount& account) {
+        account.works.push_back(
+            {.title = "违规的", .published_at = QDateTime(QDate(2026, 1, 1), QTime(8, 0)), .status = "禁止播放"});
+    });
+    const QString task = installation.add_task("任务", {"小店", "小店"});
+    JsonStore(installation.paths().config_file())
+        .set_violation_settings({{"idle_enabled", true},
+                                 {"idle_accounts", QStringList{"小店"}},
+                                 {"scan_limit", 2},
+                                 {"pending_schedule_slot", "2026-01-01 02:00"}});
+
+    // The first check of the schedule comes two seconds after the start.
+    app::Application& app = installation.open_window();
+    app.desk.starter.execute_task_file(task);
+    size_t most_browsers = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            most_browsers = std::max(most_browsers, installation.browsers().size());
+            return app.desk.jobs.idle();
+        },
+        400s))
+        << installation.run_log();
+
+    QStringList order;
+    for (const Json& event : installation.centre.events()) {
+        if (event["event"] == "publish_click" || event["event"] == "deletion") order.append(to_text(event["event"]));
+    }
+    EXPECT_EQ(order, QStringList({"publish_click", "deletion", "publish_click"})) << installation.run_log();
+    EXPECT_EQ(most_browsers, 1U);
+}
+
+}  // namespace vantelo::test
