@@ -22,14 +22,14 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
       task_page(add_task_page(*this)) {
     wire_publishing(*this);
     wire_dashboard(*this);
-    wire_violation_monitor(*this);
+    auto& barrier = wire_violation_monitor(*this);
     wire_toolbox(*this);
     wire_settings(*this, wire_update(*this));
     wire_task_pool(*this);
     wire_publish_records(*this);
     wire_task_wizard(*this, wire_poi_library(*this));
 
-    wire_accounts(*this);
+    wire_import(*this, wire_accounts(*this), barrier);
     wire_website(*this);
 
     wire_shutdown(*this);

@@ -7,6 +7,10 @@ namespace vantelo::shell {
 class UpdateFlow;
 }
 
+namespace vantelo::pages {
+class AccountsPage;
+}
+
 namespace vantelo::violation {
 class MaintenanceBarrier;
 }
@@ -23,7 +27,8 @@ using AddPoiPrompt = std::function<std::optional<PoiItem>(QWidget* parent)>;
 AddPoiPrompt wire_poi_library(Application& app);
 void wire_task_wizard(Application& app, AddPoiPrompt add_poi);
 
-void wire_accounts(Application& app);
+pages::AccountsPage& wire_accounts(Application& app);
+void wire_import(Application& app, pages::AccountsPage& accounts, violation::MaintenanceBarrier& barrier);
 void wire_website(Application& app);
 
 void wire_dashboard(Application& app);

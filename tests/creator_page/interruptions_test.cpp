@@ -38,7 +38,7 @@ const std::pair<SiteBlocker, QString> BLOCKERS[] = {
 
 TEST_F(Interruptions, ABlockerBeforeTheClickPreventsIt) {
     for (const auto& [blocker, text] : BLOCKERS) {
-        reset_account({.blocker_before_click = blocker, .page = {{"no_declaration", blocker == SiteBlocker::Sms}}});
+        reset_account({.blocker_before_click = blocker});
         EXPECT_THAT(publish(video_row()).detail, HasText(text));
         EXPECT_FALSE(adapter.current_media_publish_clicked());
     }

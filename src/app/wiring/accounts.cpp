@@ -21,7 +21,7 @@ void stop_jobs_of_profile(PublishingDesk& desk, const QString& profile_dir) {
 
 }  // namespace
 
-void wire_accounts(Application& app) {
+AccountsPage& wire_accounts(Application& app) {
     auto* page = new AccountsPage({app.store, app.account_service, app.prompts}, app.paths.user_data_root);
     app.window.set_page(PageId::Accounts, page, [page] { page->refresh_accounts(); });
     QObject::connect(&app.window, &MainWindow::layout_changed, page, &AccountsPage::apply_layout);
@@ -33,6 +33,7 @@ void wire_accounts(Application& app) {
     QObject::connect(&page->account_actions(), &pages::AccountActions::about_to_delete, page,
                      [&app](const QString& profile_dir) { stop_jobs_of_profile(app.desk, profile_dir); });
     page->refresh_accounts();
+    return *page;
 }
 
 }  // namespace vantelo::app

@@ -1,6 +1,7 @@
 #include "creator_page/steps/retry.h"
 
 #include "base/text.h"
+#include "creator_page/steps/page_state.h"
 
 namespace vantelo::creator_page {
 namespace {
@@ -14,6 +15,12 @@ ActionError attempt(const std::function<void()>& action, const LogLine& report) 
         if (error.message().contains(CONNECTION_LOST_TEXT)) throw StepFailure(CONNECTION_LOST_TEXT);
         return error.message();
     }
+}
+
+// A verification dialog covers the form and stays until the operator answers it, so no repetition can succeed.
+void fail_on_verification(const StepContext& step) {
+    const PageState state = creator_page_state(step);
+    if (state.analysis.kind == PageKind::SecurityVerification) detect_publish_blocker(state);
 }
 
 }  // namespace
@@ -31,6 +38,7 @@ ActionError retry(const StepContext& step, const std::function<void()>& action, 
     for (int made = 1;; ++made) {
         const ActionError error = rule.log_errors ? try_logged(step, action, place) : try_quietly(action);
         if (!error || made == rule.attempts) return error;
+        if (rule.attempts == Retry::UNTIL_IT_WORKS) fail_on_verification(step);
         if (rule.recover) try_quietly(rule.recover);
         step.pause(rule.pause);
     }
