@@ -35,6 +35,7 @@ void size_columns(QTableWidget& table, const QList<int>& widths, const QList<int
     for (int column = 0; column < widths.size(); ++column) table.setColumnWidth(column, widths[column]);
     for (const int column : fixed) table.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
     table.horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    table.verticalHeader()->hide();
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 

@@ -41,19 +41,19 @@ AccountsPage::AccountsPage(AccountTools tools, const QString& user_data_root)
 
 QWidget* AccountsPage::build_toolbar() {
     auto* bar = new QWidget;
-    bar->setStyleSheet("QPushButton { padding: 0 11px; }");
+    bar->setStyleSheet("QPushButton { padding: 0 9px; }");
     // Its one-row width must not keep the window from shrinking.
     bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     toolbar_ = new QHBoxLayout(bar);
     toolbar_->setContentsMargins({});
     toolbar_->addLayout(build_list_tools());
-    toolbar_->addLayout(build_account_tools());
+    toolbar_->addLayout(build_account_tools(), 1);
     return bar;
 }
 
 QLayout* AccountsPage::build_list_tools() {
     account_group_->setAccessibleName("账号分组");
-    account_group_->setFixedWidth(150);
+    account_group_->setFixedWidth(135);
     auto* row = new QHBoxLayout;
     row->addWidget(shell::make_label("账号分组"));
     row->addWidget(account_group_);
@@ -66,8 +66,6 @@ QLayout* AccountsPage::build_list_tools() {
                             make_button("上移", {}, this, [this] { move_selected_accounts(-1); })));
     row->addWidget(with_tip("将勾选账号在账号中心和新建任务选择页中向下移动",
                             make_button("下移", {}, this, [this] { move_selected_accounts(1); })));
-    row->addWidget(make_button("代理IP管理", {}, this, &AccountsPage::open_proxy_manager));
-    row->addStretch();
     return row;
 }
 
@@ -77,11 +75,13 @@ QLayout* AccountsPage::build_account_tools() {
         reread->setEnabled(!reading);
         reread->setText(reading ? "正在读取…" : REREAD_CAPTION);
     });
-    return right_aligned(
+    QHBoxLayout* row = right_aligned(
         {make_button("＋ 添加账号", "primary", this, &AccountsPage::add_account),
          with_tip("支持导入 V2.1.4 和其他 V3 版本，将账号、完整Profile、代理、任务和记录复制到当前软件目录",
                   make_button("导入旧版账号", {}, this, &AccountsPage::import_requested)),
          reread});
+    row->insertWidget(0, make_button("代理IP管理", {}, this, &AccountsPage::open_proxy_manager));
+    return row;
 }
 
 QLayout* AccountsPage::build_folder_row(const QString& user_data_root) {

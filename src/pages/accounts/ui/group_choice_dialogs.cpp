@@ -28,6 +28,11 @@ BatchGroupDialog::BatchGroupDialog(const QStringList& group_names, int account_c
     primary_->setCurrentIndex(std::max(0, group_names_.indexOf(proposed.value(0))));
     connect(primary_, &QComboBox::currentTextChanged, this, &BatchGroupDialog::ensure_primary_checked);
     ensure_primary_checked();
+
+    // Left to itself Qt stops at two thirds of the screen's height and squeezes the boxes.
+    constexpr int WIDTH = 620;
+    ensurePolished();
+    resize(WIDTH, column->totalHeightForWidth(WIDTH));
 }
 
 QWidget* BatchGroupDialog::build_card(const QStringList& proposed) {

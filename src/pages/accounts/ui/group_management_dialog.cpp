@@ -84,7 +84,7 @@ void GroupManagementDialog::set_up_table() {
     table_->horizontalHeader()->setFixedHeight(GROUP_HEADER_HEIGHT);
     table_->horizontalHeader()->setMinimumSectionSize(80);
     // The test time and expiry are by far the longest text, and get all the spare width.
-    size_columns(*table_, {150, 80, 130, 130, 160, 0, GROUP_ACTION_COLUMN_WIDTH}, {GROUP_ACTION_COLUMN}, 5);
+    size_columns(*table_, {150, 80, 130, 130, 160, 200, GROUP_ACTION_COLUMN_WIDTH}, {GROUP_ACTION_COLUMN}, 5);
     connect(table_, &QTableWidget::cellClicked, this, [this](int row) { group_changed(table_->item(row, 0)->text()); });
 }
 

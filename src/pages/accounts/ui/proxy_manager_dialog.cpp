@@ -31,9 +31,9 @@ ProxyManagerDialog::ProxyManagerDialog(AccountTools tools, QWidget* parent)
                                 "检测状态", "绑定分组", "操作"})) {
     const QSize screen = QGuiApplication::primaryScreen()->availableSize();
     setMinimumSize(QSize(1180, 680).boundedTo(screen));
-    resize(QSize(1380, 780).boundedTo(screen));
+    resize(QSize(1580, 780).boundedTo(screen));
     table_->horizontalHeader()->setMinimumSectionSize(82);
-    size_columns(*table_, {140, 180, 90, 155, 180, 190, 140, 0, 160, 282}, {Protocol, Actions}, Status);
+    size_columns(*table_, {130, 215, 90, 155, 120, 135, 130, 120, 130, 270}, {Protocol, Actions}, Status);
 
     QLabel* tip = make_tinted_label("#eefaf4", "#207854", 12);
     tip->setText(

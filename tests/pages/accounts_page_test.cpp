@@ -1,0 +1,267 @@
+#include "pages/accounts/ui/accounts_page.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "base/text.h"
+#include "pages/accounts/ui/add_account_dialog.h"
+#include "pages/accounts/ui/group_management_dialog.h"
+#include "pages/accounts/ui/proxy_editor_dialog.h"
+#include "pages/accounts/ui/proxy_manager_dialog.h"
+#include "publishing/chrome/devtools_endpoint.h"
+#include "publishing/chrome/profile_processes.h"
+#include "standin/creator_centre/creator_centre.h"
+#include "store/protected_secret.h"
+#include "support/checks.h"
+#include "support/publishing/account_profiles.h"
+#include "support/publishing/real_proxy.h"
+#include "support/shell/fake_prompts.h"
+#include "support/widgets.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace pages;
+
+// Runs `answer` on the dialog that the next click opens.
+void in_next_dialog(std::function<void(QWidget&)> answer) {
+    QTimer::singleShot(0, [answer] { answer(*QApplication::activeModalWidget()); });
+}
+
+void press_in_row(const QWidget& view, int row, const QString& caption) {
+    const auto* table = view.findChild<QTableWidget*>();
+    press(*table->cellWidget(row, table->columnCount() - 1), caption);
+}
+
+struct AccountCentre : testing::Test {
+    AccountCentre() { page.show(); }
+    ~AccountCentre() override {
+        BackgroundJob::cancel_all();
+        BackgroundJob::wait_for_all(60s);
+    }
+
+    void add_routes(CreatorCentre& site) {
+        site.routes().Get("/echo", [](const httplib::Request& request, auto& response) {
+            reply_json(response, {{"ip", request.remote_addr}});
+        });
+        site.routes().Get("/where/.*", [](const auto&, auto& response) { reply_json(response, {{"city", "深圳"}}); });
+    }
+    Account add(const QString& name, const QStringList& groups = {DEFAULT_GROUP},
+                const QString& status = ACCOUNT_STATUS_LOGGED_IN) {
+        Account account{.name = name, .profile_dir = profiles.profile_root() + "/" + name, .status = status};
+        account.set_groups(groups.first(), groups);
+        store.upsert_account(account);
+        return account;
+    }
+    QStringList ticked() const {
+        QStringList names;
+        for (const Account& account : page.selected_accounts()) names << account.name;
+        return names;
+    }
+    void filter(const QString& group) { shown_field<QComboBox>(page, "账号分组").setCurrentText(group); }
+    QTableWidget& table() const { return *page.findChild<AccountTable*>(); }
+    bool box_appears(const QString& title) {
+        return eventually([&] { return prompts.last().title == title; }, 120s);
+    }
+
+    CreatorCentre centre{{.extend = [this](CreatorCentre& site) { add_routes(site); }}};
+    // Only the test proxy can resolve it.
+    const QString proxied_url = fmt("http://{}:{}", PROXIED_HOST, centre.port());
+    TestProfiles profiles;
+    PatientClock clock;
+    JsonStore store{profiles.path("config.json")};
+    publishing::AccountService service{{store, endpoints(), clock, profiles.ports()}, profiles.profile_root()};
+    FakePrompts prompts;
+    AccountTools tools{store, service, prompts};
+    AccountsPage page{tools, profiles.path()};
+
+private:
+    Endpoints endpoints() const {
+        Endpoints addresses;
+        addresses.creator_base_url = addresses.douyin_base_url = proxied_url;
+        addresses.ip_echo_url = proxied_url + "/echo";
+        addresses.ip_location_base_url = centre.url("/where");
+        addresses.chrome_path = profiles.chrome_path();
+        return addresses;
+    }
+};
+
+TEST_F(AccountCentre, TicksSurvivePagesAndFiltersAndDecideWhoIsRegrouped) {
+    for (int number = 1; number <= 16; ++number) add(fmt("店{}", number));
+    add("新店", {"一组"}, ACCOUNT_STATUS_WAITING);
+    page.refresh_accounts();
+    press(page, "全选 / 取消");
+    EXPECT_THAT(ticked(), ElementsAre("店16"));
+
+    add("新店", {"一组"});
+    page.refresh_accounts();
+    EXPECT_THAT(ticked(), ElementsAre("店16"));
+    filter("一组");
+    press(page, "全选 / 取消");
+    EXPECT_THAT(ticked(), ElementsAre("店16", "新店"));
+
+    in_next_dialog([](QWidget& dialog) { press(dialog, "确认设置分组"); });
+    press(page, "批量修改分组");
+    EXPECT_EQ(prompts.last().text, "已将 2 个账号设置到：一组。");
+    ASSERT_EQ(table().rowCount(), 2);
+    table().item(1, 8)->setText("总店");
+    press(page, "上移");
+    EXPECT_EQ(store.accounts().at(15).remark, "总店");
+
+    store.delete_group("一组");
+    page.refresh_accounts();
+    EXPECT_EQ(table().rowCount(), 15);
+}
+
+TEST_F(AccountCentre, AConfirmedDeleteStopsTheAccountsWorkFirst) {
+    const Account account = profiles.account("店 a");
+    store.upsert_account(account);
+    page.refresh_accounts();
+    std::vector<size_t> accounts_at_stop;
+    QObject::connect(&page.account_actions(), &AccountActions::about_to_delete,
+                     [&] { accounts_at_stop.push_back(store.accounts().size()); });
+    prompts.answer_yes = false;
+    press_in_row(page, 0, "删除");
+    EXPECT_THAT(accounts_at_stop, ElementsAre());
+
+    press_in_row(page, 0, "进入创作者中心");
+    ASSERT_TRUE(eventually([&] { return !page.account_actions().busy(); }));
+    table().setCurrentCell(0, 1);
+    press(page, "重新读取账号信息");
+    prompts.answer_yes = true;
+    press_in_row(page, 0, "删除");
+    ASSERT_TRUE(eventually([&] { return !page.account_actions().busy(); }));
+
+    EXPECT_THAT(accounts_at_stop, ElementsAre(1));
+    EXPECT_TRUE(prompts.titles().contains("删除完成")) << prompts.last().text;
+    EXPECT_THAT(store.accounts(), ElementsAre());
+    EXPECT_THAT(publishing::profile_process_ids(account.profile_dir), ElementsAre());
+    EXPECT_FALSE(QFile::exists(account.profile_dir));
+}
+
+TEST_F(AccountCentre, BindingAProxyAsksForLinkedGroupsAndClosesTheirBrowsers) {
+    store.add_group("一组");
+    store.add_group("二组");
+    Account account = profiles.account("店 a");
+    account.set_groups("二组", {"一组"});
+    store.upsert_account(account);
+    const ProxyEndpoint proxy = service.save_proxy({.name = "重庆", .host = "127.0.0.1", .port = 9});
+    service.open_visual(account);
+    GroupManagementDialog groups(tools);
+    groups.show();
+
+    for (const bool consent : {false, true}) {
+        prompts.answer_yes = consent;
+        in_next_dialog([](QWidget& dialog) {
+            dialog.findChild<QComboBox*>()->setCurrentIndex(1);
+            press(dialog, "确认");
+        });
+        press_in_row(groups, 1, "设置代理");
+        EXPECT_EQ(store.effective_proxy_id(account), consent ? proxy.proxy_id : "");
+        EXPECT_EQ(publishing::profile_processes(account.profile_dir).empty(), consent);
+    }
+    EXPECT_THAT(prompts.last().text, HasText("2 个关联分组；1 个现有账号"));
+    QCoreApplication::processEvents();
+    press_in_row(groups, 1, "停用代理");
+    EXPECT_EQ(store.effective_proxy_id(account), "");
+}
+
+TEST_F(AccountCentre, EnablingAProxyThatIsGoneNeverGoesDirect) {
+    store.add_group("一组");
+    const ProxyEndpoint proxy = service.save_proxy({.name = "重庆", .host = "127.0.0.1", .port = 9});
+    store.set_group_proxies({"一组"}, proxy.proxy_id);
+    const Account account = add("店 a", {"一组"});
+    QFile file(profiles.path("config.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json document = parse_json(file.readAll().toStdString());
+    document["proxy_profiles"] = Json::array();
+    TempDir folder;
+    JsonStore imported(folder.write("config.json", QByteArray::fromStdString(document.dump())));
+
+    GroupManagementDialog groups({imported, service, prompts});
+    groups.show();
+    press_in_row(groups, 1, "启用代理");
+    EXPECT_EQ(prompts.last().text, "请先为该分组设置代理IP。");
+    EXPECT_EQ(imported.effective_proxy_id(account), proxy.proxy_id);
+}
+
+TEST_F(AccountCentre, AnEditKeepsWhatWasNotPastedAndNeedsANewTest) {
+    const auto save = [&](const std::optional<ProxyEndpoint>& proxy, const QString& text) {
+        ProxyEditorDialog editor(tools, proxy);
+        editor.show();
+        shown_field<QLineEdit>(editor, "代理地址").setText(text);
+        press(editor, "保存代理IP");
+        return editor.result() == QDialog::Accepted;
+    };
+    ASSERT_TRUE(save({}, "10.0.0.1|8080|me|secret"));
+    for (const char* refused : {"", "10.0.0.2|8080|me", "10.0.0.1:8080"}) EXPECT_FALSE(save({}, refused));
+    EXPECT_THAT(prompts.titles(), ElementsAre("请填写代理", "代理格式错误", "保存失败"));
+
+    ProxyEndpoint tested = store.proxies().at(0);
+    tested.status = PROXY_STATUS_OK;
+    tested.region = "深圳";
+    tested.last_ip = "203.0.113.7";
+    ASSERT_TRUE(save(tested, ""));
+    ProxyEndpoint saved = store.proxies().at(0);
+    EXPECT_THAT((QStringList{saved.status, saved.last_ip, unprotect_local_secret(saved.password_secret)}),
+                ElementsAre("待检测", "203.0.113.7", "secret"));
+
+    ASSERT_TRUE(save(tested, "10.0.0.2:1080"));
+    saved = store.proxies().at(0);
+    EXPECT_THAT((QStringList{saved.host, saved.region, saved.last_ip, saved.password_secret}),
+                ElementsAre("10.0.0.2", "深圳", "", ""));
+}
+
+TEST_F(AccountCentre, AProxyTestOutlivesItsDialog) {
+    service.save_proxy({.name = "重庆", .host = "127.0.0.1", .port = unused_port()});
+    {
+        ProxyManagerDialog manager(tools);
+        manager.show();
+        press_in_row(manager, 0, "检测");
+    }
+    ASSERT_TRUE(BackgroundJob::wait_for_all(60s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.proxies().at(0).status, PROXY_STATUS_FAILED);
+    EXPECT_THAT(prompts.titles(), ElementsAre());
+}
+
+TEST_F(AccountCentre, AnAccountIsAddedBehindItsGroupsProxyAndItsLoginIsReadUnasked) {
+    centre.add_account({.nickname = "小店"});
+    const RealProxy proxy("http");
+    store.add_group("一组");
+    store.set_group_proxies({"一组"}, service.save_proxy(proxy.endpoint(), PROXY_PASSWORD).proxy_id);
+    AddAccountDialog dialog(tools, {"一组"});
+    dialog.show();
+    shown_field<QLineEdit>(dialog, "抖音昵称").setText("店 a");
+    press(dialog, "创建账号环境");
+    ASSERT_TRUE(box_appears("创建失败")) << "the proxy is untested";
+    {
+        ProxyManagerDialog manager(tools);
+        manager.show();
+        press_in_row(manager, 0, "检测");
+        ASSERT_TRUE(box_appears("代理检测通过")) << prompts.last().text;
+        EXPECT_THAT(prompts.last().text, HasText(PROXY_EXIT_IP));
+    }
+
+    press(dialog, "创建账号环境");
+    ASSERT_TRUE(eventually([&] { return !store.accounts().empty(); }));
+    const Account waiting = store.accounts().at(0);
+    ASSERT_TRUE(publishing::wait_for_account_devtools(waiting, 20s, clock));
+    publishing::attach_to_debug_port(waiting.port, {30s, 60s, 60s}, clock, {})
+        .latest_tab()
+        .navigate(proxied_url + "/creator-micro/home", {.limit = 60s, .wait_for_load = true});
+    QCoreApplication::processEvents();
+    press(dialog, "我已登录，确认读取");
+    ASSERT_TRUE(box_appears("尚未读取成功"));
+
+    centre.scan_login_code("小店");
+    ASSERT_TRUE(box_appears("添加成功")) << prompts.last().text;
+    const Account account = store.accounts().at(0);
+    EXPECT_THAT((QStringList{account.name, account.group, account.status}), ElementsAre("小店", "一组", "登录正常"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_THAT(publishing::profile_process_ids(account.profile_dir), ElementsAre());
+}
+
+}  // namespace
+}  // namespace vantelo::test
