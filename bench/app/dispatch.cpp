@@ -121,6 +121,7 @@ void run_benchmarks() {
     const QStringList large_workbooks = fill_data_root(root.path());
     app::ApplicationOptions options = test::options_for_installation(root.path());
     options.machine.worker_program = test::test_program("chatty_worker");
+    platform::write_file(options.paths.update_config_file(), dump_json({{"auto_check", false}}));
 
     test::FakePrompts prompts;
     std::optional<app::Application> app;

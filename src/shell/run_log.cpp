@@ -7,6 +7,18 @@
 #include "platform/system.h"
 
 namespace vantelo::shell {
+namespace {
+
+// Converting to local time costs more than all the rest of a line, and thousands of lines can share a second.
+QString time_of_day(qint64 epoch_second) {
+    thread_local std::pair<qint64, QString> last{-1, {}};
+    if (last.first != epoch_second) {
+        last = {epoch_second, QDateTime::fromSecsSinceEpoch(epoch_second).time().toString(Qt::ISODate)};
+    }
+    return last.second;
+}
+
+}  // namespace
 
 RunLog::RunLog(QString file, Clock& clock) : file_(std::move(file)), clock_(clock) {
     log_flush_timer_.setSingleShot(true);
@@ -20,7 +32,7 @@ RunLog::~RunLog() {
 }
 
 void RunLog::append_log(const QString& message) {
-    pending_log_lines_ << fmt("[{}] {}", clock_.now().time().toString(Qt::ISODate), message);
+    pending_log_lines_ << fmt("[{}] {}", time_of_day(static_cast<qint64>(clock_.epoch())), message);
     if (!log_flush_timer_.isActive()) log_flush_timer_.start();
 }
 

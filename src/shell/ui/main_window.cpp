@@ -15,7 +15,8 @@ QScrollArea* make_page_frame() {
     auto* frame = new QScrollArea;
     frame->setFrameShape(QFrame::NoFrame);
     frame->setWidgetResizable(true);
-    frame->viewport()->setObjectName("root");
+    frame->setObjectName("root");
+    frame->viewport()->setAutoFillBackground(false);
     return frame;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ui/run_log_card.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
 
 #include "shell/ui/widgets.h"
 
@@ -10,6 +11,15 @@ namespace {
 // The view would otherwise grow all night. The file keeps every line.
 constexpr int MAX_SHOWN_LINES = 5000;
 
+// Qt's own limit lays every line out before it drops it.
+void drop_oldest_lines(QTextDocument& document) {
+    const int surplus = document.blockCount() - MAX_SHOWN_LINES;
+    if (surplus <= 0) return;
+    QTextCursor cursor(&document);
+    cursor.setPosition(document.findBlockByNumber(surplus).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 }  // namespace
 
 RunLogCard::RunLogCard(const RunLog& log) : task_log_(new QPlainTextEdit) {
@@ -17,7 +27,7 @@ RunLogCard::RunLogCard(const RunLog& log) : task_log_(new QPlainTextEdit) {
     task_log_->setReadOnly(true);
     task_log_->setPlaceholderText("任务开始后，将在这里实时显示浏览器连接、素材处理、发布结果和错误原因。");
     task_log_->setStyleSheet("QPlainTextEdit { min-height: 70px; }");
-    task_log_->setMaximumBlockCount(MAX_SHOWN_LINES);
+    task_log_->setUndoRedoEnabled(false);
     set_tight(false);
 
     auto* head = new QHBoxLayout;
@@ -34,6 +44,7 @@ RunLogCard::RunLogCard(const RunLog& log) : task_log_(new QPlainTextEdit) {
 
 void RunLogCard::show_lines(const QStringList& lines) {
     task_log_->appendPlainText(lines.join('\n'));
+    drop_oldest_lines(*task_log_->document());
     scroll_task_log_to_latest();
 }
 
