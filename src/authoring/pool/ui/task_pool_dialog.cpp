@@ -83,6 +83,8 @@ QWidget* TaskPoolDialog::build_table() {
     table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(68);
+    // In a narrow window the table scrolls rather than cutting its titles.
+    table->horizontalHeader()->setMinimumSectionSize(110);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (const int column : {NUMBER_COLUMN, ACCOUNT_COLUMN, STATUS_COLUMN}) {
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);

@@ -76,6 +76,7 @@ QLayout* PoiLibraryPage::build_controls() {
 void PoiLibraryPage::build_table() {
     poi_table_ = make_table({"选择", "POI ID", "POI 名称", "城市", "完整地址", "任务表格式", "操作"});
     poi_table_->setStyleSheet("QTableView::item { padding: 6px 8px; }");
+    poi_table_->verticalHeader()->hide();
     QHeaderView* header = poi_table_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(TICK_COLUMN, QHeaderView::ResizeToContents);

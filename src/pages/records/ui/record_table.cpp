@@ -138,6 +138,8 @@ PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     setHorizontalScrollMode(ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(68);
+    // In a narrow window the table scrolls rather than cutting its titles.
+    horizontalHeader()->setMinimumSectionSize(100);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     horizontalHeader()->setResizeContentsPrecision(20);
     for (const Column column : {TICK, TIME, STATUS, TYPE, ACTION}) {

@@ -1,0 +1,48 @@
+#include "authoring/pool/ui/task_pool_dialog.h"
+#include "platform/files.h"
+#include "support/app/installation.h"
+#include "support/checks.h"
+#include "support/widgets.h"
+
+namespace vantelo::test {
+namespace {
+
+struct Retry : testing::Test, Installation {
+    void TearDown() override {
+        if (HasFailure()) std::cerr << run_log() << '\n';
+    }
+};
+
+TEST_F(Retry, ThePoolFollowsARunAndTheRetryPostsOnlyTheFailedRow) {
+    add_account("甲");
+    const QString task = add_task("任务", {"甲", "甲", "甲"});
+    platform::rename_without_replacing(path("任务-1.mp4"), path("暂存"));
+    app::Application& app = open_window();
+    authoring::TaskPoolDialog pool(task, app.desk.context, app.publish_record_store);
+    pool.show();
+    const auto pool_shows = [&](const QString& label, const QString& text) {
+        return eventually([&] { return shown_field<QLabel>(pool, label).text().contains(text); });
+    };
+    const auto run_ends = [&] { return eventually([&] { return app.desk.jobs.idle(); }, 280s); };
+
+    app.desk.starter.execute_task_file(task);
+    ASSERT_TRUE(run_ends());
+    // A failed upload ends the account's run.
+    ASSERT_TRUE(pool_shows("总进度", "完成 1　异常 1　待发布 1"));
+
+    platform::rename_without_replacing(path("暂存"), path("任务-1.mp4"));
+    app.window.switch_page(shell::PageId::Records);
+    press(app.window, "一键重发失败");
+    EXPECT_EQ(app.window.current_page(), shell::PageId::Tasks);
+    ASSERT_TRUE(run_ends());
+    EXPECT_THAT(submitted(), ElementsAre("任务-0.mp4", "任务-1.mp4"));
+    EXPECT_TRUE(pool_shows("总进度", "完成 2　异常 0　待发布 1"));
+
+    ASSERT_TRUE(eventually([&] { return TaskService::read_task(task).size() == 1; }));
+    press(pool, "刷新状态");
+    EXPECT_TRUE(pool_shows("刷新进度", "1 条，内容未变化"));
+    EXPECT_EQ(app.store.task_progress_snapshot("任务.xlsx"), (TaskProgress{{0, 1}, 3}));
+}
+
+}  // namespace
+}  // namespace vantelo::test

@@ -1,0 +1,127 @@
+#include "pages/records/ui/records_page.h"
+#include "base/text.h"
+#include "support/checks.h"
+#include "support/shell/desk_fixture.h"
+#include "support/widgets.h"
+
+namespace vantelo::test {
+namespace {
+
+using pages::PublishRecordTable;
+
+struct RecordsPage : testing::Test, DeskFixture {
+    RecordsPage() {
+        page.resize(1400, 800);
+        page.show();
+    }
+
+    void record(const QString& task, int row, const QString& status, const QString& account = "甲") {
+        records.add({.task_name = file_stem(task),
+                     .task_path = task,
+                     .account_name = account,
+                     .row_index = row,
+                     .media_path = fmt("{}-{}.mp4", folder.path(file_stem(task)), row),
+                     .status = status});
+        page.refresh_publish_records();
+    }
+    void click(int row, PublishRecordTable::Column column) {
+        QCoreApplication::processEvents();
+        const QRect cell = table.visualRect(table.model()->index(row, column));
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, {cell.left() + 22, cell.center().y()});
+    }
+    QStringList actions() const {
+        QStringList texts;
+        for (int row = 0; row < table.model()->rowCount(); ++row) {
+            texts << table.model()->index(row, PublishRecordTable::ACTION).data().toString();
+        }
+        return texts;
+    }
+
+    pages::PublishRecordsPage page{records,
+                                   {desk.context, records, desk.options,
+                                    [this](const auto& job) { return desk.starter.enqueue_account_task(job); }},
+                                   prompts,
+                                   paths.runtime_log_file()};
+    PublishRecordTable& table = *page.findChild<PublishRecordTable*>();
+};
+
+TEST_F(RecordsPage, ARetryRunsOnlyItsRowAndKeepsTheProgress) {
+    const QString task = add_task("任务", QString("甲").repeated(10).split("", Qt::SkipEmptyParts));
+    store.set_task_progress("任务.xlsx", {0, 2, 3, 4, 5, 6, 7, 8, 9}, 10);
+    record(task, 0, RECORD_STATUS_FAILED);
+    record(task, 0, RECORD_STATUS_SUCCESS);
+    record(task, 1, RECORD_STATUS_FAILED);
+    EXPECT_THAT(actions(), ElementsAre("重发", "—", "已处理"));
+
+    click(2, PublishRecordTable::TICK);
+    press(page, "一键重发失败");
+    EXPECT_THAT(prompts.titles(), ElementsAre("没有可重发内容"));
+
+    desk.options.dry_run = true;
+    click(0, PublishRecordTable::ACTION);
+    const Turn turn = launch();
+    EXPECT_FALSE(turn.job.dry_run);
+    EXPECT_EQ(turn.job.turn.retry_row_indices, publishing::RowIds{1});
+    EXPECT_EQ(turn.job.task_rows.size(), 1);
+
+    click(0, PublishRecordTable::ACTION);
+    EXPECT_EQ(prompts.last().title, "重发未加入队列");
+    EXPECT_EQ(publish_row(turn), 1);
+    const TaskProgress progress = store.task_progress_snapshot("任务.xlsx");
+    EXPECT_EQ(progress.published(), 10);
+    EXPECT_EQ(progress.total, 10);
+}
+
+TEST_F(RecordsPage, EachFailureGoesToItsOwnAccountOrIsNamedInTheLog) {
+    const QString twins = add_task("双号", {"AB", "ＡＢ", "AB"});
+    record(twins, 0, RECORD_STATUS_FAILED, "AB");
+    record(twins, 1, RECORD_STATUS_FAILED, "ＡＢ");
+    record(twins, 2, RECORD_STATUS_FAILED, "AB");
+    record(twins, 3, RECORD_STATUS_FAILED, "改名");
+    record(folder.path("丢失.xlsx"), 0, RECORD_STATUS_FAILED);
+    record(add_task("变化", {"甲"}), 5, RECORD_STATUS_FAILED);
+    record(folder.write("损坏.xlsx", "x"), 0, RECORD_STATUS_FAILED);
+    press(page, "一键重发失败");
+
+    const auto& queue = desk.jobs.task_queue();
+    ASSERT_EQ(queue.size(), 2);
+    EXPECT_EQ(queue[0].key.account_name, "AB");
+    EXPECT_THAT(queue[0].context.own_rows, ElementsAre(0, 2));
+    EXPECT_EQ(queue[1].context.logical_task_id, fmt("retry:{}:ＡＢ", clock.now().toMSecsSinceEpoch()));
+    EXPECT_THAT(log_text(), HasText("失败重发跳过：双号.xlsx：账号“改名”不存在；丢失.xlsx：任务表格不存在；"
+                                    "变化.xlsx / 甲：原任务行已变化；损坏.xlsx：读取失败（"));
+}
+
+TEST_F(RecordsPage, NothingIsRetriedAfterANoOrOnceTheRowIsPublished) {
+    const QString task = add_task("任务", {"甲", "甲"});
+    record(task, 0, RECORD_STATUS_FAILED);
+    prompts.answer_yes = false;
+    press(page, "一键重发失败");
+
+    prompts.answer_yes = true;
+    prompts.on_shown = [&](const auto&) {
+        record(task, 0, RECORD_STATUS_SUCCESS);
+        record(task, 1, RECORD_STATUS_FAILED);
+    };
+    press(page, "一键重发失败");
+    EXPECT_TRUE(desk.jobs.idle());
+}
+
+TEST_F(RecordsPage, TicksFollowTheirRecordsAndOnlyListedOnesAreDeleted) {
+    const QString task = folder.path("任务.xlsx");
+    record(task, 0, RECORD_STATUS_SUCCESS);
+    record(task, 1, RECORD_STATUS_FAILED);
+    click(0, PublishRecordTable::TICK);
+    click(1, PublishRecordTable::TICK);
+    record(task, 2, RECORD_STATUS_FAILED);
+    shown_field<QComboBox>(page, "发布状态").setCurrentText("失败");
+    press(page, "删除所选记录");
+    EXPECT_THAT(records.list_records(), ElementsAre(testing::Field(&PublishRecord::row_index, 2),
+                                                    testing::Field(&PublishRecord::row_index, 0)));
+    press(page, "清空记录");
+    EXPECT_TRUE(records.list_records().empty());
+    EXPECT_TRUE(actions().isEmpty());
+}
+
+}  // namespace
+}  // namespace vantelo::test
