@@ -46,10 +46,12 @@ TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {
 
 TEST(Dashboard, ThePreRunCheckReadsRealLogins) {
     Installation installation;
-    installation.add_account("甲");
+    const Account logged_in = installation.add_account("甲");
     installation.add_account("乙");
-    installation.centre.end_sessions("乙");
-    press(installation.open_window().window, "运行前检测");
+    app::Application& app = installation.open_window();
+    // Puts the backed-up cookies into its profile; the other profile stays empty.
+    app.account_service.confirm_login(logged_in);
+    press(app.window, "运行前检测");
     ASSERT_TRUE(eventually([&] { return !installation.prompts.shown.empty(); }, 180s));
     EXPECT_THAT(installation.prompts.last().text, AllOf(HasText("✓ 甲"), HasText("✗ 乙")));
 }
@@ -65,7 +67,7 @@ TEST(ViolationMonitor, ASlotThatFallsDueDuringPublishingWaitsForTheBrowserAndPub
     JsonStore(installation.paths().config_file())
         .set_violation_settings({{"idle_enabled", true},
                                  {"idle_accounts", QStringList{"小店"}},
-                                 {"scan_limit", 2},
+                                 {"scan_limit", 3},
                                  {"pending_schedule_slot", "2026-01-01 02:00"}});
 
     // The first check of the schedule comes two seconds after the start.

@@ -23,7 +23,9 @@ Route read_route(int port, const QString& creator_host) {
         const QString url = target.url.toLower();
         if (!url.contains(creator_host)) continue;
         if (url.contains("/login") || target.title.contains("登录")) return Route::Login;
-        if (url.contains("/creator-micro/")) route = Route::Account;
+        // Until the site has answered, a tab shows the address that was asked for, and at most that as its title.
+        const bool answered = !url.contains(target.title.toLower());
+        if (answered && url.contains("/creator-micro/")) route = Route::Account;
     }
     return route;
 }
