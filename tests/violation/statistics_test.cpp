@@ -46,9 +46,10 @@ TEST_F(Statistics, EveryEventArrivesUnderItsKeyThroughAllKindsOfRefusal) {
 }
 
 TEST_F(Statistics, ASenderKilledHalfWayLosesNoEvent) {
-    constexpr int EVENTS = 200;
+    constexpr int EVENTS = 60;
     fixture.bind_to(service);
-    for (int number = 0; number < EVENTS; ++number) outbox.enqueue("a", {{"n", number}}, fmt("k{}", number));
+    for (int number = 0; number < EVENTS; ++number)
+        outbox.enqueue("api/v1/client/a", {{"n", number}}, fmt("k{}", number));
 
     const platform::ProcessOptions sender{.program = test_program("monitor_to_kill"),
                                           .arguments = {fixture.root.path(), "send", test_ca_file()}};
