@@ -56,6 +56,27 @@ TEST(Dashboard, ThePreRunCheckReadsRealLogins) {
     EXPECT_THAT(installation.prompts.last().text, AllOf(HasText("✓ 甲"), HasText("✗ 乙")));
 }
 
+TEST(AccountsPage, AnImportedLoginPassesThePreRunCheck) {
+    Installation old;
+    const Account account = old.add_account("甲");
+    old.open_window().account_service.confirm_login(account);
+    old.close_window();
+
+    Installation installation;
+    installation.set_endpoint("creator_base_url", old.centre.url());
+    app::Application& app = installation.open_window();
+    app.window.switch_page(PageId::Accounts);
+    installation.prompts.answers = QStringList{old.path()};
+    press(app.window, "导入旧版账号");
+    ASSERT_EQ(installation.prompts.last().title, "旧版账号导入完成") << installation.prompts.last().text;
+
+    installation.prompts.shown.clear();
+    app.window.switch_page(PageId::Dashboard);
+    press(app.window, "运行前检测");
+    ASSERT_TRUE(eventually([&] { return !installation.prompts.shown.empty(); }, 180s));
+    EXPECT_THAT(installation.prompts.last().text, HasText("✓ 甲"));
+}
+
 TEST(ViolationMonitor, ASlotThatFallsDueDuringPublishingWaitsForTheBrowserAndPublishingGoesOnAfterIt) {
     Installation installation({.extend = add_content_routes});
     installation.add_account("小店");

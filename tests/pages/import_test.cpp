@@ -7,6 +7,7 @@
 #include "platform/process_table.h"
 #include "store/records/publish_record_store.h"
 #include "support/checks.h"
+#include "support/paths.h"
 #include "support/shell/fake_prompts.h"
 #include "support/temp_dir.h"
 
@@ -113,6 +114,23 @@ TEST_F(Import, AFailureAtAnyStepChangesNothingAndASecondTrySucceeds) {
     }
     import_from(old.path());
     EXPECT_EQ(here.list("账号文件夹"), QStringList({"丙", "乙", "甲"}));
+}
+
+TEST_F(Import, AKillInMidCopyLeavesTheDocumentAndASecondTryListsEachAccountOnce) {
+    for (const char* name : {"甲", "乙", "丙"}) {
+        for (int file = 0; file < 1000; ++file) old.write(fmt("账号文件夹/{}/Default/Storage/{}", name, file), "x");
+    }
+    const QByteArray document = here.read("assets/config.json");
+    const platform::ProcessOptions importer{.program = test_program("import_to_kill"),
+                                            .arguments = {old.path(), here.path()}};
+    ASSERT_EQ(platform::run_process(importer, 120s).exit_code, -9);
+    EXPECT_EQ(here.read("assets/config.json"), document);
+
+    import_from(old.path());
+    QStringList names;
+    for (const Account& account : store.accounts()) names << account.name;
+    EXPECT_THAT(names, testing::UnorderedElementsAre("现有", "甲", "乙", "丙"));
+    EXPECT_EQ(here.list("账号文件夹/甲/Default/Storage").size(), 1000);
 }
 
 TEST_F(Import, ReadsTheOneWindowVersion) {

@@ -76,6 +76,18 @@ TEST_F(TaskPool, StatesMoveLiveAndOnlyChangedCellsAreRedrawn) {
     EXPECT_EQ(model().rowCount(), 4);
 }
 
+TEST_F(TaskPool, APoolClosedInMidRefreshStaysSilent) {
+    open();
+    platform::remove_file(task);
+    press(*dialog, "刷新状态");
+    dialog->close();
+    dialog.reset();
+    prompts.shown.clear();
+    EXPECT_TRUE(BackgroundJob::wait_for_all(20s));
+    QCoreApplication::processEvents();
+    EXPECT_THAT(prompts.titles(), ElementsAre());
+}
+
 TEST_F(TaskPool, EmptiedRowsStayListedAndAreNoEdit) {
     clear_task_row_contents(task, 0);
     open();
