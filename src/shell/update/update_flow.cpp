@@ -51,7 +51,7 @@ UpdateFlow::UpdateFlow(AppPaths paths, const net::HttpClient& http, Prompts& pro
     : paths_(std::move(paths)),
       prompts_(prompts),
       publishing_busy_(std::move(publishing_busy)),
-      status_("当前版本：" + APP_VERSION) {
+      status_(installed_status("腾讯云差分更新")) {
     try {
         update_client_.emplace(paths_.update_config_file(), InstalledVersion{APP_VERSION, APP_VERSION_CODE}, http);
     } catch (const UpdateError& error) {
