@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "shell/ui/appearance.h"
+#include "store/workbook/edit_lock.h"
 #include "support/checks.h"
 #include "support/http_server.h"
 #include "support/paths.h"
@@ -195,6 +196,31 @@ TEST_F(TaskWizard, AFailedEditPutsEveryWorkbookBack) {
     EXPECT_EQ(platform::read_file(workbook), before);
     EXPECT_EQ(store.task_batch(WORKBOOK)->settings.caption, "");
     EXPECT_THAT(QDir(tasks.task_dir()).entryList(QDir::Files | QDir::Hidden), testing::Each(Not(HasText("backup"))));
+}
+
+TEST_F(TaskWizard, NoRowCleanUpFallsBetweenAnEditsBackupAndItsCommit) {
+    create_video_task();
+    const QString second = join_path(tasks.task_dir(), "旧.xlsx");
+    platform::copy_file(workbook, second);
+    store.register_task_batch("新品", {WORKBOOK, "旧.xlsx"}, ACCOUNT_MODE_SEQUENTIAL, 1,
+                              store.task_batch(WORKBOOK)->settings, {"甲", "乙", "丙"});
+    const QByteArray before = platform::read_file(workbook);
+
+    // The edit writes the first workbook and then has to wait for the second.
+    std::optional<WorkbookEditLock> clean_up(std::in_place, second);
+    open(workbook);
+    next(3);
+    show_tab(1);
+    field<QPlainTextEdit>("统一文案").setPlainText("新文案");
+    prompts.shown.clear();
+    click("保存任务设置");
+    ASSERT_TRUE(eventually([&] { return platform::read_file(workbook) != before; }));
+    EXPECT_THROW(WorkbookEditLock(workbook, 1s), TimeoutError);
+
+    clean_up.reset();
+    ASSERT_TRUE(eventually([&] { return !prompts.shown.empty(); }));
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.caption, "新文案");
+    EXPECT_NO_THROW(WorkbookEditLock(workbook, 1s));
 }
 
 TEST_F(TaskWizard, ATypedFolderIsScannedAndRebuildsTheTaskAboveItsOldRecords) {
