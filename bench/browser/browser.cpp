@@ -8,11 +8,6 @@ namespace {
 
 using namespace vantelo::browser;
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
 // The two kinds of call take turns, so that both meet the same load.
 void measure_script_call(const test::Chromium& chromium, const Page& page) {
     WebSocket bare(QUrl(fmt("ws://127.0.0.1:{}/devtools/page/{}", chromium.port(), page.tab_id())));

@@ -16,11 +16,6 @@ void start_worker(LiveJob& live) {
     live.worker.start(test::build_path("stage/" + platform::executable_name("Vantelo")));
 }
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
 void measure_start() {
     std::vector<double> times;
     for (int round = 0; round < 9; ++round) {

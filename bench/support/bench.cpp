@@ -47,11 +47,15 @@ double milliseconds(const std::function<void()>& work) {
     return stopwatch.elapsed() / 1ms;
 }
 
+double median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
 double median_milliseconds(int runs, const std::function<void()>& work) {
     std::vector<double> times(runs);
     for (double& time : times) time = milliseconds(work);
-    std::ranges::sort(times);
-    return times[runs / 2];
+    return median(std::move(times));
 }
 
 double peak_memory_mb(platform::ProcessId id) {

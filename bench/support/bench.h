@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/process_table.h"
 
@@ -17,6 +18,7 @@ void report_at_least(const QString& name, double value, double target, const QSt
 void report(const QString& name, double value, const QString& unit);
 
 double milliseconds(const std::function<void()>& work);
+double median(std::vector<double> values);
 double median_milliseconds(int runs, const std::function<void()>& work);
 
 // The most that a process has had resident, and its present share of memory with shared pages divided.
