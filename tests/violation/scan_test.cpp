@@ -138,6 +138,16 @@ TEST_F(ViolationScan, AStopAtTheMomentOfADeletionStillRecordsIt) {
     EXPECT_EQ(fixture.handling(), QStringList({"第一条 已删除", "第二条 待处理"}));
 }
 
+TEST_F(ViolationScan, AStopEndsTheCollectionOfOperationMetrics) {
+    fixture.add_work("第一条");
+    settings.scan_limit = 1;
+    on_log = [&](const QString& line) {
+        if (line.contains("昨天运营统计已采集")) stop.request_stop();
+    };
+    scan();
+    EXPECT_THAT(lines.join('\n'), AllOf(HasText("昨天运营统计已采集"), Not(HasText("近7天运营统计已采集"))));
+}
+
 TEST_F(ViolationScan, AFailureAfterADeletionStillCountsIt) {
     fixture.add_work("第一条", "禁止播放");
     fixture.add_work("第二条", "禁止播放");
