@@ -127,6 +127,10 @@ QString fixed(double number, int decimals) {
     return QString::number(number, 'f', decimals);
 }
 
+QString megabytes(qint64 bytes) {
+    return fixed(static_cast<double>(bytes) / (1 << 20), 1);
+}
+
 detail::FormatArgument::FormatArgument(double value)
     : text(QString::number(value, 'f', QLocale::FloatingPointShortest)) {}
 

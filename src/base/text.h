@@ -47,6 +47,8 @@ QRegularExpression regex(const QString& pattern, QRegularExpression::PatternOpti
 
 // `number` with exactly `decimals` digits after the point.
 QString fixed(double number, int decimals);
+// A size in MiB with one decimal, without the unit: 1572864 bytes give "1.5".
+QString megabytes(qint64 bytes);
 
 namespace detail {
 struct FormatArgument {

@@ -27,6 +27,8 @@ TEST(Text, NormalisesWhatPeopleType) {
 
 TEST(Text, FormattingLeavesInsertedTextAlone) {
     EXPECT_EQ(fmt("【{}】第 {} 条，{} 秒", QString("{}%2"), 3, 1.5), "【{}%2】第 3 条，1.5 秒");
+    EXPECT_EQ(megabytes(1572864), "1.5");
+    EXPECT_EQ(megabytes(1048575), "1.0");
 }
 
 TEST(Path, TakesNamesApart) {

@@ -76,8 +76,4 @@ void detect_publish_blocker(const PageState& state) {
     if (blocker != BLOCKERS.end()) throw StepFailure(fmt(blocker->second, state.analysis.marker));
 }
 
-QString megabytes(qint64 bytes) {
-    return fixed(static_cast<double>(bytes) / 1024 / 1024, 1);
-}
-
 }  // namespace vantelo::creator_page

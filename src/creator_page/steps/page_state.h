@@ -35,7 +35,4 @@ bool video_upload_state_ready(const PageState& state);
 // Throws StepFailure when the page shows something that keeps a post from being published.
 void detect_publish_blocker(const PageState& state);
 
-// For messages: one decimal.
-QString megabytes(qint64 bytes);
-
 }  // namespace vantelo::creator_page

@@ -11,10 +11,6 @@ namespace {
 constexpr qint64 MEBIBYTE = 1 << 20;
 constexpr qint64 BYTES_PER_LOG_LINE = 10 * MEBIBYTE;
 
-QString megabytes(qint64 bytes) {
-    return fixed(static_cast<double>(bytes) / MEBIBYTE, 1);
-}
-
 const CloudItem& cloud_item_for_row(const TaskSettings& settings, const CurrentRow& row) {
     const QString media = platform::path_key(row.media());
     for (const CloudItem& item : settings.cloud_items) {

@@ -10,10 +10,6 @@
 namespace vantelo::shell {
 namespace {
 
-QString megabytes(qint64 bytes) {
-    return fixed(static_cast<double>(bytes) / (1 << 20), 1) + " MB";
-}
-
 QString installed_status(const QString& note) {
     return fmt("当前版本：{} · {}", APP_VERSION, note);
 }
@@ -112,7 +108,8 @@ bool UpdateFlow::operator_wants(const Release& release) {
     return prompts_.question(
         "发现新版本",
         fmt("新版本：{}\n差分大小：{}\n\n更新内容：\n{}\n\n只会下载并替换本次变化的程序内容；账号、任务表格、配置、发布记录和违规记录不会被覆盖。\n\n现在下载并安装吗？",
-            release.version, release.package.size > 0 ? megabytes(release.package.size) : "以服务器实际差分包为准",
+            release.version,
+            release.package.size > 0 ? megabytes(release.package.size) + " MB" : "以服务器实际差分包为准",
             first_non_empty({release.notes, "本次为关键内容差分更新。"})));
 }
 
@@ -138,7 +135,7 @@ void UpdateFlow::download_update_release(const Release& release) {
 
 void UpdateFlow::update_download_progress(qint64 received, qint64 total) {
     set_status("正在下载差分更新：" +
-               (total > 0 ? fmt("{}%", std::min<qint64>(received * 100 / total, 100)) : megabytes(received)));
+               (total > 0 ? fmt("{}%", std::min<qint64>(received * 100 / total, 100)) : megabytes(received) + " MB"));
 }
 
 void UpdateFlow::update_download_finished(const QString& package) {
