@@ -25,9 +25,6 @@ struct AppPaths {
     QString config_file() const { return join_path(user_data_assets_dir(), "config.json"); }
     QString runtime_log_file() const { return join_path(user_data_assets_dir(), "运行日志.txt"); }
     QString crash_log_dir() const { return join_path(user_data_assets_dir(), "崩溃记录"); }
-
-    // The installed asset, or its original when only that exists.
-    QString runtime_asset_path(const QString& name) const;
 };
 
 }  // namespace vantelo::shell

@@ -54,8 +54,7 @@ PublishTaskDialog::PublishTaskDialog(WizardContext context, AddLocationPrompt ad
       back_button_(make_button({}, {}, this, &PublishTaskDialog::back)),
       next_button_(make_button({}, "primary", this, &PublishTaskDialog::next)) {
     setWindowTitle(draft_.edit ? "编辑发布任务设置" : "新建发布任务");
-    setStyleSheet(fmt(resource_text("authoring/wizard/ui/wizard.qss"),
-                      QDir::fromNativeSeparators(context_.paths.runtime_asset_path("combo_down_arrow.xpm"))));
+    setStyleSheet(resource_text("authoring/wizard/ui/wizard.qss"));
     setMinimumSize(1000, 760);
     resize(1120, 860);
     step_bar_->setObjectName("stepBar");
