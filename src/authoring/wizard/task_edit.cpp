@@ -69,14 +69,10 @@ void store_snapshots(const TaskEditPlan& plan, const std::vector<TaskRows>& rows
     }
 }
 
-// The rows are renumbered, so older records must no longer count for them. What was posted today still counts.
-void restart_progress(const WizardContext& context, const QString& path, int total, QStringList accounts) {
-    const QString name = file_name(path);
-    accounts << QString();
-    QMap<QString, int> today;
-    for (const QString& account : accounts) today[account] = context.store.task_daily_published(name, 0, account);
-    context.store.reset_task_for_workbook_revision(name, total, context.records.max_record_id_for_task(path));
-    for (const QString& account : accounts) context.store.task_daily_published(name, today[account], account);
+// The rows are renumbered, so older records must no longer count for them.
+void restart_progress(const WizardContext& context, const QString& path, int total) {
+    context.store.reset_task_for_workbook_revision(file_name(path), total, context.records.max_record_id_for_task(path),
+                                                   TaskStateStore::DailyCounts::Keep);
 }
 
 }  // namespace
@@ -110,7 +106,7 @@ void complete_task_edit(const WizardContext& context, const TaskEditPlan& plan) 
     const QStringList involved = plan.old_accounts + plan.content.accounts;
     JsonStore& store = context.store;
     store.with_one_save([&] {
-        if (plan.rebuild) restart_progress(context, plan.members.front().path, plan.rebuild->files.size(), involved);
+        if (plan.rebuild) restart_progress(context, plan.members.front().path, plan.rebuild->files.size());
         store.update_task_batch_settings(file_name(plan.edit_path), settings, settings.account_publish_mode,
                                          settings.switch_count, plan.task_name);
         for (const TaskEditPlan::Member& member : plan.members) {

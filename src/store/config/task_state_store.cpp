@@ -92,9 +92,10 @@ qint64 TaskStateStore::task_record_floor(const QString& file_name) const {
     return std::max<qint64>(to_integer(member(section(FLOORS), file_name)).value_or(0), 0);
 }
 
-void TaskStateStore::reset_task_for_workbook_revision(const QString& file_name, int total, qint64 record_floor) {
+void TaskStateStore::reset_task_for_workbook_revision(const QString& file_name, int total, qint64 record_floor,
+                                                      DailyCounts daily_counts) {
     const auto lock = locked();
-    remove_daily_counters(file_name);
+    if (daily_counts == DailyCounts::Remove) remove_daily_counters(file_name);
     remove_entry(section(ERRORS), file_name);
     entry(section(FLOORS), file_name) = std::max<qint64>(record_floor, 0);
     reset_task_progress(file_name, std::max(total, 0));

@@ -46,7 +46,10 @@ public:
 
     // Publish records with an id at or below it belong to an earlier revision of the workbook.
     qint64 task_record_floor(const QString& file_name) const;
-    void reset_task_for_workbook_revision(const QString& file_name, int total, qint64 record_floor);
+    // Keep: what was published today still counts against the daily limit.
+    enum class DailyCounts { Remove, Keep };
+    void reset_task_for_workbook_revision(const QString& file_name, int total, qint64 record_floor,
+                                          DailyCounts daily_counts = DailyCounts::Remove);
 
     // Of the whole workbook when no account is named. Only a counter that never existed takes the seed; every later
     // day starts at 0.

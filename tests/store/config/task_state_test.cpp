@@ -43,6 +43,12 @@ TEST_F(ConfigTest, ANewRevisionResetsOneWorkbookAndKeepsItsBatch) {
     EXPECT_EQ(store.task_daily_published("ab", 0, "甲"), 1);
     store.delete_task_progress("a");
     EXPECT_EQ(store.task_record_floor("a"), 0);
+
+    store.add_task_daily_published("a", 2, "甲");
+    store.reset_task_for_workbook_revision("a", 4, 20, TaskStateStore::DailyCounts::Keep);
+    EXPECT_EQ(store.task_progress_snapshot("a"), (TaskProgress{{}, 4}));
+    EXPECT_EQ(store.task_record_floor("a"), 20);
+    EXPECT_EQ(store.task_daily_published("a", 0, "甲"), 2);
 }
 
 TEST_F(ConfigTest, BatchMembersShareTheirSettings) {
