@@ -6,7 +6,7 @@
 #include "support/app/installation.h"
 #include "support/checks.h"
 #include "support/paths.h"
-#include "support/shell/clicks.h"
+#include "support/widgets.h"
 
 namespace vantelo::test {
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "base/error.h"
@@ -14,6 +15,20 @@ inline QAbstractButton& shown_button(const QWidget& root, const QString& caption
         if (button->isVisible() && button->text() == caption) return *button;
     }
     throw RuntimeError("no button " + caption);
+}
+
+// The first below `root`, shown or not.
+inline QAbstractButton& button_named(const QWidget& root, const QString& caption) {
+    for (QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (button->text() == caption) return *button;
+    }
+    throw RuntimeError("no button " + caption);
+}
+
+// Also runs what the click has put off until it is over.
+inline void click_button(const QWidget& root, const QString& caption) {
+    button_named(root, caption).click();
+    QCoreApplication::processEvents();
 }
 
 inline void press(const QWidget& root, const QString& caption) {

@@ -8,8 +8,8 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "support/checks.h"
-#include "support/shell/clicks.h"
 #include "support/shell/desk_fixture.h"
+#include "support/widgets.h"
 
 namespace vantelo::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
 #include "support/checks.h"
-#include "support/shell/clicks.h"
+#include "support/widgets.h"
 
 namespace vantelo::test {
 namespace {
