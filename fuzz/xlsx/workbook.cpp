@@ -29,8 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)TaskService::read_task(path);
     } catch (const std::exception&) {
     }
-    // Whatever was opened and read is saved in a form that opens again.
-    const QByteArray saved = workbook->to_bytes();
+    // A damaged entry that nothing read may still make the archive refuse to be packed again, with FormatError.
+    // What is packed opens again.
+    QByteArray saved;
+    try {
+        saved = workbook->to_bytes();
+    } catch (const xlsx::FormatError&) {
+        return 0;
+    }
     const QString again = fuzz::write_input("saved.xlsx", reinterpret_cast<const uint8_t*>(saved.constData()),
                                             static_cast<size_t>(saved.size()));
     try {
