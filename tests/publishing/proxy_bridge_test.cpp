@@ -59,8 +59,11 @@ TEST_F(ProxyBridge, BadRequestsCostOneConnectionAndOnlyOurLoginIsSent) {
     QTcpSocket half_sent;
     half_sent.connectToHost(QHostAddress::LocalHost, bridge->port());
     half_sent.write("GET http://a");
+    // Lone line breaks could hide a second request behind the first one's head.
     for (const QByteArray& bad :
-         {QByteArray("junk\r\n\r\n"), QByteArray("CONNECT a:x\r\n\r\n"), QByteArray(131073, 'x')}) {
+         {QByteArray("junk\r\n\r\n"), QByteArray("CONNECT a:x\r\n\r\n"), QByteArray(131073, 'x'),
+          QByteArray("GET http://a.cn/ HTTP/1.1\nHost: a.cn\n\nGET http://b.cn/ HTTP/1.1\r\n\r\n"),
+          QByteArray("GET / HTTP/1.1\r\nHost: a.cn\r\r\n\r\n")}) {
         request(bad);
         expect_bytes(client, BAD_GATEWAY);
     }

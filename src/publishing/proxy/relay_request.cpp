@@ -29,7 +29,12 @@ RelayRequest::RelayRequest(const QByteArray& received) {
     const int end = received.indexOf(END_OF_HEAD);
     if (end < 0) throw ValueError(MALFORMED);
     bytes_after_head_ = received.mid(end + END_OF_HEAD.size());
-    headers_ = received.left(end).replace("\r\n", "\n").split('\n');
+    QByteArray head = received.left(end);
+    // A lone CR or LF would end a line, or the whole head, at another place for the upstream than for us: what
+    // follows an empty line of lone LFs would reach it as a request of its own.
+    const qsizetype line_ends = head.count("\r\n");
+    if (head.count('\r') != line_ends || head.count('\n') != line_ends) throw ValueError(MALFORMED);
+    headers_ = head.replace("\r\n", "\n").split('\n');
     request_line_ = headers_.takeFirst().simplified().split(' ');
     if (request_line_.size() < 2) throw ValueError(MALFORMED);
     find_target();

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <functional>
 
 #include "base/text.h"
 #include "shell/ui/widgets.h"
@@ -153,7 +154,10 @@ void HistoryTabs::delete_violation_dataset_rows(const DatasetView& view, Deletio
         "确定删除所选 {} 条本地监控记录吗？\n\n记录在用户未手动清理时会一直保留。此操作只清理本地历史数据，不会删除抖音账号或抖音作品。",
         ids.size());
     if (!prompts_.question("删除本地监控记录", question)) return;
-    emit state_.log(fmt("违规监控：用户手动删除了 {} 条本地历史记录", (state_.context.records.*deletion)(ids)));
+    // Through std::invoke: with UBSan, GCC 12 compiles the ".*" call of this line into a read of `this` from the
+    // caller's frame.
+    emit state_.log(
+        fmt("违规监控：用户手动删除了 {} 条本地历史记录", std::invoke(deletion, state_.context.records, ids)));
     refresh_violation_datasets();
 }
 
