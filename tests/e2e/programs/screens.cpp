@@ -3,6 +3,7 @@
 // the layout by eye. Run it through scripts/screens, which gives it a display.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "authoring/wizard/task_draft.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "shell/ui/appearance.h"
@@ -239,10 +241,15 @@ void grab_modal(Screens& screens, const QString& name, const std::function<void(
     });
 }
 
-void show_tab(QWidget& root, const QString& caption) {
+// Also brings the stacks above the tabs to the page that holds them.
+void reveal_tab(QWidget& root, const QString& caption) {
     for (auto* tabs : root.findChildren<QTabWidget*>()) {
         for (int index = 0; index < tabs->count(); ++index) {
-            if (tabs->tabText(index) == caption) tabs->setCurrentIndex(index);
+            if (tabs->tabText(index) != caption) continue;
+            tabs->setCurrentIndex(index);
+            for (QWidget* child = tabs; child->parentWidget() != nullptr; child = child->parentWidget()) {
+                if (auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget())) stack->setCurrentWidget(child);
+            }
         }
     }
     QTest::qWait(300);
@@ -273,6 +280,20 @@ void shoot_tools(QWidget& window, Screens& screens, const QString& name) {
     }
 }
 
+// What the wizard shows only after a choice.
+void shoot_wizard_parts(QWidget& wizard, Screens& screens) {
+    reveal_tab(wizard, "文案与话题");
+    press(wizard, "AI 批量生成");
+    screens.grab(wizard, "wizard-ai");
+    press(wizard, "手动统一文案");
+    reveal_tab(wizard, "挂载设置");
+    for (auto* combo : wizard.findChildren<QComboBox*>()) {
+        if (combo->findText("不挂载") >= 0) combo->setCurrentIndex(combo->findText(authoring::MOUNT_LOCATION));
+    }
+    screens.grab(wizard, "wizard-location");
+    grab_modal(screens, "wizard-locations", [&] { press(wizard, "选择地址（可多选）"); });
+}
+
 void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_path) {
     QWidget& window = app.window;
     app.window.switch_page(shell::PageId::Accounts);
@@ -295,7 +316,9 @@ void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_
     grab_modal(screens, "import-choose", [&] { press(window, "导入旧版账号"); });
 
     app.window.switch_page(shell::PageId::Tasks);
-    grab_modal(screens, "wizard", [&] { press(window, "＋ 新建发布任务"); });
+    grab_modal(
+        screens, "wizard", [&] { press(window, "＋ 新建发布任务"); },
+        [&](QWidget& wizard) { shoot_wizard_parts(wizard, screens); });
     grab_modal(screens, "task-pool", [&] { app.task_page.dialogs().show_task_pool(task_path); });
     grab_modal(screens, "task-edit", [&] { app.task_page.dialogs().edit_task(task_path); });
 
@@ -303,9 +326,14 @@ void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_
     grab_modal(screens, "poi-search", [&] { press(window, "＋ 查询并添加地址"); });
 
     app.window.switch_page(shell::PageId::Violations);
-    show_tab(*app.window.page(shell::PageId::Violations), "违规记录");
+    reveal_tab(*app.window.page(shell::PageId::Violations), "违规记录");
     select_first_rows(*app.window.page(shell::PageId::Violations), 1);
     grab_modal(screens, "violation-detail", [&] { press(window, "查看记录详情"); });
+
+    app.window.switch_page(shell::PageId::Dashboard);
+    app.window.switch_page(shell::PageId::Toolbox);
+    press(window, "进入视频分割  →");
+    grab_modal(screens, "toolbox-add", [&] { press(window, "＋ 添加视频"); });
 
     app.window.switch_page(shell::PageId::Dashboard);
     grab_modal(screens, "preflight", [&] { press(window, "运行前检测"); });
