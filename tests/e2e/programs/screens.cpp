@@ -340,6 +340,16 @@ void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_
     grab_modal(screens, "message", [&] { app.prompts.question("删除账号", "确定删除所选的 3 个账号吗？"); });
 }
 
+// The dashboard, two thirds as wide and in 256 colours: small enough for the README.
+void save_overview(shell::MainWindow& window, const QString& folder) {
+    window.switch_page(shell::PageId::Dashboard);
+    QTest::qWait(300);
+    const QImage full = window.grab().toImage();
+    const QImage small = full.scaledToWidth(full.width() * 2 / 3, Qt::SmoothTransformation);
+    small.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither)
+        .save(join_path(folder, fmt("overview-{}x{}.png", full.width(), full.height())), "PNG", 0);
+}
+
 int run(const QString& folder, int width, int height) {
     Installation installation;
     const int accounts = 36;
@@ -368,6 +378,7 @@ int run(const QString& folder, int width, int height) {
         screens.grab_views(app.window, name, app.window.page(page.id));
         screens.grab_scrolled(app.window, name);
     }
+    save_overview(app.window, folder);
     shoot_dialogs(app, screens, first_task);
     return 0;
 }
