@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTranslator>
 
 #include "base/resource.h"
@@ -49,6 +52,32 @@ private:
     }
 };
 
+// The style sheet gives placeholders the colour of typed text, so that an empty field looks filled in. Whenever it
+// has set a field's palette, the placeholder gets its grey back.
+class PlaceholderColour : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::PaletteChange) {
+            if (qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
+                qobject_cast<QPlainTextEdit*>(watched))
+                grey(*static_cast<QWidget*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void grey(QWidget& field) {
+        static const QColor PLACEHOLDER(0x9a, 0xa3, 0xb2);
+        QPalette palette = field.palette();
+        if (palette.color(QPalette::PlaceholderText) == PLACEHOLDER) return;
+        palette.setColor(QPalette::PlaceholderText, PLACEHOLDER);
+        field.setPalette(palette);
+    }
+};
+
 void install_chinese_translation() {
     auto* translator = new QTranslator(qApp);
     if (translator->load("qt_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
@@ -61,6 +90,7 @@ void install_chinese_translation() {
 void apply_appearance(const AppPaths& paths) {
     install_chinese_translation();
     qApp->installEventFilter(new ChineseDialogButtonFilter(qApp));
+    qApp->installEventFilter(new PlaceholderColour(qApp));
     QApplication::setWindowIcon(QIcon(paths.app_icon()));
     QDir::setSearchPaths("assets", {paths.assets_dir(), paths.resource_assets_dir()});
     qApp->setStyleSheet(resource_text("shell/ui/style.qss"));

@@ -6,6 +6,14 @@
 #include "base/text.h"
 
 namespace vantelo::shell {
+namespace {
+
+// The sections' padding in the style sheet, with room to spare.
+constexpr int CAPTION_PADDING = 28;
+// Enough for three digits.
+constexpr int ROW_NUMBER_WIDTH = 48;
+
+}  // namespace
 
 QTableWidget* readable_table(QTableWidget* table) {
     constexpr int ROW_HEIGHT = 68;
@@ -20,6 +28,28 @@ QTableWidget* make_table(const QStringList& headers) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     return table;
+}
+
+void fit_header_captions(QTableView& table) {
+    QHeaderView& header = *table.horizontalHeader();
+    // Before the table has its place, this is the application's font, which is the largest.
+    header.ensurePolished();
+    const QFontMetrics metrics = header.fontMetrics();
+    // Stretched columns share the width equally, so each needs the widest of their captions.
+    int widest_stretched = 0;
+    int stretched = 0;
+    int fixed_width = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.sectionResizeMode(column) != QHeaderView::Stretch) {
+            fixed_width += header.sectionSize(column);
+            continue;
+        }
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        widest_stretched = std::max(widest_stretched, metrics.horizontalAdvance(caption) + CAPTION_PADDING);
+        ++stretched;
+    }
+    const int row_numbers = !table.verticalHeader()->isHidden() ? ROW_NUMBER_WIDTH : 0;
+    table.setMinimumWidth(fixed_width + stretched * widest_stretched + row_numbers + 2 * table.frameWidth());
 }
 
 QVBoxLayout* page_container(QWidget* page) {

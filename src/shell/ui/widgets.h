@@ -14,6 +14,10 @@ QTableWidget* readable_table(QTableWidget* table);
 // A readable table that cannot be edited and selects whole rows.
 QTableWidget* make_table(const QStringList& headers);
 
+// Keeps the table wide enough for the captions of its stretched columns, so that in a narrow window it scrolls
+// instead of cutting them. Call it once the columns have their modes and widths.
+void fit_header_captions(QTableView& table);
+
 // Lays `page` out as a page of the main window.
 QVBoxLayout* page_container(QWidget* page);
 

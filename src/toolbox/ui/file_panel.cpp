@@ -35,6 +35,7 @@ FilePanel::FilePanel(shell::Prompts& prompts)
     header->setSectionResizeMode(NAME, QHeaderView::Stretch);
     header->setSectionResizeMode(ACTION, QHeaderView::Fixed);
     header->resizeSection(ACTION, 92);
+    shell::fit_header_captions(*table_);
     table_->setMinimumHeight(320);
 
     auto* heading = new QHBoxLayout;

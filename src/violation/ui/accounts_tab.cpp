@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "base/text.h"
+#include "shell/ui/elided_label.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/widgets.h"
 #include "violation/rules/schedule.h"
@@ -34,6 +35,7 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
       table_(shell::make_table(
           {"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    shell::fit_header_captions(*table_);
     table_->setMinimumHeight(200);
     auto* content = new QVBoxLayout;
     content->addLayout(build_control_row());
@@ -83,7 +85,9 @@ QWidget* MonitoredAccountsTab::build_schedule_card() {
     safe_wait_minutes_->setToolTip("超过此时间仍会继续安全等待并报警，不会强制中断上传或提交");
     safe_wait_minutes_->setValue(state_.settings.safe_wait_minutes);
     connect(safe_wait_minutes_, qOverload<int>(&QSpinBox::valueChanged), this, &MonitoredAccountsTab::save_schedule);
-    schedule_hint_ = make_note({}, "muted");
+    // One line, whatever it says: a wrapped hint in a narrow window made the card as tall as the page.
+    schedule_hint_ = new shell::ElidedLabel({}, 160);
+    schedule_hint_->setObjectName("muted");
 
     QFrame* card = shell::make_card();
     auto* row = new QHBoxLayout(card);
@@ -197,6 +201,7 @@ void MonitoredAccountsTab::show_schedule() {
     // Not while the operator is typing.
     if (!schedule_times_->isModified()) schedule_times_->setText(state_.settings.schedule_times.join(", "));
     schedule_hint_->setText(schedule_hint(state_.settings, state_.context.clock.now()));
+    schedule_hint_->setToolTip(shell::plain_tool_tip(schedule_hint_->text()));
 }
 
 void MonitoredAccountsTab::show_activity() {

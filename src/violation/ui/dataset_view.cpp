@@ -18,6 +18,7 @@ DatasetView::DatasetView(const QStringList& headers, int page_size, const QStrin
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     table_->setColumnWidth(0, 64);
+    shell::fit_header_captions(*table_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

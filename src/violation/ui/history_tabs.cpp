@@ -54,6 +54,7 @@ QWidget* HistoryTabs::build_violation_overview_tab() {
 
     ranking_ = shell::make_table({"账号", "风险分", "风险等级"});
     ranking_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    shell::fit_header_captions(*ranking_);
     ranking_->setMinimumHeight(190);
     auto* ranking = new QGroupBox("账号风险排序");
     (new QVBoxLayout(ranking))->addWidget(ranking_);
@@ -94,6 +95,7 @@ QWidget* HistoryTabs::build_violation_records_tab() {
         records_->table().setColumnWidth(column, width);
     }
     records_->table().horizontalHeader()->setStretchLastSection(false);
+    shell::fit_header_captions(records_->table());
     connect(&records_->table(), &QTableWidget::cellDoubleClicked, this, &HistoryTabs::show_violation_record_detail);
 
     month_filter_ = records_->add_filter({"全部月份"}, 2);

@@ -2,6 +2,7 @@
 
 #include "authoring/wizard/ui/form_fields.h"
 #include "base/text.h"
+#include "shell/ui/elided_label.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
@@ -10,8 +11,8 @@ namespace {
 using namespace shell;
 
 QLabel* account_label(const QString& text, const QString& style, int width, const QString& tip) {
-    QLabel* label = make_label(text, style);
-    label->setMinimumWidth(width);
+    auto* label = new ElidedLabel(text, width);
+    label->setObjectName(style);
     label->setToolTip(plain_tool_tip(tip));
     return label;
 }
@@ -22,7 +23,7 @@ void add_account_labels(QHBoxLayout* row, const Account& account) {
     avatar->setAlignment(Qt::AlignCenter);
     const QString groups = account.group_display();
     const QString remark = first_non_empty({trim(account.remark), "未填写"});
-    QLabel* status = account_label(account.status, "taskAccountStatus", 110,
+    QLabel* status = account_label(account.status, "taskAccountStatus", 130,
                                    first_non_empty({account.status_detail, account.status}));
     status->setProperty("loggedIn", account.status == ACCOUNT_STATUS_LOGGED_IN);
 
