@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ QByteArray line_ending();
 void run_without_display();
 // True only for the Linux superuser.
 bool running_as_root();
+// What a child that reads file names in the locale's character set needs added to its environment so that the UTF-8
+// names it is handed arrive whole: nothing where the locale is UTF-8, C.UTF-8 as the character set otherwise.
+QMap<QString, QString> utf8_locale_environment();
 
 struct MemoryReading {
     qint64 total_bytes = 0;

@@ -114,4 +114,27 @@ TEST(System, ReadsTheMachineAndNamesTheFramesOfAnError) {
     EXPECT_THAT(error_trace(TimeoutError("太慢")), AllOf(HasText("TestBody"), HasText("\nTimeoutError: 太慢")));
 }
 
+TEST(System, AChildIsGivenAUtf8CharacterSetOnlyWhereTheLocaleHasNone) {
+    struct Case {
+        QByteArray lc_all, lc_ctype, lang;
+        QMap<QString, QString> added;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "", {{"LC_CTYPE", "C.UTF-8"}}},
+        {"", "", "C.UTF-8", {}},
+        {"", "C.UTF-8", "C", {}},
+        {"", "", "xx_YY.UTF-8", {{"LC_CTYPE", "C.UTF-8"}}},  // named, but not installed
+        {"C", "", "C.UTF-8", {{"LC_ALL", "C.UTF-8"}}},
+    };
+    const QByteArrayList names = {"LC_ALL", "LC_CTYPE", "LANG"};
+    QByteArrayList saved;
+    for (const QByteArray& name : names) saved << qgetenv(name);
+    for (const Case& test : cases) {
+        const QByteArrayList values = {test.lc_all, test.lc_ctype, test.lang};
+        for (int index = 0; index < names.size(); ++index) qputenv(names[index], values[index]);
+        EXPECT_EQ(utf8_locale_environment(), test.added) << values.join('|').toStdString();
+    }
+    for (int index = 0; index < names.size(); ++index) qputenv(names[index], saved[index]);
+}
+
 }  // namespace vantelo::test

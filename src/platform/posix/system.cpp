@@ -1,10 +1,12 @@
 #include "platform/system.h"
 
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <malloc.h>
 #include <openssl/rand.h>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <clocale>
 #include <csignal>
 
 #include "base/path.h"
@@ -49,6 +51,16 @@ void run_without_display() {
 
 bool running_as_root() {
     return ::geteuid() == 0;
+}
+
+QMap<QString, QString> utf8_locale_environment() {
+    // The locale that the environment chooses, as a child would set it up; one that is not installed is none.
+    const locale_t chosen = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+    const bool utf8 = chosen && qstrcmp(::nl_langinfo_l(CODESET, chosen), "UTF-8") == 0;
+    if (chosen) ::freelocale(chosen);
+    if (utf8) return {};
+    // LC_ALL outranks LC_CTYPE. Without it only the character set changes, and the language stays the user's.
+    return {{qEnvironmentVariableIsEmpty("LC_ALL") ? "LC_CTYPE" : "LC_ALL", "C.UTF-8"}};
 }
 
 MemoryReading physical_memory() {

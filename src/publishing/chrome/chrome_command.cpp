@@ -40,6 +40,8 @@ platform::ProcessOptions chrome_command(const Endpoints& endpoints, const QStrin
     // Chrome refuses to start as the Linux superuser otherwise.
     if (platform::running_as_root()) command.arguments << "--no-sandbox";
     command.arguments << arguments;
+    // Chrome takes the files to upload by name, and a name that its locale cannot spell arrives empty.
+    command.environment = platform::utf8_locale_environment();
     return command;
 }
 

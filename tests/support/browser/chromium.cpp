@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "platform/process_table.h"
+#include "platform/system.h"
 #include "support/http_server.h"
 #include "support/paths.h"
 
@@ -14,8 +15,9 @@ platform::Process launch(const QString& profile, const QStringList& extra_argume
     const QStringList arguments{"--user-data-dir=" + profile, "--remote-debugging-port=0", "--no-first-run",
                                 "--window-size=1920,1080",
                                 "--ignore-certificate-errors-spki-list=" + test_public_key_digest()};
-    return platform::Process::start(
-        {.program = chromium_wrapper(), .arguments = arguments + extra_arguments + QStringList{"about:blank"}});
+    return platform::Process::start({.program = chromium_wrapper(),
+                                     .arguments = arguments + extra_arguments + QStringList{"about:blank"},
+                                     .environment = platform::utf8_locale_environment()});
 }
 
 // The port and the socket's path, once Chromium has written them.
