@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include "base/error.h"
 #include "base/path.h"
@@ -41,14 +40,6 @@ QDateTime creation_time(const QString& path) {
     if (!file.exists()) throw FileNotFoundError("文件不存在：" + path);
     const QDateTime birth = file.birthTime();
     return birth.isValid() ? birth : file.lastModified();
-}
-
-qint64 free_space(const QString& path) {
-    QString existing = resolve_path(path);
-    while (!QFileInfo::exists(existing) && parent_path(existing) != existing) existing = parent_path(existing);
-    const qint64 bytes = QStorageInfo(existing).bytesAvailable();
-    if (bytes < 0) throw IoError("无法读取磁盘剩余空间：" + path);
-    return bytes;
 }
 
 QString resolve_path(const QString& path) {

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "base/error.h"
 #include "base/path.h"
 #include "platform/posix/support.h"
 
@@ -29,6 +32,15 @@ void flush_folder_of(const QString& path) {
 }
 
 }  // namespace
+
+// Asks the file system itself: the table of mounts may lack the root, as it does inside a chroot.
+qint64 free_space(const QString& path) {
+    QString existing = resolve_path(path);
+    while (!QFileInfo::exists(existing) && parent_path(existing) != existing) existing = parent_path(existing);
+    struct statvfs disk {};
+    if (::statvfs(qUtf8Printable(existing), &disk) != 0) throw IoError("无法读取磁盘剩余空间：" + path);
+    return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+}
 
 void read_file_in_chunks(const QString& path, const std::function<void(const char*, size_t)>& consume) {
     const Descriptor file = open_file(path, O_RDONLY);

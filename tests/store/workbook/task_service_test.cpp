@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system.h"
 #include "store/workbook/task_sheet.h"
 #include "support/checks.h"
 #include "support/clocks.h"
@@ -54,7 +55,9 @@ protected:
         platform::run_process(
             {.program = "soffice",
              .arguments = {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.path("office")).toEncoded(), "--headless",
-                           "--convert-to", "xlsx", "--outdir", service.task_dir(), dir.path("表.xlsx")}},
+                           "--convert-to", "xlsx", "--outdir", service.task_dir(), dir.path("表.xlsx")},
+             // Without a UTF-8 character set it hangs on the Chinese names.
+             .environment = platform::utf8_locale_environment()},
             300s);
         return service.task_path_for_name("表");
     }
