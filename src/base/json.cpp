@@ -164,6 +164,13 @@ QStringList to_texts(const Json& value) {
     return texts;
 }
 
+QString first_text(const Json& object, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (const QString text = trim(to_text(member(object, key))); !text.isEmpty()) return text;
+    }
+    return {};
+}
+
 std::optional<qint64> to_integer(const Json& value) {
     if (value.is_string()) {
         bool ok = false;

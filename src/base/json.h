@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -52,6 +53,8 @@ const Json& as_array(const Json& value);
 QString to_text(const Json& value);
 // The text of each entry of an array; empty for anything else.
 QStringList to_texts(const Json& value);
+// The first value under `keys`, in their order, whose trimmed text is not empty; empty when there is none.
+QString first_text(const Json& object, std::initializer_list<const char*> keys);
 
 // A fraction is cut towards zero; a text must be a whole number, blanks around it allowed.
 std::optional<qint64> to_integer(const Json& value);

@@ -105,11 +105,6 @@ QString Element::attribute(const QString& name) const {
     return to_text(run(ATTRIBUTE, name));
 }
 
-bool Element::has_attribute(const QString& name) const {
-    static const Script HAS_ATTRIBUTE("function (name) { return this.hasAttribute(name); }");
-    return is_truthy(run(HAS_ATTRIBUTE, name));
-}
-
 QString Element::value() const {
     static const Script VALUE("function () { return this.isContentEditable ? this.innerText.trim() : this.value; }");
     return to_text(run(VALUE));
@@ -166,12 +161,6 @@ void Element::native_click(Seconds limit) const {
     });
     if (!clear) throw not_clickable(aim.obstacle);
     click_pointer(*subject_->session(), aim.point);
-}
-
-void Element::hover() const {
-    const Aim aim = aim_at(*subject_);
-    if (aim.obstacle == Obstacle::NoBox) throw not_clickable(aim.obstacle);
-    move_pointer(*subject_->session(), aim.point);
 }
 
 void Element::focus() const {

@@ -26,7 +26,6 @@ public:
     QString tag() const;
     // Empty when it is missing.
     QString attribute(const QString& name) const;
-    bool has_attribute(const QString& name) const;
     // What an input holds now; the text of an editable element.
     QString value() const;
     QString outer_html() const;
@@ -47,7 +46,6 @@ public:
     // With the pointer only, as soon as the element is enabled and nothing covers it. Throws NotClickableError, and
     // then nothing was clicked.
     void native_click(Seconds limit = 2s) const;
-    void hover() const;
 
     // These act on the element when it is editable, else on the first input, text area or editor inside it.
     void focus() const;

@@ -53,17 +53,6 @@ void Frame::scroll_by(int right, int down) const {
     run(SCROLL, right, down);
 }
 
-void Frame::scroll_to_top() const {
-    static const Script SCROLL("() => { scrollTo({top: 0, behavior: 'instant'}); }");
-    run(SCROLL);
-}
-
-void Frame::scroll_to_bottom() const {
-    static const Script SCROLL(
-        "() => { scrollTo({top: document.scrollingElement.scrollHeight, behavior: 'instant'}); }");
-    run(SCROLL);
-}
-
 std::vector<Frame> Frame::frames() const {
     static const Script OWNERS("() => [...document.querySelectorAll('iframe, frame')]");
     std::vector<Frame> frames;

@@ -19,8 +19,6 @@ public:
     QString html() const;
 
     void scroll_by(int right, int down) const;
-    void scroll_to_top() const;
-    void scroll_to_bottom() const;
 
     // The frames below this one at any depth, those of other sites too, in document order.
     std::vector<Frame> frames() const;

@@ -2,7 +2,6 @@
 
 #include "base/path.h"
 #include "browser/protocol/navigation.h"
-#include "browser/protocol/pointer.h"
 #include "browser/protocol/subject.h"
 #include "platform/files.h"
 
@@ -65,10 +64,6 @@ Keyboard Page::keyboard() const {
     return Keyboard(subject_->session());
 }
 
-void Page::click_at(const QPointF& point) const {
-    click_pointer(*subject_->session(), point);
-}
-
 ResponseListener Page::listen(const QString& url_part, const QString& method) const {
     return {subject_->session(), url_part, method};
 }
@@ -109,10 +104,6 @@ Json Page::command(const QString& method, const Json& parameters, std::optional<
 
 QString Page::tab_id() const {
     return QString::fromStdString(subject_->session()->target());
-}
-
-void Page::bring_to_front() const {
-    command("Page.bringToFront");
 }
 
 void Page::close() const {

@@ -35,8 +35,6 @@ public:
     bool wait_for_load(std::optional<Seconds> limit = {}) const;
 
     Keyboard keyboard() const;
-    // A pointer click at a point of the viewport.
-    void click_at(const QPointF& point) const;
     // Responses whose address contains `url_part`; an empty `method` means any.
     [[nodiscard]] ResponseListener listen(const QString& url_part, const QString& method = {}) const;
 
@@ -55,7 +53,6 @@ public:
                  std::optional<Seconds> limit = {}) const;
 
     QString tab_id() const;
-    void bring_to_front() const;
     void close() const;
 };
 

@@ -37,6 +37,8 @@ TEST(Json, ConvertsLoosely) {
         EXPECT_EQ(is_truthy(value), expected.truthy);
     }
     EXPECT_FALSE(to_number("nan"));
+    EXPECT_EQ(first_text(parse_json(R"({"a": " ", "b": null, "c": 7, "d": "x"})"), {"a", "b", "c", "d"}), "7");
+    EXPECT_EQ(first_text(parse_json("[1]"), {"a"}), "");
 }
 
 TEST(Endpoints, OverlaysTheDefaultsAndNamesWhatIsWrong) {

@@ -15,10 +15,6 @@ Command left_button_event(const char* type, const QPointF& point, int buttons_he
 
 }  // namespace
 
-void move_pointer(const Session& session, const QPointF& point) {
-    session.call(mouse_event("mouseMoved", point));
-}
-
 void click_pointer(const Session& session, const QPointF& point) {
     session.call_all({mouse_event("mouseMoved", point), left_button_event("mousePressed", point, 1),
                       left_button_event("mouseReleased", point, 0)});

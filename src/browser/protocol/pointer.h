@@ -7,7 +7,6 @@
 
 namespace vantelo::browser {
 
-void move_pointer(const Session& session, const QPointF& point);
 void click_pointer(const Session& session, const QPointF& point);
 
 }  // namespace vantelo::browser

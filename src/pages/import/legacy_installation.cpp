@@ -19,10 +19,6 @@ const QStringList DOCUMENT_FOLDERS = {"ini", "assets", "数据"};
 const QStringList PROFILE_FOLDERS = {"账号文件夹", "抖音账号目录"};
 constexpr int FIRST_PORT = 8555;
 
-QString first_text(const Json& row, const char* key, const char* older_key) {
-    return first_non_empty({trim(to_text(member(row, key))), trim(to_text(member(row, older_key)))});
-}
-
 QString legacy_installation_root(const QString& folder) {
     const QString chosen = platform::resolve_path(folder);
     const QString parent = parent_path(chosen);
@@ -65,9 +61,9 @@ Json fresh_row(const QString& name, const QString& group, const QString& profile
 Accounts v3_account_rows(const Json& document, const QString& root) {
     Accounts accounts;
     for (Json row : as_array(member(document, "accounts"))) {
-        const QString configured = first_text(row, "profile_dir", "账号目录");
+        const QString configured = first_text(row, {"profile_dir", "账号目录"});
         const QString name =
-            first_non_empty({first_text(row, "name", "昵称"), file_name(QString(configured).replace('\\', '/'))});
+            first_non_empty({first_text(row, {"name", "昵称"}), file_name(QString(configured).replace('\\', '/'))});
         if (name.isEmpty()) continue;
         row["name"] = name;
         row["profile_dir"] = resolve_legacy_profile(root, name, configured);
@@ -85,7 +81,7 @@ Accounts v2_account_rows(const Json& document, const QString& root) {
             if (name.isEmpty()) continue;
             Json row = fresh_row(
                 name, first_non_empty({to_text(member(entry, "账号组")), QString::fromStdString(group), DEFAULT_GROUP}),
-                resolve_legacy_profile(root, name, first_text(entry, "账号目录", "用户路径")),
+                resolve_legacy_profile(root, name, first_text(entry, {"账号目录", "用户路径"})),
                 "已从旧版数据目录迁移，请重新读取账号信息");
             row["douyin_id"] = to_text(member(entry, "抖音号"));
             row["followers"] = to_text(member(entry, "粉丝"));
@@ -133,7 +129,7 @@ bool profile_is_registered(const DetectedAccount& account, const Json& rows, con
     return std::ranges::any_of(as_array(rows), [&](const Json& row) {
         const QString name = name_key(to_text(member(row, "name")));
         return (name.isEmpty() || name == name_key(account.name())) &&
-               path_key(join_path(root, first_text(row, "profile_dir", "账号目录"))) == path_key(account.profile());
+               path_key(join_path(root, first_text(row, {"profile_dir", "账号目录"}))) == path_key(account.profile());
     });
 }
 

@@ -127,6 +127,18 @@ void JobControl::stop_account_tasks(const QString& account_name, const publishin
     });
 }
 
+void JobControl::stop_profile_jobs(const QString& profile_dir) {
+    std::vector<JobKey> keys;
+    for (const QueuedJob& job : context_.jobs.task_queue()) {
+        if (job.context.account.profile_dir == profile_dir) keys.push_back(job.key);
+    }
+    for (const auto& [key, job] : context_.jobs.running_tasks()) {
+        if (job.context.account.profile_dir == profile_dir) keys.push_back(key);
+    }
+    stop_jobs(keys, JobState::Stopped);
+    dispatcher_.schedule_task_pump();
+}
+
 void JobControl::stop_active_sms_verification_account() {
     const std::optional<SmsVerification> active = sms_.active_sms_verification();
     if (!active) return;

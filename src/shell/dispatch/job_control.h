@@ -25,6 +25,8 @@ public:
     StoppedJobs stop_jobs(const std::vector<JobKey>& keys, JobState end_state);
 
     void stop_account_tasks(const QString& account_name, const publishing::AccountStop& stop);
+    // Of every task, for an account that is about to go. Without a question or a log line.
+    void stop_profile_jobs(const QString& profile_dir);
     void stop_active_sms_verification_account();
 
 private:

@@ -16,13 +16,6 @@ bool JobTable::is_queued(const JobKey& key) const {
     return std::ranges::find(task_queue_, key, &QueuedJob::key) != task_queue_.end();
 }
 
-std::set<QString> JobTable::active_profile_dirs() const {
-    std::set<QString> profiles;
-    for (const QueuedJob& job : task_queue_) profiles.insert(job.context.account.profile_dir);
-    for (const auto& [key, job] : running_tasks_) profiles.insert(job.context.account.profile_dir);
-    return profiles;
-}
-
 QueuedJob JobTable::take_queued(size_t position) {
     QueuedJob job = std::move(task_queue_.at(position));
     task_queue_.erase(task_queue_.begin() + static_cast<std::ptrdiff_t>(position));

@@ -46,8 +46,6 @@ public:
     bool is_active(const JobKey& key) const { return is_running(key) || is_queued(key); }
     // Nothing waits and nothing runs.
     bool idle() const { return task_queue_.empty() && running_tasks_.empty(); }
-    // The accounts with a job that waits or runs.
-    std::set<QString> active_profile_dirs() const;
 
     void enqueue(QueuedJob job) { task_queue_.push_back(std::move(job)); }
     QueuedJob take_queued(size_t position);

@@ -73,6 +73,12 @@ QLabel* make_label(const QString& text, const QString& style) {
     return label;
 }
 
+QLabel* make_note(const QString& text, const QString& style) {
+    QLabel* note = make_label(text, style);
+    note->setWordWrap(true);
+    return note;
+}
+
 QLabel* make_bold_label(const QString& text) {
     return make_label(text, "bold");
 }

@@ -33,6 +33,8 @@ QPushButton* make_button(const QString& caption, const QString& style, const Rec
 // Plain text, whatever it is given later. `style` is "title" or "muted".
 QLabel* make_label(const QString& text = {}, const QString& style = {});
 QLabel* make_bold_label(const QString& text);
+// The same, wrapped at the width it is given.
+QLabel* make_note(const QString& text = {}, const QString& style = "muted");
 // A page's bold name over a grey line about it.
 QLabel* make_heading(const QString& title, const QString& note);
 QFrame* make_card();

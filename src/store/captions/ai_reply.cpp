@@ -30,13 +30,6 @@ Json parse_content(QString content) {
     throw RuntimeError("AI 返回的文案格式无法识别，请重试。");
 }
 
-QString first_text(const Json& entry, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        if (const QString text = trim(to_text(member(entry, key))); !text.isEmpty()) return text;
-    }
-    return {};
-}
-
 QStringList topics_of(const Json& entry) {
     for (const char* key : {"topics", "topic", "话题"}) {
         if (!entry.contains(key)) continue;

@@ -8,19 +8,15 @@ namespace vantelo::toolbox {
 namespace {
 
 using shell::make_label;
-
-QLabel* wrapped(const QString& text, const QString& style) {
-    QLabel* label = make_label(text, style);
-    label->setWordWrap(true);
-    return label;
-}
+using shell::make_note;
 
 QWidget* build_header() {
     QFrame* panel = shell::make_card();
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(make_label("媒体工具箱", "title"));
-    layout->addWidget(wrapped("视频素材在本地完成预处理，再进入发布任务；原文件始终保持不变", "muted"));
-    layout->addWidget(wrapped("● 所有媒体都在本地处理；原视频不修改、不覆盖，每个视频单独生成输出文件夹。", "banner"));
+    layout->addWidget(make_note("视频素材在本地完成预处理，再进入发布任务；原文件始终保持不变", "muted"));
+    layout->addWidget(
+        make_note("● 所有媒体都在本地处理；原视频不修改、不覆盖，每个视频单独生成输出文件夹。", "banner"));
     return panel;
 }
 
@@ -32,7 +28,7 @@ QWidget* build_tool_card(const ToolDescription& tool, std::function<void()> open
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addWidget(make_label(tool.icon, "toolIcon"));
     layout->addWidget(make_label(tool.title, "title"));
-    layout->addWidget(wrapped(tool.description, "muted"), 1);
+    layout->addWidget(make_note(tool.description, "muted"), 1);
     layout->addWidget(shell::make_button(fmt("进入{}  →", tool.title), "primary", card, std::move(open)));
     return card;
 }
@@ -48,7 +44,7 @@ QWidget* build_steps() {
         if (row->count() > 0) row->addWidget(make_label("→", "muted"));
         auto* step = new QVBoxLayout;
         step->addWidget(shell::make_bold_label(heading));
-        step->addWidget(wrapped(text, "muted"));
+        step->addWidget(make_note(text, "muted"));
         row->addLayout(step, 1);
     }
     return panel;

@@ -14,6 +14,7 @@ namespace {
 
 using shell::make_button;
 using shell::make_label;
+using shell::make_note;
 
 constexpr int TICK_COLUMN = 0;
 constexpr int NAME_COLUMN = 1;

@@ -9,6 +9,7 @@
 namespace vantelo::violation {
 
 using shell::make_button;
+using shell::make_note;
 
 DatasetView::DatasetView(const QStringList& headers, int page_size, const QString& keyword_hint)
     : page_size_(page_size), table_(shell::make_table(QStringList{"选择"} + headers)) {
@@ -133,12 +134,6 @@ void refill_choices(QComboBox& combo, const QStringList& entries) {
     combo.clear();
     combo.addItems(QStringList{first} + entries);
     combo.setCurrentText(chosen);
-}
-
-QLabel* make_note(const QString& text, const QString& style) {
-    QLabel* note = shell::make_label(text, style);
-    note->setWordWrap(true);
-    return note;
 }
 
 QWidget* in_scroll_area(QLayout* content) {

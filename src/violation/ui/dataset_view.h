@@ -53,8 +53,6 @@ private:
 
 // Keeps the first entry, and the choice when it is still offered.
 void refill_choices(QComboBox& combo, const QStringList& entries);
-// A line of text that wraps; `style` names its rule in the style sheet.
-QLabel* make_note(const QString& text, const QString& style);
 QWidget* in_scroll_area(QLayout* content);
 
 }  // namespace vantelo::violation

@@ -13,6 +13,7 @@ namespace {
 
 using shell::make_button;
 using shell::make_label;
+using shell::make_note;
 
 constexpr int RANKED_ACCOUNTS = 10;
 

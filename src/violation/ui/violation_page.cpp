@@ -9,6 +9,8 @@
 namespace vantelo::violation {
 namespace {
 
+using shell::make_note;
+
 QWidget* build_banner() {
     auto* heading = new QVBoxLayout;
     heading->addWidget(shell::make_label("短视频违规监控", "title"));

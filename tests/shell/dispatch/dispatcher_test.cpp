@@ -57,6 +57,20 @@ TEST_F(Dispatch, AnAccountOrAPortIsNeverInTwoJobs) {
     EXPECT_FALSE(try_launch());
 }
 
+TEST_F(Dispatch, AnAccountAboutToGoLeavesEveryTaskAndTheOthersStay) {
+    const QString profile = add_account("甲").profile_dir;
+    start_task("一", {"甲"});
+    const QString waiting = start_task("二", {"甲"});
+    const QString other = start_task("三", {"乙"});
+    const Turn running = launch();
+    ASSERT_EQ(running.key.task_name(), "一.xlsx");
+
+    desk.control.stop_profile_jobs(profile);
+    EXPECT_TRUE(running.stop_requested());
+    EXPECT_EQ(state(waiting), "已停止");
+    EXPECT_EQ(state(other), "排队中");
+}
+
 TEST_F(Dispatch, LaunchesAreSpacedAndLimited) {
     desk.options.max_workers = 3;
     for (const QString name : {"甲", "乙", "丙", "丁"}) start_task(name, {name});

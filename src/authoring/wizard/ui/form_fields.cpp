@@ -70,12 +70,6 @@ QFormLayout* inner_form(QWidget* panel) {
     return form;
 }
 
-QLabel* make_note(const QString& text) {
-    QLabel* note = shell::make_label(text, "muted");
-    note->setWordWrap(true);
-    return note;
-}
-
 QScrollArea* scrolling(QWidget* content) {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
@@ -87,7 +81,7 @@ QScrollArea* scrolling(QWidget* content) {
 QVBoxLayout* section_intro(QWidget* page, const QString& title, const QString& description) {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(shell::make_label(title, "title"));
-    layout->addWidget(make_note(description));
+    layout->addWidget(shell::make_note(description));
     return layout;
 }
 

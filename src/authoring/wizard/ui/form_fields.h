@@ -37,7 +37,6 @@ Control* add_field(QFormLayout* form, const QString& label, Control* control) {
 QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, QWidget* parent = nullptr);
 // For a panel that lies inside another form.
 QFormLayout* inner_form(QWidget* panel);
-QLabel* make_note(const QString& text = {});
 QScrollArea* scrolling(QWidget* content);
 // Lays out a step of the wizard, with its title and description at the top.
 QVBoxLayout* section_intro(QWidget* page, const QString& title, const QString& description);
