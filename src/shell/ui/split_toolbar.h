@@ -12,6 +12,9 @@ public:
     // `first` stretches and goes on top when the rows are stacked.
     SplitToolbar(QHBoxLayout* first, QHBoxLayout* second, QWidget* parent = nullptr);
 
+    // What the stacked rows need, also while they stand side by side: a narrower place makes them stack.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
