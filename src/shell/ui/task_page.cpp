@@ -8,6 +8,7 @@
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/run_log_card.h"
 #include "shell/ui/sms_banner.h"
+#include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::shell {
@@ -65,13 +66,13 @@ QWidget* TaskPage::build_task_card() {
 
     QFrame* card = make_card();
     auto* layout = new QVBoxLayout(card);
-    layout->addLayout(build_task_actions());
+    layout->addWidget(build_task_actions());
     layout->addWidget(task_table_, 1);
     layout->addWidget(task_pagination_);
     return card;
 }
 
-QLayout* TaskPage::build_task_actions() {
+QWidget* TaskPage::build_task_actions() {
     auto* filter = new QComboBox;
     filter->addItems({"全部", "未执行", "已执行", "异常任务"});
     filter->setMinimumWidth(110);
@@ -83,22 +84,23 @@ QLayout* TaskPage::build_task_actions() {
     start_selected_tasks_button_ =
         make_button("全部开始", "primary", this, [this] { batch_.start_selected_tasks(list_.selected_paths()); });
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(make_bold_label("已生成的发布任务"));
-    row->addWidget(make_button("全选 / 取消全选", {}, this, [this] {
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(make_bold_label("已生成的发布任务"));
+    choice->addWidget(make_button("全选 / 取消全选", {}, this, [this] {
         list_.toggle_all_tasks(task_table_->shown_paths());
         refresh_task_page();
     }));
-    row->addWidget(
+    choice->addWidget(
         make_button("删除所选任务", "danger", this, [this] { batch_.delete_selected_tasks(list_.selected_paths()); }));
-    row->addWidget(make_label("任务状态"));
-    row->addWidget(filter);
-    row->addWidget(start_selected_tasks_button_);
-    row->addWidget(
+    choice->addWidget(make_label("任务状态"));
+    choice->addWidget(filter);
+    choice->addStretch();
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(start_selected_tasks_button_);
+    actions->addWidget(
         make_button("全部停止", "danger", this, [this] { batch_.stop_selected_tasks(list_.selected_paths()); }));
-    row->addStretch();
-    row->addWidget(make_button("打开任务表格目录", {}, this, &TaskPage::open_task_folder));
-    return row;
+    actions->addWidget(make_button("打开任务表格目录", {}, this, &TaskPage::open_task_folder));
+    return new SplitToolbar(choice, actions);
 }
 
 void TaskPage::refresh_task_page() {

@@ -44,7 +44,7 @@ private:
     QWidget* build_heading();
     QLayout* build_summary();
     QWidget* build_task_card();
-    QLayout* build_task_actions();
+    QWidget* build_task_actions();
     void run_row_action(const QString& task_path, TaskTable::Action action);
     void open_task_folder();
     void show_preparing(bool preparing);

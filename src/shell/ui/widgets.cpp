@@ -48,6 +48,8 @@ void fit_header_captions(QTableView& table) {
         widest_stretched = std::max(widest_stretched, metrics.horizontalAdvance(caption) + CAPTION_PADDING);
         ++stretched;
     }
+    // Then no column is narrower than its caption, and the table scrolls inside itself.
+    if (stretched == header.count()) return header.setMinimumSectionSize(widest_stretched);
     const int row_numbers = !table.verticalHeader()->isHidden() ? ROW_NUMBER_WIDTH : 0;
     table.setMinimumWidth(fixed_width + stretched * widest_stretched + row_numbers + 2 * table.frameWidth());
 }

@@ -14,8 +14,9 @@ QTableWidget* readable_table(QTableWidget* table);
 // A readable table that cannot be edited and selects whole rows.
 QTableWidget* make_table(const QStringList& headers);
 
-// Keeps the table wide enough for the captions of its stretched columns, so that in a narrow window it scrolls
-// instead of cutting them. Call it once the columns have their modes and widths.
+// Keeps the stretched columns wide enough for their captions, so that in a narrow window the table scrolls instead of
+// cutting them: inside itself when every column stretches, else with what holds it. Call it once the columns have
+// their modes and widths.
 void fit_header_captions(QTableView& table);
 
 // Lays `page` out as a page of the main window.

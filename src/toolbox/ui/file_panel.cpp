@@ -35,7 +35,9 @@ FilePanel::FilePanel(shell::Prompts& prompts)
     header->setSectionResizeMode(NAME, QHeaderView::Stretch);
     header->setSectionResizeMode(ACTION, QHeaderView::Fixed);
     header->resizeSection(ACTION, 92);
-    shell::fit_header_captions(*table_);
+    // In a narrow window the stretched name column gives way first: it keeps its caption, and the table scrolls.
+    header->ensurePolished();
+    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance("视频文件") + 28);
     table_->setMinimumHeight(320);
 
     auto* heading = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "shell/ui/elided_label.h"
 #include "shell/ui/spin_boxes.h"
+#include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 #include "violation/rules/schedule.h"
 #include "violation/ui/dataset_view.h"
@@ -39,7 +40,7 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
     shell::fit_header_captions(*table_);
     table_->setMinimumHeight(200);
     auto* content = new QVBoxLayout;
-    content->addLayout(build_control_row());
+    content->addWidget(build_control_row());
     content->addWidget(build_schedule_card());
     content->addWidget(table_, 1);
     content->addWidget(build_footer());
@@ -53,7 +54,7 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
     show_schedule();
 }
 
-QLayout* MonitoredAccountsTab::build_control_row() {
+QWidget* MonitoredAccountsTab::build_control_row() {
     group_filter_->addItem("所有分组");
     group_filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(group_filter_, &QComboBox::currentTextChanged, this,
@@ -63,15 +64,16 @@ QLayout* MonitoredAccountsTab::build_control_row() {
     stop_button_ = make_button("停止巡检", "danger", &scans_, &ScanController::stop_violation_scan);
     stop_button_->setEnabled(false);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(make_label("账号分组"));
-    row->addWidget(group_filter_);
-    row->addWidget(make_button("全选", {}, this, [this] { select_violation_accounts(true); }));
-    row->addWidget(make_button("取消全选", {}, this, [this] { select_violation_accounts(false); }));
-    row->addStretch();
-    row->addWidget(scan_button_);
-    row->addWidget(stop_button_);
-    return row;
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(make_label("账号分组"));
+    choice->addWidget(group_filter_);
+    choice->addWidget(make_button("全选", {}, this, [this] { select_violation_accounts(true); }));
+    choice->addWidget(make_button("取消全选", {}, this, [this] { select_violation_accounts(false); }));
+    choice->addStretch();
+    auto* scan = new QHBoxLayout;
+    scan->addWidget(scan_button_);
+    scan->addWidget(stop_button_);
+    return new shell::SplitToolbar(choice, scan);
 }
 
 QWidget* MonitoredAccountsTab::build_schedule_card() {
@@ -90,12 +92,17 @@ QWidget* MonitoredAccountsTab::build_schedule_card() {
     schedule_hint_ = new shell::ElidedLabel({}, 160);
     schedule_hint_->setObjectName("muted");
 
+    auto* times = new QHBoxLayout;
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{schedule_enabled_, make_label("每天巡查时间"), schedule_times_})
+        times->addWidget(part);
+    times->addStretch();
+    auto* wait = new QHBoxLayout;
+    wait->addWidget(make_label("安全节点等待提醒"));
+    wait->addWidget(safe_wait_minutes_);
+    wait->addWidget(schedule_hint_, 1);
     QFrame* card = shell::make_card();
-    auto* row = new QHBoxLayout(card);
-    for (QWidget* part : std::initializer_list<QWidget*>{schedule_enabled_, make_label("每天巡查时间"), schedule_times_,
-                                                         make_label("安全节点等待提醒"), safe_wait_minutes_})
-        row->addWidget(part);
-    row->addWidget(schedule_hint_, 1);
+    (new QHBoxLayout(card))->addWidget(new shell::SplitToolbar(times, wait));
     return card;
 }
 

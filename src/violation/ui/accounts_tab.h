@@ -29,7 +29,7 @@ signals:
     void rules_wanted();
 
 private:
-    QLayout* build_control_row();
+    QWidget* build_control_row();
     QWidget* build_schedule_card();
     QWidget* build_footer();
 

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -232,6 +234,29 @@ void with_modal(const std::function<void()>& open, const std::function<void(QWid
     QTest::qWait(200);
 }
 
+// Runs `open`, which is to show one modal window after another, grabs each and lets `answer` deal with it.
+void grab_every_modal(Screens& screens, const QString& name, const std::function<void()>& open,
+                      const std::function<void(QWidget&)>& answer) {
+    auto seen = std::make_shared<QList<QPointer<QWidget>>>();
+    auto done = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=, &screens] {
+        if (*done) return;
+        QWidget* const modal = QApplication::activeModalWidget();
+        if (modal != nullptr && !seen->contains(modal)) {
+            seen->append(modal);
+            QTest::qWait(400);
+            screens.grab(*modal, fmt("{}-{}", name, seen->size()));
+            answer(*modal);
+        }
+        QTimer::singleShot(100, *poll);
+    };
+    QTimer::singleShot(100, *poll);
+    open();
+    *done = true;
+    QTest::qWait(200);
+}
+
 void grab_modal(Screens& screens, const QString& name, const std::function<void()>& open,
                 const std::function<void(QWidget&)>& inside = {}) {
     with_modal(open, [&](QWidget& modal) {
@@ -294,7 +319,20 @@ void shoot_wizard_parts(QWidget& wizard, Screens& screens) {
     grab_modal(screens, "wizard-locations", [&] { press(wizard, "选择地址（可多选）"); });
 }
 
-void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_path) {
+// Chooses `older_installation` and says yes to everything; the progress cannot be closed.
+void answer_import(QWidget& modal, const QString& older_installation) {
+    if (auto* chooser = qobject_cast<QFileDialog*>(&modal)) {
+        chooser->setDirectory(older_installation);
+        return static_cast<QDialog*>(chooser)->accept();
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        return (yes ? yes : box->buttons().value(0))->click();
+    }
+}
+
+void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_path,
+                   const QString& older_installation) {
     QWidget& window = app.window;
     app.window.switch_page(shell::PageId::Accounts);
     grab_modal(screens, "add-account", [&] { press(window, "＋ 添加账号"); });
@@ -334,6 +372,11 @@ void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_
     app.window.switch_page(shell::PageId::Toolbox);
     press(window, "进入视频分割  →");
     grab_modal(screens, "toolbox-add", [&] { press(window, "＋ 添加视频"); });
+
+    app.window.switch_page(shell::PageId::Accounts);
+    grab_every_modal(
+        screens, "import", [&] { press(window, "导入旧版账号"); },
+        [&](QWidget& modal) { answer_import(modal, older_installation); });
 
     app.window.switch_page(shell::PageId::Dashboard);
     grab_modal(screens, "preflight", [&] { press(window, "运行前检测"); });
@@ -379,7 +422,10 @@ int run(const QString& folder, int width, int height) {
         screens.grab_scrolled(app.window, name);
     }
     save_overview(app.window, folder);
-    shoot_dialogs(app, screens, first_task);
+    Installation older;
+    // A profile with "Local State" counts as one that holds a login.
+    platform::write_file(join_path(older.add_account("旧版软件里的成都火锅探店账号").profile_dir, "Local State"), "{}");
+    shoot_dialogs(app, screens, first_task, older.path());
     return 0;
 }
 

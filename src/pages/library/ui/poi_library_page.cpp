@@ -7,6 +7,7 @@
 
 #include "authoring/location/ui/poi_search_dialog.h"
 #include "base/text.h"
+#include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 #include "store/rules/location.h"
 
@@ -49,7 +50,7 @@ PoiLibraryPage::PoiLibraryPage(PoiStore& store, SearchClientSource search_client
     build_table();
 
     QVBoxLayout* layout = page_container(this);
-    layout->addLayout(build_controls());
+    layout->addWidget(build_controls());
     layout->addWidget(note);
     layout->addWidget(poi_library_status_);
     layout->addWidget(poi_table_, 1);
@@ -58,19 +59,20 @@ PoiLibraryPage::PoiLibraryPage(PoiStore& store, SearchClientSource search_client
     refresh_poi_library();
 }
 
-QLayout* PoiLibraryPage::build_controls() {
+QWidget* PoiLibraryPage::build_controls() {
     poi_search_ = new QLineEdit;
     poi_search_->setAccessibleName("筛选地址");
     poi_search_->setPlaceholderText("筛选已保存的 POI 名称、城市、地址或 POI ID");
     connect(poi_search_, &QLineEdit::textChanged, this, &PoiLibraryPage::poi_filter_changed);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(poi_search_, 1);
-    row->addWidget(make_button("清除筛选", {}, poi_search_, &QLineEdit::clear));
-    row->addWidget(make_button("＋ 查询并添加地址", "primary", this, [this] { prompt_add_poi(window()); }));
-    row->addWidget(make_button("全选 / 取消全选", {}, this, &PoiLibraryPage::toggle_all_pois));
-    row->addWidget(make_button("删除选中地址", "danger", this, &PoiLibraryPage::delete_selected_poi));
-    return row;
+    auto* search = new QHBoxLayout;
+    search->addWidget(poi_search_, 1);
+    search->addWidget(make_button("清除筛选", {}, poi_search_, &QLineEdit::clear));
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(make_button("＋ 查询并添加地址", "primary", this, [this] { prompt_add_poi(window()); }));
+    actions->addWidget(make_button("全选 / 取消全选", {}, this, &PoiLibraryPage::toggle_all_pois));
+    actions->addWidget(make_button("删除选中地址", "danger", this, &PoiLibraryPage::delete_selected_poi));
+    return new SplitToolbar(search, actions);
 }
 
 void PoiLibraryPage::build_table() {

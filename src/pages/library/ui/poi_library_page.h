@@ -31,7 +31,7 @@ signals:
     void status_message(const QString& text);
 
 private:
-    QLayout* build_controls();
+    QWidget* build_controls();
     void build_table();
     void fill_row(int row, const PoiItem& item);
 

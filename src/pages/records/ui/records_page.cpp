@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "base/text.h"
+#include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::pages {
@@ -18,7 +19,7 @@ PublishRecordsPage::PublishRecordsPage(PublishRecordStore& records, FailureRetry
       publish_record_table_(new PublishRecordTable) {
     QFrame* panel = make_card();
     auto* panel_layout = new QVBoxLayout(panel);
-    panel_layout->addLayout(build_toolbar());
+    panel_layout->addWidget(build_toolbar());
     panel_layout->addWidget(publish_record_table_, 1);
 
     QVBoxLayout* layout = page_container(this);
@@ -37,7 +38,7 @@ QWidget* PublishRecordsPage::build_banner() {
     return banner;
 }
 
-QLayout* PublishRecordsPage::build_toolbar() {
+QWidget* PublishRecordsPage::build_toolbar() {
     const auto refresh = &PublishRecordsPage::refresh_publish_records;
     publish_record_search_ = new QLineEdit;
     publish_record_search_->setAccessibleName("搜索记录");
@@ -48,15 +49,17 @@ QLayout* PublishRecordsPage::build_toolbar() {
     publish_record_status_->addItems({RECORD_STATUS_ANY, RECORD_STATUS_SUCCESS, RECORD_STATUS_FAILED});
     connect(publish_record_status_, &QComboBox::currentTextChanged, this, refresh);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(publish_record_search_, 1);
-    row->addWidget(publish_record_status_);
-    row->addWidget(make_button("查询", {}, this, refresh));
-    row->addWidget(make_button("一键重发失败", "primary", this,
-                               [this] { retry(publish_record_table_->selected_publish_record_ids()); }));
-    row->addWidget(make_button("删除所选记录", "danger", this, &PublishRecordsPage::delete_selected_publish_records));
-    row->addWidget(make_button("清空记录", "danger", this, &PublishRecordsPage::clear_publish_records));
-    return row;
+    auto* search = new QHBoxLayout;
+    search->addWidget(publish_record_search_, 1);
+    search->addWidget(publish_record_status_);
+    search->addWidget(make_button("查询", {}, this, refresh));
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(make_button("一键重发失败", "primary", this,
+                                   [this] { retry(publish_record_table_->selected_publish_record_ids()); }));
+    actions->addWidget(
+        make_button("删除所选记录", "danger", this, &PublishRecordsPage::delete_selected_publish_records));
+    actions->addWidget(make_button("清空记录", "danger", this, &PublishRecordsPage::clear_publish_records));
+    return new SplitToolbar(search, actions);
 }
 
 void PublishRecordsPage::refresh_publish_records() {

@@ -22,7 +22,7 @@ signals:
 
 private:
     QWidget* build_banner();
-    QLayout* build_toolbar();
+    QWidget* build_toolbar();
 
     void retry(const std::vector<qint64>& record_ids);
     void delete_selected_publish_records();
