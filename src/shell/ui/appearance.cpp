@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTranslator>
+#include <algorithm>
 
 #include "base/resource.h"
 
@@ -78,6 +82,39 @@ private:
     }
 };
 
+// Windows and dialogs are laid out for a large screen. On a smaller one a window is shrunk to the room there is and
+// moved onto it, so that its title bar and its buttons stay within reach.
+class WindowFitsScreen : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* window = qobject_cast<QWidget*>(watched);
+            if (window && window->isWindow() && (qobject_cast<QDialog*>(window) || qobject_cast<QMainWindow*>(window)))
+                fit(*window);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void fit(QWidget& window) {
+        const QScreen* screen = window.screen();
+        if (!screen) return;
+        const QRect available = screen->availableGeometry();
+        const QSize decoration = window.frameGeometry().size() - window.size();
+        const QSize room = (available.size() - decoration).expandedTo({1, 1});
+        if (window.minimumWidth() > room.width() || window.minimumHeight() > room.height())
+            window.setMinimumSize(window.minimumSize().boundedTo(room));
+        if (window.width() > room.width() || window.height() > room.height())
+            window.resize(window.size().boundedTo(room));
+        const QRect frame = window.frameGeometry();
+        const int left = std::max(std::min(frame.left(), available.right() + 1 - frame.width()), available.left());
+        const int top = std::max(std::min(frame.top(), available.bottom() + 1 - frame.height()), available.top());
+        if (left != frame.left() || top != frame.top()) window.move(left, top);
+    }
+};
+
 void install_chinese_translation() {
     auto* translator = new QTranslator(qApp);
     if (translator->load("qt_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
@@ -91,6 +128,7 @@ void apply_appearance(const AppPaths& paths) {
     install_chinese_translation();
     qApp->installEventFilter(new ChineseDialogButtonFilter(qApp));
     qApp->installEventFilter(new PlaceholderColour(qApp));
+    qApp->installEventFilter(new WindowFitsScreen(qApp));
     QApplication::setWindowIcon(QIcon(paths.app_icon()));
     QDir::setSearchPaths("assets", {paths.assets_dir(), paths.resource_assets_dir()});
     qApp->setStyleSheet(resource_text("shell/ui/style.qss"));

@@ -2,6 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QDialog>
+#include <QScreen>
+
+#include "shell/ui/appearance.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
@@ -12,6 +16,25 @@ namespace vantelo::test {
 namespace {
 
 using namespace shell;
+
+TEST(Appearance, AWindowLargerThanTheScreenIsShrunkOntoIt) {
+    apply_appearance({});
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog large;
+    large.setMinimumSize(available.size() + QSize(200, 150));
+    large.resize(available.size() + QSize(600, 300));
+    large.move(available.topLeft() + QPoint(300, 200));
+    QDialog small;
+    small.resize(available.size() / 2);
+    small.move(available.topLeft() + QPoint(10, 10));
+    large.show();
+    small.show();
+
+    EXPECT_TRUE(available.contains(large.frameGeometry()))
+        << large.frameGeometry().width() << "x" << large.frameGeometry().height();
+    EXPECT_EQ(small.size(), available.size() / 2);
+    EXPECT_EQ(small.pos(), available.topLeft() + QPoint(10, 10));
+}
 
 TEST(PaginationBar, SlicesClampsAndSignalsOnlyTheOperatorsChanges) {
     PaginationBar bar(10, {10, 0});
