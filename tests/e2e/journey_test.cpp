@@ -181,7 +181,7 @@ struct FirstDay : Installation {
                           return app->desk.jobs.idle() &&
                                  shown_field<QLabel>(pool, "总进度").text().contains("待发布 0");
                       };
-                      EXPECT_TRUE(eventually(note_states, STEP));
+                      ASSERT_TRUE(eventually(note_states, STEP));
                       EXPECT_THAT(shown_field<QLabel>(pool, "总进度").text(), HasText("完成 1　异常 1"));
                       press(pool, "关闭");
                   });
@@ -235,13 +235,15 @@ TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
         });
     });
 
-    day.add_account_by_login();
+    // A step that fails ends the test, whose other steps would only wait in vain.
+    ASSERT_NO_FATAL_FAILURE(day.add_account_by_login());
     ASSERT_TRUE(day.shows("登录正常", 10s)) << day.run_log();
-    day.make_task_in_wizard();
+    ASSERT_NO_FATAL_FAILURE(day.make_task_in_wizard());
     ASSERT_TRUE(day.shows("lunch.xlsx", 10s));
 
     press_in_row(day.app->window, "lunch.xlsx", "开始");
-    const QStringList states = day.watch_pool();
+    QStringList states;
+    ASSERT_NO_FATAL_FAILURE(states = day.watch_pool());
     EXPECT_THAT(states, testing::IsSupersetOf({"发布中", "发布完成", "发布异常"})) << day.run_log();
     ASSERT_EQ(day.submitted().size(), 1) << day.run_log();
 
@@ -253,8 +255,8 @@ TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
     ASSERT_TRUE(eventually([&] { return day.app->desk.jobs.idle(); }, STEP));
     EXPECT_THAT(day.submitted(), testing::UnorderedElementsAre("早餐.mp4", "午餐.mp4"));
 
-    day.scan_and_delete();
-    day.split_video();
+    ASSERT_NO_FATAL_FAILURE(day.scan_and_delete());
+    ASSERT_NO_FATAL_FAILURE(day.split_video());
 
     day.app->window.close();
     day.close_window();
