@@ -67,6 +67,27 @@ void press_in_row(const QWidget& root, const QString& text, const QString& capti
     throw RuntimeError("no row " + text);
 }
 
+// A cell that shows `caption`, painted as a button, in a row that shows `text`.
+void click_cell(const QWidget& root, const QString& text, const QString& caption) {
+    for (auto* view : root.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || model == nullptr) continue;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QModelIndex button;
+            bool shows_text = false;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                shows_text = shows_text || cell.data().toString().contains(text);
+                if (cell.data().toString() == caption) button = cell;
+            }
+            if (!shows_text || !button.isValid()) continue;
+            view->scrollTo(button);
+            return QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(button).center());
+        }
+    }
+    throw RuntimeError("no cell " + caption + " by " + text);
+}
+
 // Every text that the views below `root` show.
 QString shown_texts(const QWidget& root) {
     QStringList texts;
@@ -250,7 +271,7 @@ TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
     day.centre.on_event({});
     day.centre.change(NICKNAME, [](CreatorAccount& account) { account.blocker_before_click = SiteBlocker::None; });
     press(day.app->window, "发布记录");
-    press(day.app->window, "一键重发失败");
+    click_cell(day.app->window, "失败", "重发");
     ASSERT_TRUE(day.shows("已发 2 / 未发 0", STEP)) << day.run_log();
     ASSERT_TRUE(eventually([&] { return day.app->desk.jobs.idle(); }, STEP));
     EXPECT_THAT(day.submitted(), testing::UnorderedElementsAre("早餐.mp4", "午餐.mp4"));
@@ -269,7 +290,7 @@ TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
     press(day.app->window, "发布任务");
     EXPECT_TRUE(day.shows("已发 2 / 未发 0", 10s));
     press(day.app->window, "发布记录");
-    EXPECT_TRUE(day.shows("早餐.mp4", 10s));
+    EXPECT_TRUE(day.shows("已处理", 10s)) << "the retried failure";
     press(day.app->window, "违规监控");
     press_tab(day.app->window, "违规记录");
     EXPECT_TRUE(day.shows(FLAGGED, 10s));

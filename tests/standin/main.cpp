@@ -103,13 +103,14 @@ void prepare_installation(const QString& folder, CreatorCentre& centre, OtherSer
                               .chrome_path = write_chrome_wrapper(folder),
                               .ca_file = ca_file};
     add_logged_in_accounts(folder, centre, endpoints, nicknames);
+    JsonStore(paths.config_file())
+        .set_ai_copywriting_config({"deepseek", services.chat.api_base(), "demo", "demo-key"});
 
     const Json written{
         {"creator_base_url", endpoints.creator_base_url}, {"douyin_base_url", endpoints.douyin_base_url},
         {"cloud_base_url", endpoints.cloud_base_url},     {"statistics_base_url", endpoints.statistics_base_url},
         {"chrome_path", endpoints.chrome_path},           {"ca_file", endpoints.ca_file}};
     platform::write_file_atomically(join_path(paths.assets_dir(), "endpoints.json"), dump_json(written));
-    std::cout << "AI API: " << services.chat.api_base().toStdString() << " (any key)" << std::endl;
 }
 
 }  // namespace
