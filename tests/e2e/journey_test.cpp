@@ -204,6 +204,7 @@ struct FirstDay : Installation {
                       };
                       ASSERT_TRUE(eventually(note_states, STEP));
                       EXPECT_THAT(shown_field<QLabel>(pool, "总进度").text(), HasText("完成 1　异常 1"));
+                      EXPECT_THAT(shown_texts(pool), HasText("发布异常\n素材上传")) << "the failed stage";
                       press(pool, "关闭");
                   });
         return states;
