@@ -13,7 +13,7 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
       endpoints(Endpoints::load(paths.assets_dir())),
       store(paths.config_file(), clock),
       member_record(options.member_record.value_or(store.member_auth())),
-      account_service({store, endpoints, clock}, data_profiles_dir(paths.user_data_root)),
+      account_service({store, endpoints, clock, options.debug_ports}, data_profiles_dir(paths.user_data_root)),
       task_service(paths.app_dir, paths.user_data_root),
       publish_record_store(data_records_path(paths.user_data_root), clock),
       log(paths.runtime_log_file(), clock),

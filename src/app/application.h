@@ -22,6 +22,8 @@ struct ApplicationOptions {
     // Nothing: the member of the configuration.
     std::optional<MemberAuth> member_record;
     shell::DeskMachine machine;
+    // The remote-debugging ports that the accounts of this installation may take.
+    publishing::DebugPortRange debug_ports;
 };
 
 // The members are for the functions of wiring.h, which hand each feature what it needs. No feature sees this class.

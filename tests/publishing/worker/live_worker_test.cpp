@@ -6,6 +6,7 @@
 #include "support/checks.h"
 #include "support/paths.h"
 #include "support/publishing/live_job.h"
+#include "support/virtual_display.h"
 
 namespace vantelo::test {
 namespace {
@@ -39,24 +40,14 @@ struct LiveWorker : testing::Test, LiveJob {
     }
 };
 
-// An X server of the test's own, for the processes started while it lives.
-class VirtualDisplay {
+// Browsers that the test starts while it lives show their windows there.
+class BrowserDisplay {
 public:
-    VirtualDisplay() {
-        platform::set_environment_variable("VANTELO_TEST_DISPLAY",
-                                           ':' + trim(QString::fromUtf8(server_.read(60s).out)));
-    }
-    ~VirtualDisplay() {
-        platform::set_environment_variable("VANTELO_TEST_DISPLAY", {});
-        server_.terminate();
-        server_.wait(30s);
-    }
+    BrowserDisplay() { platform::set_environment_variable("VANTELO_TEST_DISPLAY", display_.name()); }
+    ~BrowserDisplay() { platform::set_environment_variable("VANTELO_TEST_DISPLAY", {}); }
 
 private:
-    platform::Process server_ =
-        platform::Process::start({.program = "Xvfb",
-                                  .arguments = {"-displayfd", "1", "-screen", "0", "1920x1080x24"},
-                                  .output = platform::Output::Capture});
+    const VirtualDisplay display_;
 };
 
 TEST_F(LiveWorker, PublishesInTurnsUpToTheDailyLimitAndSkipsDuplicatesLater) {
@@ -143,7 +134,7 @@ TEST_F(LiveWorker, AnExpiredLoginIsRestoredFromAValidBackupOnly) {
 }
 
 TEST_F(LiveWorker, SmsVerificationMovesToAVisibleBrowserAndWaitsForTheOperator) {
-    const VirtualDisplay display;
+    const BrowserDisplay display;
     add_rows(2);
     centre.change(ACCOUNT, [](CreatorAccount& account) {
         account.blocker_after_click = SiteBlocker::Sms;

@@ -66,7 +66,10 @@ void Installation::change_store(const std::function<void(JsonStore&)>& change) {
 }
 
 app::Application& Installation::open_window() {
-    app_ = std::make_unique<app::Application>(options_for_installation(path()), prompts);
+    app::ApplicationOptions options = options_for_installation(path());
+    // Accounts that the window adds take ports that no other test takes.
+    options.debug_ports = profiles_.ports();
+    app_ = std::make_unique<app::Application>(std::move(options), prompts);
     app_->window.show();
     return *app_;
 }

@@ -1,0 +1,47 @@
+#include "support/virtual_display.h"
+
+#include <gtest/gtest.h>
+#include <QGuiApplication>
+#include <iostream>
+
+#include "base/text.h"
+#include "platform/system.h"
+
+namespace vantelo::test {
+
+VirtualDisplay::VirtualDisplay()
+    : server_(platform::Process::start({.program = "Xvfb",
+                                        .arguments = {"-displayfd", "1", "-screen", "0", "1920x1080x24"},
+                                        .output = platform::Output::Capture})) {
+    // It writes the display's number once it is ready, perhaps after some complaints on its other stream.
+    QByteArray number;
+    for (int reads = 0; !number.contains('\n') && reads < 100; ++reads) {
+        const platform::ProcessOutput output = server_.read(60s);
+        number += output.out;
+        if (output.ended) break;
+    }
+    if (!number.contains('\n')) throw RuntimeError("Xvfb did not start: " + QString::fromUtf8(number));
+    name_ = ':' + trim(QString::fromUtf8(number));
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    server_.terminate();
+    server_.wait(30s);
+}
+
+bool ran_on_virtual_display(Seconds limit) {
+    if (QGuiApplication::platformName() == "xcb") return false;
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const VirtualDisplay display;
+    const platform::ProcessResult child =
+        platform::run_process({.program = platform::current_executable(),
+                               .arguments = {fmt("--gtest_filter={}.{}", test.test_suite_name(), test.name())},
+                               .environment = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}},
+                               .output = platform::Output::CaptureMerged},
+                              limit);
+    std::cout << child.out.toStdString();
+    EXPECT_EQ(child.exit_code, 0) << "the test failed on the virtual display";
+    return true;
+}
+
+}  // namespace vantelo::test
