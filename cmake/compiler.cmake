@@ -26,6 +26,10 @@ set(VANTELO_SANITIZE "" CACHE STRING "Value of -fsanitize=, or empty")
 if(VANTELO_SANITIZE)
     add_compile_options(-fsanitize=${VANTELO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VANTELO_SANITIZE})
+    if(VANTELO_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # Boost.Asio's fences, which ThreadSanitizer does not model; GCC warns of every one.
+        add_compile_options(-Wno-tsan)
+    endif()
 endif()
 
 find_program(CCACHE ccache)

@@ -12,6 +12,9 @@ case "$preset" in
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:suppressions=$sanitizers/undefined.supp}
         ;;
     tsan)
-        export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$sanitizers/threads.supp:second_deadlock_stack=1:print_suppressions=0}
+        # Qt and glibc are not built with the sanitizer, so their own copies and frees are left unchecked: their
+        # locks are invisible to it. Our code's accesses are all checked.
+        options=suppressions=$sanitizers/threads.supp:ignore_noninstrumented_modules=1:second_deadlock_stack=1
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-$options:print_suppressions=0}
         ;;
 esac

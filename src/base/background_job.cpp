@@ -83,9 +83,26 @@ const StopToken& BackgroundJob::stop() const {
     return state_->stop;
 }
 
+namespace {
+
+// Qt's event queue already delivers a report after its post, but under a lock that race detectors cannot see. Taking
+// this one on both sides shows them that the report was whole before the receiver's thread read it.
+std::mutex& handover() {
+    static std::mutex& instance = *new std::mutex;
+    return instance;
+}
+
+}  // namespace
+
 void BackgroundJob::post(std::function<void()> report) const {
     const std::lock_guard lock(state_->mutex);
-    if (state_->mailbox) QMetaObject::invokeMethod(state_->mailbox, std::move(report), Qt::QueuedConnection);
+    if (!state_->mailbox) return;
+    const std::lock_guard handing(handover());
+    auto deliver = [report = std::move(report)] {
+        { const std::lock_guard taking(handover()); }
+        report();
+    };
+    QMetaObject::invokeMethod(state_->mailbox, std::move(deliver), Qt::QueuedConnection);
 }
 
 bool BackgroundJob::running() const {

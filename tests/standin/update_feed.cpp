@@ -14,7 +14,10 @@ UpdateFeed::UpdateFeed(const QString& latest_version, int latest_code) {
             {"latest", {{"versionCode", latest_code}, {"version", latest_version}, {"notes", "<b>修复</b>若干问题"}}},
             {"deltas", Json::object()},
             {"universal", nullptr}};
-    server_.routes().Get("/latest.json", [this](const auto&, auto& response) { reply_json(response, feed); });
+    server_.routes().Get("/latest.json", [this](const auto&, auto& response) {
+        const std::lock_guard lock(feed_mutex_);
+        reply_json(response, feed);
+    });
     server_.routes().Get(
         "/go", [](const auto& request, auto& response) { response.set_redirect(request.get_param_value("to")); });
     server_.routes().Get("/package", [this](const auto& request, auto& response) {
@@ -30,11 +33,15 @@ UpdateFeed::UpdateFeed(const QString& latest_version, int latest_code) {
 }
 
 Json& UpdateFeed::add_delta(int from_code, const QString& package) {
-    return feed["deltas"][std::to_string(from_code)] = entry_for(package);
+    Json entry = entry_for(package);
+    const std::lock_guard lock(feed_mutex_);
+    return feed["deltas"][std::to_string(from_code)] = std::move(entry);
 }
 
 Json& UpdateFeed::add_universal(const QString& package) {
-    return feed["universal"] = entry_for(package);
+    Json entry = entry_for(package);
+    const std::lock_guard lock(feed_mutex_);
+    return feed["universal"] = std::move(entry);
 }
 
 Json UpdateFeed::client_config() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "support/http_server.h"
 
@@ -13,7 +14,7 @@ public:
     UpdateFeed(const QString& latest_version, int latest_code);
 
     // Each serves the file, lists it as leading to the latest build, and returns its entry of the feed.
-    // Change the feed only while no request runs.
+    // Change the feed, or an entry, only while no request runs.
     Json& add_delta(int from_code, const QString& package);
     Json& add_universal(const QString& package);
 
@@ -28,6 +29,8 @@ public:
 private:
     Json entry_for(const QString& package) const;
 
+    // The server's threads learn of a change through the program under test, which the race detector cannot follow.
+    mutable std::mutex feed_mutex_;
     std::atomic<int> downloads_ = 0;
     HttpServer server_{HttpServer::Scheme::Https};
 };
