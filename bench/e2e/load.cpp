@@ -105,7 +105,15 @@ void run_benchmarks() {
         return found;
     });
 
-    const bool finished = test::eventually([&] { return success_records(installation) >= TOTAL_POSTS; }, RUN_LIMIT);
+    // Also when some job has failed: then no browser comes back.
+    std::optional<Deadline> idle;
+    const bool finished = test::eventually(
+        [&] {
+            if (!installation.processes().browsers.empty()) idle.reset();
+            if (!idle) idle.emplace(FOREVER);
+            return success_records(installation) >= TOTAL_POSTS || idle->elapsed() > 30s;
+        },
+        RUN_LIMIT);
     // The last few records come after their posts; let the jobs end.
     test::eventually([&] { return installation.processes().browsers.empty(); }, 60s);
     const ProcessCensus::Figures figures = census->figures();
