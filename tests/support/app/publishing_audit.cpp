@@ -136,6 +136,21 @@ QStringList PublishingAudit::check_nothing_runs() {
     return faults;
 }
 
+QStringList PublishingAudit::uncounted_successes() const {
+    const TempDir copy;
+    platform::copy_file(data_config_path(installation_.path()), copy.path("config.json"));
+    const JsonStore store(copy.path("config.json"));
+    QStringList uncounted;
+    for (const PublishRecord& record :
+         PublishRecordStore(data_records_path(installation_.path())).list_records({.limit = 1'000'000})) {
+        const QString task = QFileInfo(record.task_path).fileName();
+        if (record.status == RECORD_STATUS_SUCCESS &&
+            !store.task_progress_snapshot(task).completed.contains(record.row_index))
+            uncounted << fmt("{}: {}", task, record.row_index);
+    }
+    return uncounted;
+}
+
 QStringList PublishingAudit::unrecorded_posts() const {
     return unrecorded_;
 }

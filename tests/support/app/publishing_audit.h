@@ -20,6 +20,8 @@ public:
 
     // Each post that the centre received and that has no record at all, as "account: video".
     QStringList unrecorded_posts() const;
+    // Each "成功" record whose row the configuration's progress does not count, as "task: row id".
+    QStringList uncounted_successes() const;
     int clicks() const;
 
 private:
