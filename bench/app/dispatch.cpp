@@ -1,7 +1,6 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "app/application.h"
 #include "base/text.h"
@@ -13,6 +12,7 @@
 #include "support/checks.h"
 #include "support/paths.h"
 #include "support/shell/task_files.h"
+#include "support/stall_meter.h"
 
 namespace vantelo::bench {
 namespace {
@@ -49,22 +49,6 @@ private:
     int watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 };
 
-// The longest time for which the event loop did not come round.
-class StallMeter {
-public:
-    StallMeter() {
-        since_beat_.start();
-        heartbeat_.callOnTimeout([this] { longest = std::max(longest, static_cast<double>(since_beat_.restart())); });
-        heartbeat_.start(2ms);
-    }
-
-    double longest = 0;
-
-private:
-    QElapsedTimer since_beat_;
-    QTimer heartbeat_;
-};
-
 QString account_name(int number) {
     return fmt("账号{}", number % ACCOUNTS);
 }
@@ -96,7 +80,7 @@ void measure_load(app::Application& app, const QStringList& workbooks) {
     std::vector<TaskRows> rows;
     for (const QString& path : workbooks) rows.push_back(TaskService::read_task(path));
 
-    const StallMeter stalls;
+    const test::StallMeter stalls;
     for (int index = 0; index < workbooks.size(); ++index) {
         QTimer::singleShot(index * 200ms, &app.window, [&, index] {
             app.desk.starter.execute_confirmed_task(workbooks[index], std::move(rows[index]), false);

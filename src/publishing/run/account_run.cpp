@@ -79,6 +79,9 @@ void publish_rows(const RunContext& run, RowPlan plan, RunLedger& ledger) {
 
 }  // namespace
 
+// How long the end of a run keeps trying to write the records that a full or locked disk kept back.
+constexpr Seconds UNWRITTEN_RECORD_LIMIT = 10s;
+
 RunResult run_account(const RunContext& run) {
     RunLedger ledger(run);
     if (run.job.task_rows.empty()) return ledger.result();
@@ -96,8 +99,12 @@ RunResult run_account(const RunContext& run) {
         ledger.result().account_stop = AccountStop{AccountStopReason::LoginRequired, error.message()};
     } catch (const StoppedError&) {
         ledger.result().stopped = true;
+    } catch (...) {
+        ledger.write_unwritten_records(UNWRITTEN_RECORD_LIMIT);
+        throw;
     }
     run.session.close();
+    ledger.write_unwritten_records(UNWRITTEN_RECORD_LIMIT);
     return ledger.result();
 }
 

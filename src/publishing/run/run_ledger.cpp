@@ -19,9 +19,8 @@ void RunLedger::set_state(const CurrentRow& row, RowState state) const {
     run_.store.set_task_row_runtime_status(row.id(), state);
 }
 
-void RunLedger::record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report) const {
-    try {
-        run_.records.add({.task_name = file_stem(run_.job.task_path),
+void RunLedger::record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report) {
+    unwritten_.push_back({.task_name = file_stem(run_.job.task_path),
                           .task_path = platform::resolve_path(run_.job.task_path),
                           .account_name = run_.account_name(),
                           .row_index = row.id(),
@@ -31,10 +30,34 @@ void RunLedger::record_publish_result(const CurrentRow& row, const QString& stat
                           .status = status,
                           .failure_stage = report.stage,
                           .failure_reason = report.reason,
-                          .failure_advice = report.advice});
-    } catch (const std::exception& error) {
-        run_.log("发布结果已完成，但写入发布记录失败：{}", error_message(error));
+                          .failure_advice = report.advice,
+                          // The time of the outcome, also when the record is written later.
+                          .created_at = format_timestamp(run_.clock.now())});
+    write_records();
+}
+
+bool RunLedger::write_records() {
+    while (!unwritten_.empty()) {
+        const PublishRecord& record = unwritten_.front();
+        try {
+            run_.records.add(record);
+        } catch (const std::exception& error) {
+            if (!std::exchange(front_failed_, true)) {
+                run_.log("发布结果已完成，但写入发布记录失败：{}；第 {} 条的{}记录已保留，稍后自动补写",
+                         error_message(error), record.row_index + 1, record.status);
+            }
+            return false;
+        }
+        if (std::exchange(front_failed_, false))
+            run_.log("第 {} 条的{}记录已补写", record.row_index + 1, record.status);
+        unwritten_.pop_front();
     }
+    return true;
+}
+
+void RunLedger::write_unwritten_records(Seconds limit) {
+    const Deadline deadline(run_.clock, limit);
+    while (!write_records() && !deadline.expired()) run_.clock.sleep(1s);
 }
 
 void RunLedger::mark_abnormal(const CurrentRow& row, const FailureReport& report) {

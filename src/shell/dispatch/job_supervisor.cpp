@@ -26,10 +26,11 @@ void JobSupervisor::stop_all_workers() {
     context_.jobs.running_tasks().clear();
 }
 
-// A full disk must not stop supervision. The changes stay in memory, and go out with a later save.
+// A full disk must not stop supervision. The changes stay in memory, and go out with a later save. The disk is not
+// waited for: its flushes take longer than a frame when the machine is busy.
 void JobSupervisor::with_one_save(const std::function<void()>& work) {
     try {
-        context_.store.with_one_save(work);
+        context_.store.with_one_background_save(work);
         save_failing_ = false;
     } catch (const IoError& error) {
         if (!std::exchange(save_failing_, true)) {

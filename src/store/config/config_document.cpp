@@ -1,16 +1,69 @@
 #include "store/config/config_document.h"
 
+#include <condition_variable>
+#include <optional>
+#include <thread>
+
+#include "base/error.h"
 #include "store/config/config_schema.h"
 
 namespace vantelo {
 
-ConfigDocument::ConfigDocument(const QString& path) : file_(path), root_(default_config()) {
+// Writes the newest document that it was handed; an older one that was still waiting is dropped.
+struct ConfigDocument::Writer {
+    explicit Writer(ConfigDocument& document) : thread([this, &document] { run(document); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void run(ConfigDocument& document) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return pending || stopping; });
+            if (!pending) return;
+            const auto [content, generation] = std::move(*std::exchange(pending, std::nullopt));
+            writing = true;
+            lock.unlock();
+            std::optional<QString> error;
+            try {
+                document.write(content, generation);
+            } catch (const IoError& failure) {
+                error = failure.message();
+            }
+            lock.lock();
+            writing = false;
+            if (error) failure = error;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<std::pair<Json, std::uint64_t>> pending;
+    bool writing = false;
+    bool stopping = false;
+    std::optional<QString> failure;
+    std::thread thread;
+};
+
+ConfigDocument::ConfigDocument(const QString& path) : root_(default_config()), file_(path) {
     load();
 }
 
+ConfigDocument::~ConfigDocument() = default;
+
 void ConfigDocument::load() {
     const std::lock_guard lock(mutex_);
-    root_.update(file_.read());
+    wait_for_background_save();
+    {
+        const std::lock_guard file_lock(file_mutex_);
+        root_.update(file_.read());
+    }
     repair_config(root_);
     save();
 }
@@ -19,8 +72,50 @@ void ConfigDocument::save() {
     const std::lock_guard lock(mutex_);
     unsaved_ = true;
     if (holds_ > 0) return;
-    file_.write(root_);
+    write(root_, ++generation_);
     unsaved_ = false;
+}
+
+void ConfigDocument::write(const Json& document, std::uint64_t generation) {
+    const std::lock_guard lock(file_mutex_);
+    if (generation <= written_generation_) return;
+    file_.write(document);
+    written_generation_ = generation;
+}
+
+void ConfigDocument::with_one_background_save(const std::function<void()>& work) {
+    const std::lock_guard lock(mutex_);
+    ++holds_;
+    try {
+        work();
+    } catch (...) {
+        --holds_;
+        queue_background_save();
+        throw;
+    }
+    --holds_;
+    queue_background_save();
+}
+
+void ConfigDocument::queue_background_save() {
+    if (!writer_) writer_ = std::make_unique<Writer>(*this);
+    std::unique_lock lock(writer_->mutex);
+    const std::optional<QString> failure = std::exchange(writer_->failure, std::nullopt);
+    // What the failed write held is still in memory, and goes out now.
+    unsaved_ = unsaved_ || failure.has_value();
+    if (holds_ == 0 && unsaved_) {
+        writer_->pending.emplace(root_, ++generation_);
+        unsaved_ = false;
+        lock.unlock();
+        writer_->changed.notify_all();
+    }
+    if (failure) throw IoError(*failure);
+}
+
+void ConfigDocument::wait_for_background_save() {
+    if (!writer_) return;
+    std::unique_lock lock(writer_->mutex);
+    writer_->changed.wait(lock, [this] { return !writer_->pending && !writer_->writing; });
 }
 
 void ConfigDocument::with_one_save(const std::function<void()>& work) {
@@ -37,6 +132,7 @@ void ConfigDocument::with_one_save(const std::function<void()>& work) {
 
 ConfigDocument::SaveHold ConfigDocument::hold_saves() {
     const std::lock_guard lock(mutex_);
+    wait_for_background_save();
     ++holds_;
     return SaveHold(this);
 }

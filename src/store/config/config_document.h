@@ -1,7 +1,9 @@
 // The configuration document in memory: its lock, and the rule that every change is saved.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +16,8 @@ class ConfigDocument {
 public:
     // Loads.
     explicit ConfigDocument(const QString& path);
+    // Writes what a background save still holds.
+    ~ConfigDocument();
 
     const QString& path() const { return file_.path(); }
 
@@ -25,9 +29,12 @@ public:
 
     // Runs `work` under the lock and saves once for all its changes, also when it throws.
     void with_one_save(const std::function<void()>& work);
+    // The same, but a thread of the document's own writes the file, so that the caller does not wait for the disk.
+    // Throws the IoError of an earlier background write that failed; its changes go out with this one.
+    void with_one_background_save(const std::function<void()>& work);
 
     // While one exists, changes stay in memory and nothing is written. It takes no lock, so it can last through an
-    // import that replaces the file: hold, replace, load, release.
+    // import that replaces the file: hold, replace, load, release. A background write still under way ends first.
     class SaveHold {
     public:
         SaveHold(SaveHold&& other) noexcept : document_(std::exchange(other.document_, nullptr)) {}
@@ -46,12 +53,25 @@ public:
 
 private:
     friend class ConfigSection;
+    struct Writer;
+
+    void queue_background_save();
+    void wait_for_background_save();
+    // Skips a document older than the one on disk.
+    void write(const Json& document, std::uint64_t generation);
 
     std::recursive_mutex mutex_;
-    ConfigFile file_;
     Json root_;
     int holds_ = 0;
     bool unsaved_ = false;
+    // Counts the documents handed out for writing.
+    std::uint64_t generation_ = 0;
+
+    std::mutex file_mutex_;
+    ConfigFile file_;
+    std::uint64_t written_generation_ = 0;
+
+    std::unique_ptr<Writer> writer_;
 };
 
 // The base of the classes that each operate some sections of the document.

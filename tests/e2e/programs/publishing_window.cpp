@@ -1,16 +1,61 @@
-// usage: publishing_window INSTALLATION WORKBOOK
-// The program's window with one task started, as a process that a test can kill.
+// usage: publishing_window INSTALLATION [WORKBOOK]
+// The program's window with one task started, or with every task started as the operator would ("全部开始"), as a
+// process that a test can kill. With STALL_FILE set, that file holds the longest time in milliseconds for which the
+// window's event loop did not come round, followed by a line for each stall above 50 ms: when it began, and how long
+// it was.
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
 
+#include "shell/ui/pagination_bar.h"
 #include "support/app/installation.h"
+#include "support/shell/clicks.h"
+#include "support/stall_meter.h"
+
+namespace {
+
+using namespace vantelo;
+
+void start_every_task(app::Application& app) {
+    app.window.switch_page(shell::PageId::Tasks);
+    // The last page size shows every task on one page.
+    auto* page_sizes = app.task_page.findChild<shell::PaginationBar*>()->findChild<QComboBox*>();
+    page_sizes->setCurrentIndex(page_sizes->count() - 1);
+    test::click_button(app.task_page, "全选 / 取消全选");
+    test::click_button(app.task_page, "全部开始");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    using namespace vantelo;
     platform::prepare_process();
     const QStringList arguments = platform::current_arguments();
     const QApplication qt(argc, argv);
     test::FakePrompts prompts;
     app::Application app(test::options_for_installation(arguments[1]), prompts);
-    app.desk.starter.execute_task_file(arguments[2]);
+
+    std::optional<test::StallMeter> stalls;
+    QTimer stall_report;
+    if (const QString stall_file = qEnvironmentVariable("STALL_FILE"); !stall_file.isEmpty()) {
+        stalls.emplace(5);
+        stall_report.callOnTimeout([&, stall_file] {
+            QByteArray report = QByteArray::number(stalls->longest) + '\n';
+            for (const auto& [began, length] : stalls->long_ones)
+                report += QByteArray::number(began) + ' ' + QByteArray::number(length) + '\n';
+            // Not flushed to the disk, which would stall the loop that it measures.
+            QFile file(stall_file + ".new");
+            if (file.open(QIODevice::WriteOnly) && file.write(report) == report.size()) {
+                file.close();
+                std::rename(qUtf8Printable(file.fileName()), qUtf8Printable(stall_file));
+            }
+        });
+        stall_report.start(500);
+    }
+    if (arguments.size() > 2) {
+        app.desk.starter.execute_task_file(arguments[2]);
+    } else {
+        app.window.show();
+        QTimer::singleShot(0, &app.window, [&] { start_every_task(app); });
+    }
     return QApplication::exec();
 }

@@ -171,6 +171,32 @@ TEST_F(AccountRun, CloudRowsAreDownloadedAndTheirCacheIsDeleted) {
     EXPECT_THAT(result.error->report.reason, HasText("云端素材快照与任务表当前行不匹配"));
 }
 
+TEST_F(AccountRun, ARecordThatAFullDiskKeptBackIsWrittenLater) {
+    add_rows(3);
+    SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);
+    const auto fill_disk = [&] {
+        database.exec("CREATE TRIGGER full BEFORE INSERT ON publish_records BEGIN SELECT RAISE(ABORT, 'full'); END");
+    };
+    const auto empty_disk = [&] { database.exec("DROP TRIGGER full"); };
+    // The first record waits for the second post; the last one for the end of the run.
+    fill_disk();
+    session.on_works_read = [&] {
+        if (session.rows_run.size() == 2) empty_disk();
+        if (session.rows_run.size() == 3) fill_disk();
+    };
+    clock.on_wait = [&](Seconds) {
+        if (session.rows_run.size() == 3 && !session.running) {
+            empty_disk();
+            clock.on_wait = nullptr;
+        }
+    };
+    const RunResult result = run();
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功", "3:成功")) << log();
+    EXPECT_EQ(result.success, 3);
+    EXPECT_EQ(log().count("稍后自动补写"), 2);
+    EXPECT_EQ(log().count("已补写"), 2);
+}
+
 TEST_F(AccountRun, AConfirmedPostStaysASuccessWhenItsRowCannotBeCleanedUp) {
     add_rows(2);
     SQLite::Database(records.db_path().toStdString(), SQLite::OPEN_READWRITE)

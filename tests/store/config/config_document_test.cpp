@@ -94,6 +94,31 @@ TEST_F(ConfigTest, AFailedSaveKeepsTheFileAndTheChangeGoesOutWithTheNext) {
     EXPECT_EQ(on_disk()["settings"]["max_workers"], 1);
 }
 
+TEST_F(ConfigTest, ABackgroundSaveIsReportedByTheNextAndNeverOverwritesANewerSave) {
+    auto& store = open();
+    QDir().mkdir(folder.path("config.tmp"));
+    store.with_one_background_save([&] { store.add_group("甲"); });
+    // A hold waits for the write.
+    std::optional hold(store.hold_saves());
+    hold.reset();
+    EXPECT_EQ(on_disk()["groups"].size(), 1u);
+
+    QDir().rmdir(folder.path("config.tmp"));
+    EXPECT_THROW(store.with_one_background_save([] {}), IoError);
+    store.with_one_background_save([&] { store.add_group("乙"); });
+    store.set_max_workers(5);
+    hold.emplace(store.hold_saves());
+    EXPECT_EQ(on_disk()["groups"].size(), 3u);
+    EXPECT_EQ(on_disk()["settings"]["max_workers"], 5);
+    hold.reset();
+
+    for (int group = 0; group < 20; ++group) {
+        store.with_one_background_save([&] { store.add_group(QString::number(group)); });
+    }
+    store.save();
+    EXPECT_EQ(on_disk()["groups"].size(), 23u);
+}
+
 TEST_F(ConfigTest, HeldSavesWriteOnceAndSpareAnImportedFile) {
     auto& store = open();
     const QByteArray before = folder.read("config.json");

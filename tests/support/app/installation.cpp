@@ -18,7 +18,8 @@ app::ApplicationOptions options_for_installation(const QString& folder) {
                         .readings = {.cpu = [] { return platform::CpuTimes{}; }}}};
 }
 
-Installation::Installation(CreatorCentreOptions centre_options) : centre(std::move(centre_options)) {
+Installation::Installation(CreatorCentreOptions centre_options, int accounts)
+    : centre(std::move(centre_options)), profiles_(accounts) {
     platform::run_process({.program = "cp", .arguments = {"-R", build_path("stage/."), path()}}, 120s);
     ensure_user_data_layout(path());
     const Json endpoints{{"creator_base_url", centre.url()}, {"chrome_path", profiles_.chrome_path()}};
@@ -78,8 +79,16 @@ void Installation::close_window() {
     app_.reset();
 }
 
-platform::Process Installation::start_other(const QString& program, const QStringList& arguments) {
-    return started_.emplace_back(platform::Process::start({.program = program, .arguments = arguments}));
+platform::Process Installation::start_other(const QString& program, const QStringList& arguments,
+                                            const QMap<QString, QString>& environment) {
+    return started_.emplace_back(
+        platform::Process::start({.program = program, .arguments = arguments, .environment = environment}));
+}
+
+platform::Process Installation::start_publishing_window(const QString& stall_file) {
+    QMap<QString, QString> environment;
+    if (!stall_file.isEmpty()) environment["STALL_FILE"] = stall_file;
+    return start_other(test_program("publishing_window"), {path()}, environment);
 }
 
 QStringList Installation::submitted() const {
@@ -89,12 +98,7 @@ QStringList Installation::submitted() const {
 }
 
 std::vector<platform::ProcessId> Installation::workers() const {
-    std::vector<platform::ProcessId> ids;
-    for (const platform::ProcessInfo& process : platform::list_processes()) {
-        if (process.executable == program() && publishing::is_worker_start(process.arguments))
-            ids.push_back(process.id);
-    }
-    return ids;
+    return processes().workers;
 }
 
 std::vector<platform::ProcessId> Installation::browsers(const QString& account_name) const {
@@ -110,6 +114,36 @@ std::vector<platform::ProcessId> Installation::browsers(const QString& account_n
         if (!parents.contains(parent)) ids.push_back(id);
     }
     return ids;
+}
+
+Installation::Processes Installation::processes() const {
+    const QString profile = "--user-data-dir=" + profiles_.profile_root() + "/";
+    Processes found;
+    std::map<platform::ProcessId, platform::ProcessId> parents;
+    std::set<platform::ProcessId> browsers;
+    for (const platform::ProcessInfo& process : platform::list_processes()) {
+        parents[process.id] = process.parent;
+        if (process.executable == program() && publishing::is_worker_start(process.arguments)) {
+            found.workers.push_back(process.id);
+        } else if (const QString command = process.arguments.join(' ');
+                   command.contains(profile) && !command.contains("--type=")) {
+            browsers.insert(process.id);
+        }
+    }
+    const auto within_browser = [&](platform::ProcessId id) {
+        for (int depth = 0; id > 1 && depth < 8; ++depth, id = parents[id]) {
+            if (browsers.contains(id)) return id;
+        }
+        return platform::ProcessId{0};
+    };
+    for (const auto& [id, parent] : parents) {
+        const platform::ProcessId root = within_browser(id);
+        if (root == 0) continue;
+        found.browser_trees.push_back(id);
+        // A child that has just been forked still shows its parent's command line.
+        if (root == id && !browsers.contains(parent)) found.browsers.push_back(id);
+    }
+    return found;
 }
 
 QString Installation::run_log() const {

@@ -14,7 +14,8 @@ app::ApplicationOptions options_for_installation(const QString& folder);
 
 class Installation {
 public:
-    explicit Installation(CreatorCentreOptions centre_options = {});
+    // With debug ports for `accounts` accounts.
+    explicit Installation(CreatorCentreOptions centre_options = {}, int accounts = 4);
     // Leaves no window, no worker and no Chromium behind.
     ~Installation();
 
@@ -25,7 +26,7 @@ public:
     // A key of "endpoints.json", for whatever starts afterwards.
     void set_endpoint(const char* key, const QString& value);
 
-    // Up to four, each known to the centre by the same name.
+    // As many as the constructor was told, each known to the centre by the same name.
     Account add_account(const QString& name);
     // One row with a video of its own for each entry of `row_accounts`: "{name}-{row id}.mp4". Returns the path.
     QString add_task(const QString& name, const QStringList& row_accounts,
@@ -36,7 +37,11 @@ public:
     void close_window();
     // The installed program itself, or another that is to end with the installation.
     platform::Process start(const QStringList& arguments = {}) { return start_other(program(), arguments); }
-    platform::Process start_other(const QString& program, const QStringList& arguments);
+    platform::Process start_other(const QString& program, const QStringList& arguments,
+                                  const QMap<QString, QString>& environment = {});
+    // The window as a process of its own, in which the operator has started every task. `stall_file`, when given,
+    // keeps the longest time for which its event loop did not come round.
+    platform::Process start_publishing_window(const QString& stall_file = {});
 
     // The video of every publish click that the centre received, in order.
     QStringList submitted() const;
@@ -44,6 +49,15 @@ public:
     // The main process of each Chromium on the account's profile, or on any.
     std::vector<platform::ProcessId> browsers(const QString& account_name = {}) const;
     QString run_log() const;
+
+    // From one look at the process table: the workers, the main process of each Chromium on one of the profiles, and
+    // every process of those Chromiums.
+    struct Processes {
+        std::vector<platform::ProcessId> workers;
+        std::vector<platform::ProcessId> browsers;
+        std::vector<platform::ProcessId> browser_trees;
+    };
+    Processes processes() const;
 
     CreatorCentre centre;
     FakePrompts prompts;

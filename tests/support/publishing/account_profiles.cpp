@@ -25,17 +25,24 @@ bool all_free(const publishing::DebugPortRange& range) try {
 
 }  // namespace
 
-DebugPortLease::DebugPortLease() {
-    for (int first = FIRST_LEASED_PORT; first < publishing::DOUYIN_DEBUG_PORT_END; first += PORTS_PER_LEASE) {
-        range_ = {first, first + PORTS_PER_LEASE - 1};
-        // Not the temporary folder, which each test program has to itself.
-        lock_.emplace(fmt("/tmp/vantelo-test-port-{}.lock", first));
-        if (lock_->try_lock() && all_free(range_)) return;
+DebugPortLease::DebugPortLease(int count) {
+    const int blocks = (count + PORTS_PER_LEASE - 1) / PORTS_PER_LEASE;
+    for (int first = FIRST_LEASED_PORT; first + blocks * PORTS_PER_LEASE - 1 <= publishing::DOUYIN_DEBUG_PORT_END;
+         first += PORTS_PER_LEASE) {
+        range_ = {first, first + blocks * PORTS_PER_LEASE - 1};
+        locks_.clear();
+        bool held = true;
+        for (int block = 0; held && block < blocks; ++block) {
+            // Not the temporary folder, which each test program has to itself.
+            held =
+                locks_.emplace_back(fmt("/tmp/vantelo-test-port-{}.lock", first + block * PORTS_PER_LEASE)).try_lock();
+        }
+        if (held && all_free(range_)) return;
     }
     throw RuntimeError("no debug ports left to lease");
 }
 
-TestProfiles::TestProfiles() {
+TestProfiles::TestProfiles(int ports) : lease_(ports) {
     folder_.write("chrome-starts", "");
     const QString script = fmt(R"sh(#!/bin/sh
 echo "$*" >> "$0-starts"

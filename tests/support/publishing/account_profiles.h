@@ -10,21 +10,22 @@ namespace vantelo::test {
 // A few ports of the product's range, held against all tests of all checkouts.
 class DebugPortLease {
 public:
-    DebugPortLease();
+    // Rounded up to whole blocks of four, which are what the lock files guard.
+    explicit DebugPortLease(int count = 4);
     const publishing::DebugPortRange& range() const { return range_; }
 
 private:
-    std::optional<platform::FileLock> lock_;
+    std::vector<platform::FileLock> locks_;
     publishing::DebugPortRange range_;
 };
 
 // A data root. Every Chromium on one of its profiles ends with it.
 class TestProfiles {
 public:
-    TestProfiles();
+    explicit TestProfiles(int ports = 4);
     ~TestProfiles();
 
-    // With an empty profile folder and the next leased port (there are four); not stored anywhere.
+    // With an empty profile folder and the next leased port; not stored anywhere.
     Account account(const QString& name);
 
     QString path(const QString& relative = {}) const { return folder_.path(relative); }

@@ -1,0 +1,309 @@
+// Faults at random moments of real runs: processes killed or frozen, a full disk, held locks, a slow or failing site.
+// After each, what the runs left must still hold together. VANTELO_FAULT_SEED repeats a run; the seed is printed.
+#include <SQLiteCpp/Database.h>
+#include <sys/mount.h>
+#include <QFileInfo>
+#include <random>
+
+#include "base/text.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/process_table.h"
+#include "store/data_root.h"
+#include "support/app/installation.h"
+#include "support/app/publishing_audit.h"
+#include "support/bench.h"
+#include "support/checks.h"
+
+namespace vantelo::bench {
+namespace {
+
+constexpr int ACCOUNTS = 6;
+constexpr int ROWS = 100;
+constexpr int FAULTS = 100;
+constexpr Seconds WALL_LIMIT = 1200s;
+// What is left of a full disk: enough for nothing.
+constexpr qint64 DISK_BYTES = 64 << 20;
+
+enum class Fault {
+    KillBrowser,
+    StopBrowser,
+    KillWorker,
+    StopWorker,
+    KillWindow,
+    StopWindow,
+    FullDisk,
+    LockedWorkbook,
+    LockedDatabase,
+    SlowSite,
+    FailingSite,
+};
+constexpr Fault ALL_FAULTS[] = {Fault::KillBrowser,    Fault::StopBrowser, Fault::KillWorker, Fault::StopWorker,
+                                Fault::KillWindow,     Fault::StopWindow,  Fault::FullDisk,   Fault::LockedWorkbook,
+                                Fault::LockedDatabase, Fault::SlowSite,    Fault::FailingSite};
+
+QString name_of(Fault fault) {
+    switch (fault) {
+        case Fault::KillBrowser:
+            return "kill -9 of a Chromium";
+        case Fault::StopBrowser:
+            return "SIGSTOP of a Chromium";
+        case Fault::KillWorker:
+            return "kill -9 of a worker";
+        case Fault::StopWorker:
+            return "SIGSTOP of a worker";
+        case Fault::KillWindow:
+            return "kill -9 of the window";
+        case Fault::StopWindow:
+            return "SIGSTOP of the window";
+        case Fault::FullDisk:
+            return "a full disk";
+        case Fault::LockedWorkbook:
+            return "a locked workbook";
+        case Fault::LockedDatabase:
+            return "a locked database";
+        case Fault::SlowSite:
+            return "a slow site";
+        case Fault::FailingSite:
+            return "a failing site";
+    }
+    return {};
+}
+
+std::uint32_t seed() {
+    const QString given = qEnvironmentVariable("VANTELO_FAULT_SEED");
+    return given.isEmpty() ? std::random_device()() : given.toUInt();
+}
+
+// The data folder on a small disk of its own, which a filler file can make full.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : folder_(folder) {
+        platform::rename_without_replacing(folder, saved_.path("assets"));
+        platform::make_directories(folder);
+        const QByteArray options = "size=" + QByteArray::number(DISK_BYTES);
+        if (::mount("tmpfs", folder.toUtf8().constData(), "tmpfs", 0, options.constData()) != 0)
+            throw RuntimeError("cannot mount a small disk; run as root");
+        platform::run_process({.program = "cp", .arguments = {"-R", saved_.path("assets") + "/.", folder}}, 60s);
+    }
+    ~SmallDisk() { ::umount2(folder_.toUtf8().constData(), MNT_DETACH); }
+
+    void fill() {
+        QFile filler(join_path(folder_, "filler"));
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(1 << 20, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        for (int small = 0; small < 4096 && filler.write(block.left(1024)) > 0 && filler.flush(); ++small) {
+        }
+    }
+    void empty() { QFile::remove(join_path(folder_, "filler")); }
+
+private:
+    QString folder_;
+    test::TempDir saved_;
+};
+
+class FaultRun {
+public:
+    explicit FaultRun(std::uint32_t seed) : random_(seed) {
+        for (int number = 1; number <= ACCOUNTS; ++number) {
+            const QString account = fmt("账号{}", number);
+            installation_.add_account(account);
+            accounts_ << account;
+            QStringList owners;
+            for (int row = 0; row < ROWS; ++row) owners << account;
+            tasks_ << installation_.add_task(fmt("任务{}", number), owners, {.interval = "2-4"});
+        }
+        disk_.emplace(installation_.path("assets"));
+        audit_.emplace(installation_, tasks_);
+        installation_.centre.on_event([this](const Json& event) {
+            if (event["event"] != "publish_click") return;
+            const std::lock_guard lock(mutex_);
+            clicked_during_[to_text(event["form"]["media"][0]["name"])] = last_fault_;
+        });
+    }
+
+    void run() {
+        const Deadline limit(WALL_LIMIT);
+        start_window();
+        for (int number = 1; number <= FAULTS && !limit.expired(); ++number) {
+            pause(500, 2000);
+            if (nothing_publishes()) restart_window("when every job had ended");
+            const Fault fault = pick();
+            std::fprintf(stderr, "%5.0f s, fault %d: %s\n", limit.elapsed() / 1s, number,
+                         qUtf8Printable(name_of(fault)));
+            const QString when = fmt("after fault {} ({})", number, name_of(fault));
+            {
+                const std::lock_guard lock(mutex_);
+                last_fault_ = when;
+            }
+            inject(fault, when);
+            ++injected_[fault];
+            pause(1000, 2000);
+            note(when, audit_->check());
+        }
+        window_.kill();
+        note("at the end", audit_->check_nothing_runs());
+    }
+
+    void report_results() const {
+        int total = 0;
+        for (const auto& [fault, count] : injected_) {
+            report("faults: " + name_of(fault), count, "faults");
+            total += count;
+        }
+        report("faults: injected in all", total, "faults");
+        report("faults: publish clicks seen", audit_->clicks(), "clicks");
+        for (const QString& finding : findings_) std::printf("  %s\n", qUtf8Printable(finding));
+        report_at_most("faults: broken invariants", findings_.size(), 0, "faults");
+        const std::lock_guard lock(mutex_);
+        for (const QString& post : audit_->unrecorded_posts()) {
+            const QString video = post.section(": ", 1);
+            std::printf("  %s, clicked %s\n", qUtf8Printable(post), qUtf8Printable(clicked_during_.at(video)));
+        }
+        report("faults: posts left without any record", audit_->unrecorded_posts().size(), "posts");
+        // A window killed between a worker's record and its own save of the progress leaves these. Whether one was
+        // posted again is among the broken invariants above.
+        const QStringList uncounted = audit_->uncounted_successes();
+        for (const QString& row : uncounted) std::printf("  %s\n", qUtf8Printable(row));
+        report("faults: successes that the progress does not count", uncounted.size(), "rows");
+    }
+
+private:
+    void pause(int lowest_ms, int highest_ms) {
+        system_clock().sleep(std::uniform_int_distribution(lowest_ms, highest_ms)(random_) * 1ms);
+    }
+    template <typename List>
+    auto any_of(const List& items) {
+        return items[std::uniform_int_distribution<size_t>(0, std::size(items) - 1)(random_)];
+    }
+
+    void start_window() {
+        window_ = installation_.start_publishing_window();
+        audit_->operator_started();
+        // Until some browser has started: the faults are meant for running jobs.
+        test::eventually([&] { return !installation_.processes().browsers.empty(); }, 120s);
+    }
+
+    // Ending the window ends every worker and Chromium; then the operator starts everything again.
+    void restart_window(const QString& when) {
+        std::fprintf(stderr, "restart %s\n", qUtf8Printable(when));
+        window_.kill();
+        note(when, audit_->check_nothing_runs());
+        start_window();
+    }
+
+    bool nothing_publishes() {
+        return !test::eventually([&] { return !installation_.processes().browsers.empty(); }, 10s);
+    }
+
+    Fault pick() {
+        for (;;) {
+            const Fault fault = any_of(ALL_FAULTS);
+            const test::Installation::Processes processes = installation_.processes();
+            if ((fault == Fault::KillBrowser || fault == Fault::StopBrowser) && processes.browsers.empty()) continue;
+            if ((fault == Fault::KillWorker || fault == Fault::StopWorker) && processes.workers.empty()) continue;
+            return fault;
+        }
+    }
+
+    void inject(Fault fault, const QString& when) {
+        const test::Installation::Processes processes = installation_.processes();
+        switch (fault) {
+            case Fault::KillBrowser:
+                return void(platform::kill_process(any_of(processes.browsers)));
+            case Fault::StopBrowser:
+                return freeze(any_of(processes.browsers));
+            case Fault::KillWorker:
+                return void(platform::kill_process(any_of(processes.workers)));
+            case Fault::StopWorker:
+                return freeze(any_of(processes.workers));
+            case Fault::KillWindow:
+                return restart_window(when);
+            case Fault::StopWindow:
+                return freeze(window_.id());
+            case Fault::FullDisk:
+                disk_->fill();
+                pause(2000, 6000);
+                return disk_->empty();
+            case Fault::LockedWorkbook: {
+                platform::FileLock lock(any_of(tasks_) + ".lock");
+                lock.try_lock();
+                return pause(2000, 8000);
+            }
+            case Fault::LockedDatabase: {
+                SQLite::Database database(data_records_path(installation_.path()).toStdString(), SQLite::OPEN_READWRITE,
+                                          10'000);
+                database.exec("BEGIN EXCLUSIVE");
+                pause(2000, 8000);
+                return void(database.exec("ROLLBACK"));
+            }
+            case Fault::SlowSite:
+                return change_site(any_of(accounts_), true);
+            case Fault::FailingSite:
+                return change_site(any_of(accounts_), false);
+        }
+    }
+
+    void freeze(platform::ProcessId id) {
+        platform::suspend_process(id);
+        pause(2000, 6000);
+        platform::resume_process(id);
+    }
+
+    void change_site(const QString& account, bool slow) {
+        const int choice = std::uniform_int_distribution(0, 2)(random_);
+        installation_.centre.change(account, [&](test::CreatorAccount& site) {
+            if (slow) {
+                site.page["render_ms"] = 1500;
+                site.page["upload_ms"] = 8000;
+            } else if (choice == 0) {
+                site.blocker_before_click = test::SiteBlocker::UploadFailure;
+            } else {
+                site.blocker_after_click = test::SiteBlocker::NetworkError;
+                site.listed_despite_blocker = choice == 2;
+            }
+        });
+        pause(3000, 8000);
+        installation_.centre.change(account, [](test::CreatorAccount& site) {
+            site.page.erase("render_ms");
+            site.page.erase("upload_ms");
+            site.blocker_before_click = test::SiteBlocker::None;
+            site.blocker_after_click = test::SiteBlocker::None;
+            site.listed_despite_blocker = false;
+        });
+    }
+
+    void note(const QString& when, const QStringList& found) {
+        for (const QString& finding : found) {
+            findings_ << when + ": " + finding;
+            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(when), qUtf8Printable(finding));
+        }
+    }
+
+    std::mt19937 random_;
+    test::Installation installation_{{}, ACCOUNTS};
+    QStringList accounts_;
+    QStringList tasks_;
+    std::optional<SmallDisk> disk_;
+    std::optional<test::PublishingAudit> audit_;
+    platform::Process window_;
+    std::map<Fault, int> injected_;
+    QStringList findings_;
+    mutable std::mutex mutex_;
+    QString last_fault_ = "before any fault";
+    std::map<QString, QString> clicked_during_;
+};
+
+}  // namespace
+
+void run_benchmarks() {
+    const std::uint32_t chosen = seed();
+    std::printf("faults: seed %u (VANTELO_FAULT_SEED=%u repeats it)\n", chosen, chosen);
+    FaultRun run(chosen);
+    run.run();
+    run.report_results();
+}
+
+}  // namespace vantelo::bench
