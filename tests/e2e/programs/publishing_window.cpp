@@ -9,8 +9,8 @@
 
 #include "shell/ui/pagination_bar.h"
 #include "support/app/installation.h"
-#include "support/shell/clicks.h"
 #include "support/stall_meter.h"
+#include "support/widgets.h"
 
 namespace {
 
