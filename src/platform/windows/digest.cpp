@@ -1,8 +1,8 @@
 // Windows' own hashing (CNG) in place of a library.
 #include "platform/digest.h"
 
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 
 #include "base/error.h"
 

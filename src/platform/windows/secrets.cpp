@@ -1,8 +1,8 @@
 // The user's own data protection (DPAPI): the system keeps the key with the Windows account.
 #include "platform/secrets.h"
 
-#include <windows.h>
 #include <dpapi.h>
+#include <windows.h>
 
 #include "base/error.h"
 #include "platform/windows/support.h"

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -82,11 +84,35 @@ QString from_native_path(const wchar_t* path, qsizetype size) {
     return QDir::fromNativeSeparators(text);
 }
 
+bool close_windows_of(DWORD process_id) {
+    struct Search {
+        DWORD process_id;
+        bool found = false;
+    } search{process_id};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == search.process_id && ::IsWindowVisible(window) && ::PostMessageW(window, WM_CLOSE, 0, 0)) {
+                search.found = true;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+DWORD milliseconds(Seconds limit) {
+    const double count = std::ceil(std::clamp<Seconds>(limit, 0s, 24h).count() * 1000);
+    return static_cast<DWORD>(count);
+}
+
 QString system_message(DWORD code) {
     wchar_t* buffer = nullptr;
-    const DWORD size = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD size =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     const QString text = size ? from_wide(buffer, size).trimmed() : fmt("系统错误 {}", code);
     ::LocalFree(buffer);
     return text;

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "base/event.h"
+
 namespace vantelo::platform::windows {
 
 // Owns a kernel handle. Both null and INVALID_HANDLE_VALUE count as none.
@@ -37,6 +39,12 @@ QString from_wide(const wchar_t* text, qsizetype size = -1);
 std::wstring native_path(const QString& path);
 // The prefix taken off again, with forward slashes.
 QString from_native_path(const wchar_t* path, qsizetype size = -1);
+
+// Asks the visible windows of a process to close, as the operator would. False when it has none.
+bool close_windows_of(DWORD process_id);
+
+// Milliseconds for a wait of the system, where INFINITE is one more than the longest.
+DWORD milliseconds(Seconds limit);
 
 // The system's own sentence for `code`, in the language of the system.
 QString system_message(DWORD code);
