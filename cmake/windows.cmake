@@ -6,9 +6,6 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
-# The Windows form of exported symbols, which give the stacks in crash reports their function names.
-set(CMAKE_EXE_EXPORTS_CXX_FLAG -Wl,--export-all-symbols)
-
 # In place of OpenSSL: CNG digests and random numbers, DPAPI. Then processes and their tables, links, the shell and
 # the stacks of crash reports.
 set(SYSTEM_LIBRARIES bcrypt crypt32 advapi32 user32 shell32 ole32 uuid psapi dbghelp userenv ntdll ws2_32)
