@@ -1,7 +1,9 @@
 #include "platform/fault_handler.h"
 
-#include <tlhelp32.h>
+// Before the headers that build on its types.
 #include <windows.h>
+
+#include <tlhelp32.h>
 #include <atomic>
 #include <charconv>
 #include <csignal>

@@ -1,8 +1,10 @@
 #include "platform/process_table.h"
 
+// Before the headers that build on its types.
+#include <windows.h>
+
 #include <shellapi.h>
 #include <tlhelp32.h>
-#include <windows.h>
 #include <winternl.h>
 #include <functional>
 #include <map>

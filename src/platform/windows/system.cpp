@@ -1,9 +1,11 @@
 #include "platform/system.h"
 
+// Before the headers that build on its types.
+#include <windows.h>
+
 #include <bcrypt.h>
 #include <dbghelp.h>
 #include <shellapi.h>
-#include <windows.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextCodec>
