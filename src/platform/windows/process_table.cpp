@@ -175,7 +175,10 @@ std::vector<ProcessId> descendants_of(ProcessId id) {
     if (id <= 0) return {};
     std::map<ProcessId, std::vector<ProcessId>> children;
     for (const PROCESSENTRY32W& entry : snapshot()) {
-        if (entry.th32ProcessID != entry.th32ParentProcessID) {
+        // The system gives every console program a host process of its own, which nobody of ours started.
+        const bool console_host =
+            QString::fromWCharArray(entry.szExeFile).compare("conhost.exe", Qt::CaseInsensitive) == 0;
+        if (entry.th32ProcessID != entry.th32ParentProcessID && !console_host) {
             children[entry.th32ParentProcessID].push_back(entry.th32ProcessID);
         }
     }
