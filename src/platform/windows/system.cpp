@@ -36,60 +36,12 @@ double seconds(const FILETIME& time) {
     return static_cast<double>((quint64{time.dwHighDateTime} << 32) | time.dwLowDateTime) / 1e7;
 }
 
-// The symbol table that the GNU linker leaves in the file of a module, as addresses from the module's start. Names
-// are compiler symbols until demangled.
-class ModuleSymbols {
-public:
-    explicit ModuleSymbols(HMODULE module) {
-        const auto* base = reinterpret_cast<const char*>(module);
-        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-        const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(headers);
-        const QByteArray table = read_table(module, headers->FileHeader);
-        const DWORD count = headers->FileHeader.NumberOfSymbols;
-        constexpr int ENTRY_SIZE = 18;
-        if (table.size() < qsizetype{count} * ENTRY_SIZE) return;
-        const QByteArray strings = table.mid(count * ENTRY_SIZE);
-        for (DWORD index = 0; index < count; ++index) {
-            IMAGE_SYMBOL entry;
-            std::memcpy(&entry, table.constData() + index * ENTRY_SIZE, ENTRY_SIZE);
-            index += entry.NumberOfAuxSymbols;
-            if (!ISFCN(entry.Type) || entry.SectionNumber <= 0 ||
-                entry.SectionNumber > headers->FileHeader.NumberOfSections) {
-                continue;
-            }
-            const bool is_long = entry.N.Name.Short == 0 && entry.N.Name.Long < quint64(strings.size());
-            const QByteArray name = is_long ? QByteArray(strings.constData() + entry.N.Name.Long)
-                                            : QByteArray(reinterpret_cast<const char*>(entry.N.ShortName), 8);
-            symbols_.emplace(sections[entry.SectionNumber - 1].VirtualAddress + entry.Value, name);
-        }
-    }
-
-    // The function that begins nearest below the offset.
-    QString name_at(quintptr offset) const {
-        const auto after = symbols_.upper_bound(offset);
-        return after == symbols_.begin() ? QString() : demangle(std::prev(after)->second.constData());
-    }
-
-private:
-    static QByteArray read_table(HMODULE module, const IMAGE_FILE_HEADER& header) {
-        wchar_t path[MAX_PATH]{};
-        const DWORD size = ::GetModuleFileNameW(module, path, MAX_PATH);
-        QFile file(from_wide(path, size));
-        if (header.PointerToSymbolTable == 0 || !file.open(QIODevice::ReadOnly)) return {};
-        file.seek(header.PointerToSymbolTable);
-        return file.readAll();
-    }
-
-    std::map<quintptr, QByteArray> symbols_;
-};
-
 QString symbol_name(HMODULE module, quintptr offset) {
     static std::mutex mutex;
-    static std::map<HMODULE, ModuleSymbols> modules;
+    static std::map<HMODULE, windows::ModuleSymbols> modules;
     const std::lock_guard lock(mutex);
     if (!module) return {};
-    return modules.try_emplace(module, module).first->second.name_at(offset);
+    return demangle(modules.try_emplace(module, module).first->second.name_at(offset));
 }
 
 // The module that holds an address, and the address's distance from where the module was loaded.
