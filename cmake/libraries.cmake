@@ -1,4 +1,8 @@
 # The general-purpose libraries, each under the target name that the layers link.
+if(WIN32)
+    # Static ones only: MinGW's zlib also comes as a DLL, which the programs would then need beside them.
+    set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Test)
 find_package(CURL REQUIRED)
 find_package(BZip2 REQUIRED)

@@ -4,11 +4,17 @@ enable_language(RC)
 
 # Every runtime is linked in, so that an executable runs from any folder with nothing beside it.
 add_link_options(-static -static-libgcc -static-libstdc++)
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+
+# The Windows form of exported symbols, which give the stacks in crash reports their function names.
+set(CMAKE_EXE_EXPORTS_CXX_FLAG -Wl,--export-all-symbols)
 
 # In place of OpenSSL: CNG digests and random numbers, DPAPI. Then processes and their tables, links, the shell and
 # the stacks of crash reports.
 set(SYSTEM_LIBRARIES bcrypt crypt32 advapi32 user32 shell32 ole32 uuid psapi dbghelp userenv ntdll ws2_32)
+
+# Of those, Qt leaves out the platform without a screen unless it is named; the health check and the tests use it.
+set_property(TARGET Qt5::Gui APPEND PROPERTY INTERFACE_LINK_LIBRARIES Qt5::QOffscreenIntegrationPlugin)
 
 # Debian's libzip and cpp-httplib are found through pkg-config; the cross-built ones are a CMake package and a header.
 find_package(libzip CONFIG REQUIRED)
