@@ -1,8 +1,10 @@
 // Windows' own hashing (CNG) in place of a library.
 #include "platform/digest.h"
 
-#include <bcrypt.h>
+// Before the headers that build on its types.
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include "base/error.h"
 

@@ -1,7 +1,9 @@
 #include "platform/fault_handler.h"
 
-#include <tlhelp32.h>
+// Before the headers that build on its types.
 #include <windows.h>
+
+#include <tlhelp32.h>
 #include <atomic>
 #include <charconv>
 #include <csignal>
@@ -14,7 +16,7 @@ namespace vantelo::platform {
 namespace {
 
 constexpr std::pair<DWORD, const char*> FAULTS[] = {
-    {EXCEPTION_ACCESS_VIOLATION, "Access violation"},
+    {EXCEPTION_ACCESS_VIOLATION, "Segmentation fault (access violation)"},
     {EXCEPTION_IN_PAGE_ERROR, "In-page error"},
     {EXCEPTION_ILLEGAL_INSTRUCTION, "Illegal instruction"},
     {EXCEPTION_PRIV_INSTRUCTION, "Privileged instruction"},
@@ -23,11 +25,21 @@ constexpr std::pair<DWORD, const char*> FAULTS[] = {
     {EXCEPTION_FLT_DIVIDE_BY_ZERO, "Floating-point exception"},
     {EXCEPTION_FLT_INVALID_OPERATION, "Floating-point exception"},
 };
+// What the C runtime's raise() sends, which never becomes an exception of the system.
+constexpr std::pair<int, const char*> SIGNALS[] = {
+    {SIGSEGV, "Segmentation fault"},
+    {SIGILL, "Illegal instruction"},
+    {SIGFPE, "Floating-point exception"},
+    {SIGABRT, "Aborted"},
+};
 constexpr int MAX_FRAMES = 128;
 // Room for the handler when the fault is an overflow of the stack.
 constexpr ULONG SPARE_STACK = 64 * 1024;
 
 HANDLE log_file = nullptr;
+// Read at the installation, so that the frames of the program itself are named without allocating.
+HMODULE program = nullptr;
+const windows::ModuleSymbols* program_symbols = nullptr;
 std::atomic_flag fault_in_hand;
 
 void write_text(std::string_view text) {
@@ -40,7 +52,7 @@ void write_number(quint64 number, int base) {
     write_text({digits, std::to_chars(digits, std::end(digits), number, base).ptr});
 }
 
-// "module.exe+0x1a2b [0x7ff6...]", as the symbol tools take it.
+// "module.exe+0x1a2b [0x7ff6...] symbol", the symbol as the compiler wrote it.
 void write_frame(DWORD64 address) {
     HMODULE module = nullptr;
     wchar_t path[MAX_PATH];
@@ -57,7 +69,12 @@ void write_frame(DWORD64 address) {
     write_number(address - reinterpret_cast<DWORD64>(module), 16);
     write_text(" [0x");
     write_number(address, 16);
-    write_text("]\n");
+    write_text("]");
+    if (module == program && program_symbols) {
+        write_text(" ");
+        write_text(program_symbols->name_at(address - reinterpret_cast<DWORD64>(module)));
+    }
+    write_text("\n");
 }
 
 // Walks the unwind tables from the given registers, as the system itself does for an exception.
@@ -127,10 +144,14 @@ LONG WINAPI handle_exception(EXCEPTION_POINTERS* exception) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
-void handle_abort(int) {
+void handle_signal(int number) {
     CONTEXT context{};
     ::RtlCaptureContext(&context);
-    write_fault("Aborted", 0, context);
+    for (const auto& [signal, name] : SIGNALS) {
+        if (signal == number) write_fault(name, 0, context);
+    }
+    std::signal(number, SIG_DFL);
+    std::raise(number);
 }
 
 }  // namespace
@@ -142,11 +163,14 @@ void install_fault_handler(const QString& log_path) {
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) windows::throw_system_error("无法打开", log_path);
     log_file = file.get();
+    program = ::GetModuleHandleW(nullptr);
+    static const windows::ModuleSymbols symbols(program);
+    program_symbols = &symbols;
 
     ULONG spare = SPARE_STACK;
     ::SetThreadStackGuarantee(&spare);
     ::SetUnhandledExceptionFilter(handle_exception);
-    std::signal(SIGABRT, handle_abort);
+    for (const auto& [signal, name] : SIGNALS) std::signal(signal, handle_signal);
 }
 
 }  // namespace vantelo::platform

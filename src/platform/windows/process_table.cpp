@@ -1,8 +1,10 @@
 #include "platform/process_table.h"
 
+// Before the headers that build on its types.
+#include <windows.h>
+
 #include <shellapi.h>
 #include <tlhelp32.h>
-#include <windows.h>
 #include <winternl.h>
 #include <functional>
 #include <map>
@@ -173,7 +175,10 @@ std::vector<ProcessId> descendants_of(ProcessId id) {
     if (id <= 0) return {};
     std::map<ProcessId, std::vector<ProcessId>> children;
     for (const PROCESSENTRY32W& entry : snapshot()) {
-        if (entry.th32ProcessID != entry.th32ParentProcessID) {
+        // The system gives every console program a host process of its own, which nobody of ours started.
+        const bool console_host =
+            QString::fromWCharArray(entry.szExeFile).compare("conhost.exe", Qt::CaseInsensitive) == 0;
+        if (entry.th32ProcessID != entry.th32ParentProcessID && !console_host) {
             children[entry.th32ParentProcessID].push_back(entry.th32ProcessID);
         }
     }

@@ -1,8 +1,10 @@
 // The user's own data protection (DPAPI): the system keeps the key with the Windows account.
 #include "platform/secrets.h"
 
-#include <dpapi.h>
+// Before the headers that build on its types.
 #include <windows.h>
+
+#include <dpapi.h>
 
 #include "base/error.h"
 #include "platform/windows/support.h"

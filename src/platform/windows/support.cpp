@@ -1,9 +1,11 @@
 #include "platform/windows/support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -106,6 +108,45 @@ bool close_windows_of(DWORD process_id) {
 DWORD milliseconds(Seconds limit) {
     const double count = std::ceil(std::clamp<Seconds>(limit, 0s, 24h).count() * 1000);
     return static_cast<DWORD>(count);
+}
+
+ModuleSymbols::ModuleSymbols(HMODULE module) {
+    const auto* base = reinterpret_cast<const char*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(headers);
+    const QByteArray table = read_table(module, headers->FileHeader);
+    const DWORD count = headers->FileHeader.NumberOfSymbols;
+    constexpr int ENTRY_SIZE = 18;
+    if (table.size() < qsizetype{count} * ENTRY_SIZE) return;
+    const QByteArray strings = table.mid(count * ENTRY_SIZE);
+    for (DWORD index = 0; index < count; ++index) {
+        IMAGE_SYMBOL entry;
+        std::memcpy(&entry, table.constData() + index * ENTRY_SIZE, ENTRY_SIZE);
+        index += entry.NumberOfAuxSymbols;
+        if (!ISFCN(entry.Type) || entry.SectionNumber <= 0 ||
+            entry.SectionNumber > headers->FileHeader.NumberOfSections) {
+            continue;
+        }
+        const bool is_long = entry.N.Name.Short == 0 && entry.N.Name.Long < quint64(strings.size());
+        const QByteArray name = is_long ? QByteArray(strings.constData() + entry.N.Name.Long)
+                                        : QByteArray(reinterpret_cast<const char*>(entry.N.ShortName), 8);
+        symbols_.emplace(sections[entry.SectionNumber - 1].VirtualAddress + entry.Value, name);
+    }
+}
+
+const char* ModuleSymbols::name_at(quintptr offset) const {
+    const auto after = symbols_.upper_bound(offset);
+    return after == symbols_.begin() ? "" : std::prev(after)->second.constData();
+}
+
+QByteArray ModuleSymbols::read_table(HMODULE module, const IMAGE_FILE_HEADER& header) {
+    wchar_t path[MAX_PATH]{};
+    const DWORD size = ::GetModuleFileNameW(module, path, MAX_PATH);
+    QFile file(from_wide(path, size));
+    if (header.PointerToSymbolTable == 0 || !file.open(QIODevice::ReadOnly)) return {};
+    file.seek(header.PointerToSymbolTable);
+    return file.readAll();
 }
 
 QString system_message(DWORD code) {

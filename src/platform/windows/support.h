@@ -2,7 +2,9 @@
 #pragma once
 
 #include <windows.h>
+#include <QByteArray>
 #include <QString>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -45,6 +47,18 @@ bool close_windows_of(DWORD process_id);
 
 // Milliseconds for a wait of the system, where INFINITE is one more than the longest.
 DWORD milliseconds(Seconds limit);
+
+// The symbol table that the GNU linker leaves in the file of a module, by distance from the module's start.
+class ModuleSymbols {
+public:
+    explicit ModuleSymbols(HMODULE module);
+    // The compiler's symbol of the function that begins nearest below the offset, or "". Allocates nothing.
+    const char* name_at(quintptr offset) const;
+
+private:
+    static QByteArray read_table(HMODULE module, const IMAGE_FILE_HEADER& header);
+    std::map<quintptr, QByteArray> symbols_;
+};
 
 // The system's own sentence for `code`, in the language of the system.
 QString system_message(DWORD code);

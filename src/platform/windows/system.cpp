@@ -1,13 +1,16 @@
 #include "platform/system.h"
 
-#include <bcrypt.h>
-#include <dbghelp.h>
-#include <shellapi.h>
+// Before the headers that build on its types.
 #include <windows.h>
+
+#include <bcrypt.h>
+#include <shellapi.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextCodec>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 
 #include "base/path.h"
@@ -33,57 +36,30 @@ double seconds(const FILETIME& time) {
     return static_cast<double>((quint64{time.dwHighDateTime} << 32) | time.dwLowDateTime) / 1e7;
 }
 
-// Symbols come from the debugging library where it is installed; names are compiler symbols until demangled.
-class SymbolTable {
-public:
-    static SymbolTable& instance() {
-        static SymbolTable table;
-        return table;
-    }
+QString symbol_name(HMODULE module, quintptr offset) {
+    static std::mutex mutex;
+    static std::map<HMODULE, windows::ModuleSymbols> modules;
+    const std::lock_guard lock(mutex);
+    if (!module) return {};
+    return demangle(modules.try_emplace(module, module).first->second.name_at(offset));
+}
 
-    QString name_of(void* address) {
-        const std::lock_guard lock(mutex_);  // the library serves one thread at a time
-        if (!find_) return {};
-        alignas(SYMBOL_INFOW) char buffer[sizeof(SYMBOL_INFOW) + MAX_SYM_NAME * sizeof(wchar_t)]{};
-        auto* symbol = reinterpret_cast<SYMBOL_INFOW*>(buffer);
-        symbol->SizeOfStruct = sizeof(SYMBOL_INFOW);
-        symbol->MaxNameLen = MAX_SYM_NAME;
-        DWORD64 displacement = 0;
-        if (!find_(::GetCurrentProcess(), reinterpret_cast<DWORD64>(address), &displacement, symbol)) return {};
-        return demangle(from_wide(symbol->Name, symbol->NameLen).toUtf8().constData());
-    }
-
-private:
-    using Initialize = BOOL(WINAPI*)(HANDLE, PCWSTR, BOOL);
-    using SetOptions = DWORD(WINAPI*)(DWORD);
-    using FromAddress = BOOL(WINAPI*)(HANDLE, DWORD64, PDWORD64, PSYMBOL_INFOW);
-
-    SymbolTable() {
-        const HMODULE library = ::LoadLibraryW(L"dbghelp.dll");
-        const auto function = [&](const char* name) {
-            return library ? reinterpret_cast<void*>(::GetProcAddress(library, name)) : nullptr;
-        };
-        const auto initialize = reinterpret_cast<Initialize>(function("SymInitializeW"));
-        const auto set_options = reinterpret_cast<SetOptions>(function("SymSetOptions"));
-        if (!initialize || !set_options) return;
-        set_options(SYMOPT_DEFERRED_LOADS | SYMOPT_FAIL_CRITICAL_ERRORS);
-        if (initialize(::GetCurrentProcess(), nullptr, TRUE))
-            find_ = reinterpret_cast<FromAddress>(function("SymFromAddrW"));
-    }
-
-    std::mutex mutex_;
-    FromAddress find_ = nullptr;
+// The module that holds an address, and the address's distance from where the module was loaded.
+struct Place {
+    HMODULE module = nullptr;
+    QString file;
+    quintptr offset = 0;
 };
 
-// The module's file and the address's distance from where the module was loaded.
-std::pair<QString, quintptr> place_of(void* address) {
-    HMODULE module = nullptr;
+Place place_of(void* address) {
+    Place place;
     wchar_t path[MAX_PATH]{};
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(address), &module);
-    const DWORD size = module ? ::GetModuleFileNameW(module, path, MAX_PATH) : 0;
-    return {file_name(QDir::fromNativeSeparators(from_wide(path, size))),
-            reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(module)};
+                         reinterpret_cast<LPCWSTR>(address), &place.module);
+    const DWORD size = place.module ? ::GetModuleFileNameW(place.module, path, MAX_PATH) : 0;
+    place.file = file_name(QDir::fromNativeSeparators(from_wide(path, size)));
+    place.offset = reinterpret_cast<quintptr>(address) - reinterpret_cast<quintptr>(place.module);
+    return place;
 }
 
 }  // namespace
@@ -172,9 +148,9 @@ void open_with_shell(const QString& target) {
 QString describe_stack(const Stack& stack) {
     QString text;
     for (void* address : stack) {
-        const auto [module, offset] = place_of(address);
-        const QString name = SymbolTable::instance().name_of(address);
-        text += fmt("  {} ({}+0x{})\n", name.isEmpty() ? "??" : name, module, QString::number(offset, 16));
+        const Place place = place_of(address);
+        const QString name = symbol_name(place.module, place.offset);
+        text += fmt("  {} ({}+0x{})\n", name.isEmpty() ? "??" : name, place.file, QString::number(place.offset, 16));
     }
     return text;
 }

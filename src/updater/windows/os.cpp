@@ -1,10 +1,12 @@
 #include "updater/os.h"
 
+// Before the headers that build on its types.
+#include <windows.h>
+
 #include <bcrypt.h>
 #include <io.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
-#include <windows.h>
 #include <winternl.h>
 #include <QDir>
 #include <QTextCodec>
