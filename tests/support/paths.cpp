@@ -9,11 +9,11 @@ namespace vantelo::test {
 
 // Under Wine the folders are known by Unix paths, which gain their drive only here.
 QString source_path(const QString& relative) {
-    return QFileInfo(join_path(SOURCE_DIR, relative)).absoluteFilePath();
+    return join_path(QFileInfo(SOURCE_DIR).absoluteFilePath(), relative);
 }
 
 QString build_path(const QString& relative) {
-    return QFileInfo(join_path(BUILD_DIR, relative)).absoluteFilePath();
+    return join_path(QFileInfo(BUILD_DIR).absoluteFilePath(), relative);
 }
 
 QString test_program(const QString& name) {
