@@ -7,6 +7,12 @@ foreach(folder assets resources/assets)
         install(TARGETS updater RUNTIME DESTINATION ${folder})
     endif()
 endforeach()
+# The Windows program brings Qt's Chinese translation and the notices of the libraries that it holds.
+if(WIN32)
+    install(FILES /usr/share/qt5/translations/qtbase_zh_CN.qm DESTINATION translations)
+    install(DIRECTORY ${WINDOWS_PREFIX}/licenses/ DESTINATION licenses
+        PATTERN googletest.txt EXCLUDE PATTERN cpp-httplib.txt EXCLUDE)
+endif()
 install(CODE "
     if(NOT EXISTS \"\${CMAKE_INSTALL_PREFIX}/assets/config.json\")
         file(INSTALL \"${PROJECT_SOURCE_DIR}/assets/config.json\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/assets\")

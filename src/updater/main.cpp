@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLibraryInfo>
 #include <cstdio>
 
 #include "updater/os.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (!os::has_display()) throw UpdateApplyError("没有可用的图形界面，无法显示更新窗口。");
+        // Qt would also look for plugins beside the executable, in the installation that is being replaced.
+        QCoreApplication::setLibraryPaths({QLibraryInfo::location(QLibraryInfo::PluginsPath)});
         const QApplication application(argc, argv);
         UpdateProgressWindow window(*options);
         window.start();

@@ -41,9 +41,14 @@ const Certificates& certificates() {
 
 std::unique_ptr<httplib::Server> make_server(HttpServer::Scheme scheme) {
     if (scheme == HttpServer::Scheme::Http) return std::make_unique<httplib::Server>();
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     const TempDir& folder = certificates().folder;
     return std::make_unique<httplib::SSLServer>(qUtf8Printable(folder.path("server.pem")),
                                                 qUtf8Printable(folder.path("server.key")));
+#else
+    // The Windows build of the library has no TLS.
+    throw RuntimeError("测试用的服务器不支持 HTTPS。");
+#endif
 }
 
 }  // namespace

@@ -115,9 +115,11 @@ private:
     }
 };
 
+// An installation that brings Qt's translation keeps it beside the executable; otherwise it is the system's.
 void install_chinese_translation() {
     auto* translator = new QTranslator(qApp);
-    if (translator->load("qt_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    if (translator->load("qtbase_zh_CN", QApplication::applicationDirPath() + "/translations") ||
+        translator->load("qt_zh_CN", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(translator);
     }
 }
