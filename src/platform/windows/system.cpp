@@ -106,6 +106,11 @@ bool running_as_root() {
     return false;
 }
 
+// Chrome takes its file names in UTF-16 from Windows, whatever the code page is.
+QMap<QString, QString> utf8_locale_environment() {
+    return {};
+}
+
 MemoryReading physical_memory() {
     MEMORYSTATUSEX status{.dwLength = sizeof(MEMORYSTATUSEX)};
     if (!::GlobalMemoryStatusEx(&status)) throw IoError("无法读取系统内存信息。");
