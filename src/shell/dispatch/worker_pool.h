@@ -63,6 +63,9 @@ public:
     int slot_count() const { return static_cast<int>(slots_.size()); }
     // Profiles whose Chrome a reaper is still to close. It would close a new one just as well.
     std::set<QString> closing_profiles() const;
+    // Retires the slots that serve the profile and waits until their processes and the profile's Chrome are gone,
+    // so that none of them can start that Chrome again. False when `limit` passed first.
+    bool retire_profile_slots(const QString& profile_dir, Seconds limit);
 
 signals:
     // A slot or a profile has become free.
