@@ -52,6 +52,8 @@ public:
     void launch(int slot_id, std::function<publishing::AccountJob()> make_job);
     // Why the slot's job never reached its worker; nothing while all is well.
     std::optional<QString> launch_error(int slot_id) const;
+    // False once the slot has been retired.
+    bool holds_slot(int slot_id) const { return slots_.contains(slot_id); }
 
     void release_reusable_worker_slot(int slot_id);
     // Also closes the Chrome of the job that held the slot.

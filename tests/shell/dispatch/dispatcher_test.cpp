@@ -77,6 +77,8 @@ TEST_F(Dispatch, AnAccountAboutToGoLeavesEveryTaskAndTheOthersStay) {
 
     desk.supervisor.poll_account_workers();
     EXPECT_EQ(state(running), "已停止");
+    EXPECT_THAT(log_text(), HasText("账号任务结束：一.xlsx / 甲"));
+    EXPECT_THAT(log_text(), Not(HasText("异常")));
 }
 
 TEST_F(Dispatch, LaunchesAreSpacedAndLimited) {
