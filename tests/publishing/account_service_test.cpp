@@ -109,6 +109,19 @@ TEST_F(Accounts, ARefusedProxyOrLabelStartsAndCreatesNothing) {
     EXPECT_THAT(profiles.chrome_starts(), ElementsAre());
 }
 
+// As a publishing run's Chrome is just after its start: on the profile, but not yet on the account's port.
+TEST_F(Accounts, AChromeThatIsStillStartingIsClosedBeforeItsFolderGoes) {
+    const Account account = profiles.account("店 a");
+    store.upsert_account(account);
+    platform::Process::start(
+        {.program = profiles.chrome_path(), .arguments = {"--user-data-dir=" + account.profile_dir}});
+    ASSERT_TRUE(eventually([&] { return !profile_process_ids(account.profile_dir).empty(); }));
+
+    EXPECT_TRUE(service.delete_account(account));
+    EXPECT_THAT(profile_process_ids(account.profile_dir), ElementsAre());
+    EXPECT_FALSE(QFile::exists(account.profile_dir));
+}
+
 TEST_F(Accounts, AFolderOutsideTheProfileRootIsNeverDeleted) {
     for (const QString& folder : {profiles.profile_root(), profiles.profile_root() + "/.."}) {
         store.upsert_account({.name = "旧店", .profile_dir = folder});

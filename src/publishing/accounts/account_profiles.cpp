@@ -21,16 +21,20 @@ QString checked_label(const QString& typed) {
     return label;
 }
 
+// Every Chrome of the profile, also one that is still starting and does not answer on its port yet.
 void quit_own_browser(const Account& account, Clock& clock) {
-    if (!chrome_debug_port_owned_by_profile(account.port, account.profile_dir)) return;
     // Its children may outlive the main process, cannot be found without it, and would write the folder anew.
     const std::vector<platform::ProcessId> processes = profile_process_ids(account.profile_dir);
-    try {
-        attach_to_debug_port(account.port, {}, clock, {}).quit();
-    } catch (const Error&) {
-        // It is ended below all the same.
+    if (chrome_debug_port_owned_by_profile(account.port, account.profile_dir)) {
+        try {
+            attach_to_debug_port(account.port, {}, clock, {}).quit();
+        } catch (const Error&) {
+            // It is ended below all the same.
+        }
     }
-    close_profile_chrome(account.profile_dir);
+    // A Chrome that is still starting forks children after any look at its tree; the rounds catch them too.
+    for (int round = 0; round < 3 && !profile_process_ids(account.profile_dir).empty(); ++round)
+        close_profile_chrome(account.profile_dir);
     platform::wait_for_processes(processes, 5s);
 }
 

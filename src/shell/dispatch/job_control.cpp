@@ -6,6 +6,9 @@
 namespace vantelo::shell {
 namespace {
 
+// Far more than a worker and its Chrome take to end; it only keeps the wait from lasting for ever.
+constexpr Seconds PROFILE_CLOSE_LIMIT = 30s;
+
 QString account_stop_label(publishing::AccountStopReason reason) {
     switch (reason) {
         case publishing::AccountStopReason::PlatformDailyLimit:
@@ -136,6 +139,9 @@ void JobControl::stop_profile_jobs(const QString& profile_dir) {
         if (job.context.account.profile_dir == profile_dir) keys.push_back(key);
     }
     stop_jobs(keys, JobState::Stopped);
+    // A stopped worker may be past its last look at the stop flag and start Chrome all the same.
+    if (!pool_.retire_profile_slots(profile_dir, PROFILE_CLOSE_LIMIT))
+        context_.log.append_log(fmt("账号工作进程未能按时结束，其浏览器可能仍在运行：{}", profile_dir));
     dispatcher_.schedule_task_pump();
 }
 

@@ -56,6 +56,9 @@ void JobSupervisor::supervise_jobs() {
 }
 
 std::optional<JobSupervisor::Ending> JobSupervisor::follow(RunningJob& job) {
+    // The stop for an account's deletion ends the worker on the spot; what it sent before still counts.
+    if (job.stopped_as && !pool_.holds_slot(job.controller.slot_id()))
+        return drain_events(job).value_or(FinishedEvent{});
     if (const auto error = pool_.launch_error(job.controller.slot_id())) return FailedEvent{*error};
     // Asked first, so that the last words of a worker that dies meanwhile are still read.
     const std::optional<int> exit_code = job.controller.worker().exit_code();

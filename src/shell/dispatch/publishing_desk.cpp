@@ -16,7 +16,7 @@ PublishingDesk::PublishingDesk(const DeskServices& services, const AppPaths& pat
       launcher(context, pool, services.accounts, paths.app_dir),
       dispatcher(context, pool, guard, launcher, sms, maintenance),
       starter(context, dispatcher, guard, maintenance, options),
-      control(context, dispatcher, sms, maintenance),
+      control(context, dispatcher, pool, sms, maintenance),
       finisher(context, control, sms, maintenance, cleanups),
       supervisor(context, pool, dispatcher, finisher, sms, maintenance, cleanups) {
     worker_timer_.callOnTimeout([this] { supervisor.poll_account_workers(); });

@@ -112,6 +112,16 @@ std::set<QString> WorkerPool::closing_profiles() const {
     return profiles;
 }
 
+bool WorkerPool::retire_profile_slots(const QString& profile_dir, Seconds limit) {
+    retire_where([&](const Slot& slot) { return slot.busy_profile == profile_dir; });
+    const Deadline deadline(limit);
+    bool closed = true;
+    for (const auto& [id, reaper] : reapers_) {
+        if (reaper.profile == profile_dir) closed = reaper.job.wait(deadline.remaining()) && closed;
+    }
+    return closed;
+}
+
 void WorkerPool::retire_where(const std::function<bool(const Slot&)>& doomed) {
     std::vector<int> ids;
     for (const auto& [id, slot] : slots_) {

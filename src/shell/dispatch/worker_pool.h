@@ -52,6 +52,8 @@ public:
     void launch(int slot_id, std::function<publishing::AccountJob()> make_job);
     // Why the slot's job never reached its worker; nothing while all is well.
     std::optional<QString> launch_error(int slot_id) const;
+    // False once the slot has been retired.
+    bool holds_slot(int slot_id) const { return slots_.contains(slot_id); }
 
     void release_reusable_worker_slot(int slot_id);
     // Also closes the Chrome of the job that held the slot.
@@ -63,6 +65,9 @@ public:
     int slot_count() const { return static_cast<int>(slots_.size()); }
     // Profiles whose Chrome a reaper is still to close. It would close a new one just as well.
     std::set<QString> closing_profiles() const;
+    // Retires the slots that serve the profile and waits until their processes and the profile's Chrome are gone,
+    // so that none of them can start that Chrome again. False when `limit` passed first.
+    bool retire_profile_slots(const QString& profile_dir, Seconds limit);
 
 signals:
     // A slot or a profile has become free.

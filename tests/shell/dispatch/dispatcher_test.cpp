@@ -64,11 +64,21 @@ TEST_F(Dispatch, AnAccountAboutToGoLeavesEveryTaskAndTheOthersStay) {
     const QString other = start_task("三", {"乙"});
     const Turn running = launch();
     ASSERT_EQ(running.key.task_name(), "一.xlsx");
+    const Turn bystander = launch();
 
     desk.control.stop_profile_jobs(profile);
     EXPECT_TRUE(running.stop_requested());
+    // Already on return: a worker that only saw the flag could still be starting the Chrome of the folder.
+    EXPECT_TRUE(running.worker->reaped);
     EXPECT_EQ(state(waiting), "已停止");
-    EXPECT_EQ(state(other), "排队中");
+    EXPECT_FALSE(bystander.stop_requested());
+    EXPECT_FALSE(bystander.worker->reaped);
+    EXPECT_EQ(state(other), "执行中");
+
+    desk.supervisor.poll_account_workers();
+    EXPECT_EQ(state(running), "已停止");
+    EXPECT_THAT(log_text(), HasText("账号任务结束：一.xlsx / 甲"));
+    EXPECT_THAT(log_text(), Not(HasText("异常")));
 }
 
 TEST_F(Dispatch, LaunchesAreSpacedAndLimited) {
