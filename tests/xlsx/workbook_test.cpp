@@ -32,6 +32,16 @@ QString saved_part(Workbook& workbook, const QString& name) {
     return ZipArchive(workbook.to_bytes()).read(name, 1 << 20);
 }
 
+// By entry name, from the archive's directory: the method and the flag bits that tell how hard it was deflated.
+std::map<QString, std::pair<int, int>> compression_of(const QByteArray& file) {
+    const auto number = [&](int at) { return static_cast<uchar>(file[at]) | static_cast<uchar>(file[at + 1]) << 8; };
+    std::map<QString, std::pair<int, int>> entries;
+    for (int at = file.indexOf("PK\x01\x02"); at >= 0; at = file.indexOf("PK\x01\x02", at + 4)) {
+        entries[file.mid(at + 46, number(at + 28))] = {number(at + 10), number(at + 8) & 0b110};
+    }
+    return entries;
+}
+
 QByteArray elaborate_file(const QByteArray& date1904) {
     return file_with({
         {"xl/workbook.xml", R"(<x:workbook><x:workbookPr date1904=")" + date1904 + R"("/>
@@ -79,6 +89,15 @@ TEST(Xlsx, EditsKeepPrefixesAndOrderAndDropTheCalculationChain) {
     EXPECT_EQ(open_bytes(workbook.to_bytes()).sheet().text(7, 3), "中");
     EXPECT_FALSE(ZipArchive(workbook.to_bytes()).contains("xl/calcChain.xml"));
     EXPECT_THAT(saved_part(workbook, "xl/_rels/workbook.xml.rels"), Not(HasText("calcChain")));
+}
+
+TEST(Xlsx, ReplacedAndAddedPartsAreDeflatedFast) {
+    constexpr std::pair<int, int> FAST_DEFLATE = {8, 0b100};
+    const auto entries =
+        compression_of(file_with({{SHEET, "<worksheet><sheetData/></worksheet>"}, {"xl/new.xml", "<a/>"}}));
+
+    EXPECT_EQ(entries.at(SHEET), FAST_DEFLATE);
+    EXPECT_EQ(entries.at("xl/new.xml"), FAST_DEFLATE);
 }
 
 TEST(Xlsx, AnyTextComesBackAsItWasWritten) {

@@ -44,6 +44,9 @@ void require(bool succeeded, zip_t* archive) {
 void put_entry(zip_t* archive, const QString& name, const QByteArray& content) {
     Source source = source_of(content);
     zip_int64_t index = locate(archive, name);
+    // libzip 1.7 forgets the level, and deflates at its slowest, when the method named is the entry's old one. A
+    // replaced entry was deflated before, so it is asked for the default method, which deflates too.
+    const zip_int32_t method = index < 0 ? ZIP_CM_DEFLATE : ZIP_CM_DEFAULT;
     if (index < 0) {
         index = zip_file_add(archive, name.toUtf8().constData(), source.get(), ZIP_FL_ENC_UTF_8);
         require(index >= 0, archive);
@@ -51,7 +54,7 @@ void put_entry(zip_t* archive, const QString& name, const QByteArray& content) {
         require(zip_file_replace(archive, index, source.get(), 0) == 0, archive);
     }
     zip_source_keep(source.get());
-    require(zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, COMPRESSION_LEVEL) == 0, archive);
+    require(zip_set_file_compression(archive, index, method, COMPRESSION_LEVEL) == 0, archive);
 }
 
 // `read` fills a buffer and returns the count, 0 at the end, or a negative number on failure.
