@@ -1,4 +1,6 @@
-// Faults at random moments of real runs: processes killed or frozen, a full disk, held locks, a slow or failing site.
+// Faults at random moments of real runs: processes killed or frozen, a dead proxy, a full disk, held locks, a slow or
+// failing site. Every account reaches the centre through one of two proxies, under a host name, since Chromium sends
+// no loopback address to a proxy; the proxies' requests arrive from an address of their own.
 // After each, what the runs left must still hold together. VANTELO_FAULT_SEED repeats a run; the seed is printed.
 #include <SQLiteCpp/Database.h>
 #include <sys/mount.h>
@@ -9,11 +11,14 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/process_table.h"
+#include "publishing/accounts/cookie_secret.h"
+#include "store/config/json_store.h"
 #include "store/data_root.h"
 #include "support/app/installation.h"
 #include "support/app/publishing_audit.h"
 #include "support/bench.h"
 #include "support/checks.h"
+#include "support/publishing/real_proxy.h"
 
 namespace vantelo::bench {
 namespace {
@@ -32,15 +37,16 @@ enum class Fault {
     StopWorker,
     KillWindow,
     StopWindow,
+    DeadProxy,
     FullDisk,
     LockedWorkbook,
     LockedDatabase,
     SlowSite,
     FailingSite,
 };
-constexpr Fault ALL_FAULTS[] = {Fault::KillBrowser,    Fault::StopBrowser, Fault::KillWorker, Fault::StopWorker,
-                                Fault::KillWindow,     Fault::StopWindow,  Fault::FullDisk,   Fault::LockedWorkbook,
-                                Fault::LockedDatabase, Fault::SlowSite,    Fault::FailingSite};
+constexpr Fault ALL_FAULTS[] = {Fault::KillBrowser,    Fault::StopBrowser,    Fault::KillWorker, Fault::StopWorker,
+                                Fault::KillWindow,     Fault::StopWindow,     Fault::DeadProxy,  Fault::FullDisk,
+                                Fault::LockedWorkbook, Fault::LockedDatabase, Fault::SlowSite,   Fault::FailingSite};
 
 QString name_of(Fault fault) {
     switch (fault) {
@@ -56,6 +62,8 @@ QString name_of(Fault fault) {
             return "kill -9 of the window";
         case Fault::StopWindow:
             return "SIGSTOP of the window";
+        case Fault::DeadProxy:
+            return "a dead proxy";
         case Fault::FullDisk:
             return "a full disk";
         case Fault::LockedWorkbook:
@@ -107,9 +115,17 @@ private:
 class FaultRun {
 public:
     explicit FaultRun(std::uint32_t seed) : random_(seed) {
+        installation_.set_endpoint("creator_base_url",
+                                   fmt("http://{}:{}", test::PROXIED_HOST, installation_.centre.port()));
+        JsonStore store(installation_.paths().config_file());
+        for (const auto& proxy : proxies_) {
+            store.upsert_proxy(tested(proxy->endpoint()));
+            store.add_group(proxy->endpoint().name);
+            store.set_group_proxies({proxy->endpoint().name}, proxy->endpoint().proxy_id);
+        }
         for (int number = 1; number <= ACCOUNTS; ++number) {
             const QString account = fmt("账号{}", number);
-            installation_.add_account(account);
+            behind_proxy(installation_.add_account(account), proxies_[number % 2]->endpoint(), store);
             accounts_ << account;
             QStringList owners;
             for (int row = 0; row < ROWS; ++row) owners << account;
@@ -142,9 +158,11 @@ public:
             ++injected_[fault];
             pause(1000, 2000);
             note(when, audit_->check());
+            note_direct_requests(when);
         }
         window_.kill();
         note("at the end", audit_->check_nothing_runs());
+        note_direct_requests("at the end");
     }
 
     void report_results() const {
@@ -171,6 +189,23 @@ public:
     }
 
 private:
+    static ProxyEndpoint tested(ProxyEndpoint proxy) {
+        proxy.status = PROXY_STATUS_OK;
+        proxy.last_ip = test::PROXY_EXIT_IP;
+        proxy.last_checked = system_clock().epoch();
+        return proxy;
+    }
+
+    void behind_proxy(Account account, const ProxyEndpoint& proxy, JsonStore& store) {
+        Json cookies = installation_.centre.cookies(account.name);
+        for (Json& cookie : cookies) cookie["domain"] = test::PROXIED_HOST;
+        account.cookie_secret = publishing::protect_cookies(cookies);
+        account.group = proxy.name;
+        account.groups = QStringList{proxy.name};
+        account.proxy_id = proxy.proxy_id;
+        store.upsert_account(account);
+    }
+
     void pause(int lowest_ms, int highest_ms) {
         system_clock().sleep(std::uniform_int_distribution(lowest_ms, highest_ms)(random_) * 1ms);
     }
@@ -223,6 +258,8 @@ private:
                 return restart_window(when);
             case Fault::StopWindow:
                 return freeze(window_.id());
+            case Fault::DeadProxy:
+                return kill_proxy(*proxies_[std::uniform_int_distribution(0, 1)(random_)], when);
             case Fault::FullDisk:
                 disk_->fill();
                 pause(2000, 6000);
@@ -252,6 +289,17 @@ private:
         platform::resume_process(id);
     }
 
+    // Dead for a moment, or for long enough that the rows behind it fail; then back on its port.
+    void kill_proxy(test::RealProxy& proxy, const QString& when) {
+        platform::kill_process(proxy.id());
+        if (std::bernoulli_distribution()(random_)) {
+            pause(1000, 4000);
+        } else {
+            pause(15000, 30000);
+        }
+        if (!test::eventually([&] { return proxy.start(); }, 60s)) note(when, {"the proxy did not start again"});
+    }
+
     void change_site(const QString& account, bool slow) {
         const int choice = std::uniform_int_distribution(0, 2)(random_);
         installation_.centre.change(account, [&](test::CreatorAccount& site) {
@@ -275,6 +323,18 @@ private:
         });
     }
 
+    // The proxies' requests arrive from their own address; any other reached the centre around a proxy.
+    void watch_for_direct_requests(test::CreatorCentre& site) {
+        site.routes().set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+            if (request.remote_addr != test::PROXY_EXIT_IP.toStdString()) ++direct_requests_;
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
+    void note_direct_requests(const QString& when) {
+        if (const int direct = direct_requests_.exchange(0))
+            note(when, {fmt("{} requests went around the proxy", direct)});
+    }
+
     void note(const QString& when, const QStringList& found) {
         for (const QString& finding : found) {
             findings_ << when + ": " + finding;
@@ -283,7 +343,12 @@ private:
     }
 
     std::mt19937 random_;
-    test::Installation installation_{{}, ACCOUNTS};
+    // Outlive the installation, which ends every worker and Chromium.
+    const std::array<std::unique_ptr<test::RealProxy>, 2> proxies_{std::make_unique<test::RealProxy>("http"),
+                                                                   std::make_unique<test::RealProxy>("socks5")};
+    std::atomic<int> direct_requests_ = 0;
+    test::Installation installation_{{.extend = [this](test::CreatorCentre& site) { watch_for_direct_requests(site); }},
+                                     ACCOUNTS};
     QStringList accounts_;
     QStringList tasks_;
     std::optional<SmallDisk> disk_;

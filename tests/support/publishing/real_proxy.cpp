@@ -31,12 +31,18 @@ RealProxy::RealProxy(const QString& protocol) {
     endpoint_.username = "operator";
     endpoint_.password_secret = protect_local_secret(PROXY_PASSWORD);
 
+    if (!start()) throw RuntimeError(command().program + " did not start");
+}
+
+bool RealProxy::start(Seconds limit) {
+    if (started_) stop();
+    started_ = true;
     platform::ProcessOptions options = command();
     options.environment = {{"LD_PRELOAD", "libnss_wrapper.so"},
                            {"NSS_WRAPPER_HOSTS", folder_.write("hosts", fmt("127.0.0.1 {}\n", PROXIED_HOST).toUtf8())}};
     process_ = platform::Process::start(options);
-    eventually([&] { return !process_.running() || accepts_connections(endpoint_.port); });
-    if (!process_.running()) throw RuntimeError(options.program + " did not start");
+    return eventually([&] { return !process_.running() || accepts_connections(endpoint_.port); }, limit) &&
+           process_.running();
 }
 
 platform::ProcessOptions RealProxy::command() const {

@@ -21,6 +21,9 @@ public:
     ~RealProxy() { stop(); }
 
     void stop();
+    // Again on the same port, after a stop or a kill. False when it does not take connections within `limit`.
+    bool start(Seconds limit = 10s);
+    platform::ProcessId id() const { return process_.id(); }
     // Untested, with the right password.
     const ProxyEndpoint& endpoint() const { return endpoint_; }
 
@@ -30,6 +33,7 @@ private:
     TempDir folder_;
     ProxyEndpoint endpoint_;
     platform::Process process_;
+    bool started_ = false;
 };
 
 }  // namespace vantelo::test
