@@ -71,7 +71,8 @@ void TaskStarter::execute_confirmed_task(const QString& task_path, TaskRows rows
 bool TaskStarter::enqueue_account_task(const AccountTaskRequest& request) {
     const RowIds own_rows = rows_by_account(*request.task_rows).value(trim(request.account.name));
     bool queued = false;
-    context_.store.with_one_save([&] { queued = enqueue(describe_task(request.task_path), request, own_rows); });
+    context_.store.with_one_background_save(
+        [&] { queued = enqueue(describe_task(request.task_path), request, own_rows); });
     return queued;
 }
 
@@ -141,7 +142,8 @@ void TaskStarter::queue_accounts(const Task& task, const std::vector<Account>& a
                                .dry_run = dry_run,
                                .task_rows = std::make_shared<const TaskRows>(std::move(rows))};
     int queued = 0;
-    context_.store.with_one_save([&] {
+    // Jobs are queued while workers run and their events are saved: waiting here for the disk would stall the window.
+    context_.store.with_one_background_save([&] {
         context_.store.set_max_workers(options_.max_workers);
         context_.store.set_headless(options_.headless);
         for (const Account& account : accounts) {
