@@ -42,6 +42,14 @@ QDateTime creation_time(const QString& path) {
     return birth.isValid() ? birth : file.lastModified();
 }
 
+qint64 free_space(const QString& path) {
+    QString existing = resolve_path(path);
+    while (!QFileInfo::exists(existing) && parent_path(existing) != existing) existing = parent_path(existing);
+    const qint64 bytes = detail::free_bytes_in_folder(existing);
+    if (bytes < 0) throw IoError("无法读取磁盘剩余空间：" + path);
+    return bytes;
+}
+
 QString resolve_path(const QString& path) {
     QString written = QDir::fromNativeSeparators(path);
     if (written == "~" || written.startsWith("~/")) written.replace(0, 1, QDir::homePath());

@@ -34,6 +34,10 @@ void remove_file(const QString& path);
 QDateTime creation_time(const QString& path);
 // On the drive that holds `path`, or would hold it.
 qint64 free_space(const QString& path);
+namespace detail {
+// What free_space asks of the system, for a folder that exists: the bytes free to us, or -1.
+qint64 free_bytes_in_folder(const QString& folder);
+}  // namespace detail
 
 // Absolute, with a leading "~" expanded and links resolved as far as the path exists. Never throws.
 QString resolve_path(const QString& path);

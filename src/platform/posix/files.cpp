@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include "base/error.h"
 #include "base/path.h"
 #include "platform/posix/support.h"
 
@@ -34,11 +32,9 @@ void flush_folder_of(const QString& path) {
 }  // namespace
 
 // Asks the file system itself: the table of mounts may lack the root, as it does inside a chroot.
-qint64 free_space(const QString& path) {
-    QString existing = resolve_path(path);
-    while (!QFileInfo::exists(existing) && parent_path(existing) != existing) existing = parent_path(existing);
+qint64 detail::free_bytes_in_folder(const QString& folder) {
     struct statvfs disk {};
-    if (::statvfs(qUtf8Printable(existing), &disk) != 0) throw IoError("无法读取磁盘剩余空间：" + path);
+    if (::statvfs(qUtf8Printable(folder), &disk) != 0) return -1;
     return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
 }
 

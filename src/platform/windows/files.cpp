@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "base/clock.h"
-#include "base/error.h"
 #include "base/path.h"
 #include "platform/windows/support.h"
 
@@ -140,14 +139,10 @@ QString path_key(const QString& path) {
     return resolve_path(path).toLower();
 }
 
-// Of the nearest folder that exists: a path that is still to be made lies on the same disk as its parent.
-qint64 free_space(const QString& path) {
-    QString existing = resolve_path(path);
-    while (!QFileInfo::exists(existing) && parent_path(existing) != existing) existing = parent_path(existing);
-    const std::wstring folder = windows::wide(QDir::toNativeSeparators(existing) + "\\");
+qint64 detail::free_bytes_in_folder(const QString& folder) {
+    const std::wstring name = windows::wide(QDir::toNativeSeparators(folder) + "\\");
     ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
-        throw IoError("无法读取磁盘剩余空间：" + path);
+    if (!::GetDiskFreeSpaceExW(name.c_str(), &available, nullptr, nullptr)) return -1;
     return static_cast<qint64>(available.QuadPart);
 }
 
