@@ -1,6 +1,10 @@
 #include "publishing/run/works_list.h"
 
+#include <QSet>
+
+#include "creator_page/steps/mention_text.h"
 #include "store/rules/publish_errors.h"
+#include "store/rules/work_title.h"
 
 namespace vantelo::publishing {
 namespace {
@@ -18,19 +22,46 @@ WorksSnapshot first_work(const WorksPage& page) {
     return {parts.join('|'), label};
 }
 
+// What the caption editor was given: the caption, then each topic.
+QString typed_description(const TaskRow& task) {
+    QStringList parts = {task.text(TaskColumn::Caption)};
+    for (const QString& topic : creator_page::split_topics(task.text(TaskColumn::Topic))) parts << '#' + topic;
+    parts.removeAll({});
+    return parts.join('\n');
+}
+
+QString listed_title(const WorksSnapshot& snapshot) {
+    return snapshot.label.section('|', 1);
+}
+
 }  // namespace
 
 WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds limit) const {
     WorksCheck check;
+    QSet<QString> told_of;
     for (const Deadline deadline(run_.clock, limit); !deadline.expired() && !stop_.stop_requested();) {
         const auto snapshot = try_snapshot(std::clamp<Seconds>(deadline.remaining(), 8s, 20s));
-        if (snapshot) {
-            check = {creator_snapshot_is_recent(*snapshot, row.attempt_started_at, previous_marker_), *snapshot};
+        if (snapshot && creator_snapshot_is_recent(*snapshot, row.attempt_started_at, previous_marker_)) {
+            check = {shows_row(*snapshot, row), *snapshot};
             if (check.confirmed) break;
+            // Another row's post, fresh enough to pass for this one: one that a worker or window ended since could
+            // not say that it was confirmed.
+            if (!told_of.contains(snapshot->marker)) {
+                told_of.insert(snapshot->marker);
+                run_.log("作品列表最新作品“{}”不是第 {} 条的文案，不能证明本条已提交", listed_title(*snapshot),
+                         row.number());
+            }
+        } else if (snapshot) {
+            check = {false, *snapshot};
         }
         run_.clock.sleep(std::min<Seconds>(snapshot ? 4s : 3s, deadline.remaining()), stop_);
     }
     return check;
+}
+
+bool WorksList::shows_row(const WorksSnapshot& snapshot, const CurrentRow& row) {
+    return listed_title_fits_post(listed_title(snapshot), row.task.text(TaskColumn::Caption),
+                                  typed_description(row.task), row.media());
 }
 
 std::optional<WorksSnapshot> WorksList::try_snapshot(Seconds limit) const {

@@ -23,11 +23,13 @@ public:
     WorksList(const RunContext& run, QString previous_marker, StopToken stop)
         : run_(run), previous_marker_(std::move(previous_marker)), stop_(std::move(stop)) {}
 
+    // A new work confirms the row only when its listed title can be the row's description.
     WorksCheck verify_recent_creator_work(const CurrentRow& row, Seconds limit) const;
     // One look. Nothing when the list cannot be read.
     std::optional<WorksSnapshot> try_snapshot(Seconds limit) const;
 
 private:
+    static bool shows_row(const WorksSnapshot& snapshot, const CurrentRow& row);
     WorksSnapshot load_creator_work_snapshot(Seconds limit) const;
     std::optional<WorksPage> read_list() const;
 

@@ -3,9 +3,9 @@
 
 #include <QStringList>
 
-namespace vantelo::violation {
+#include "store/rules/work_title.h"
 
-inline const QString UNTITLED_WORK = "无作品描述";
+namespace vantelo::violation {
 
 // The handling statuses, as they are stored and shown.
 namespace status {

@@ -9,10 +9,6 @@ namespace {
 
 const auto PUBLISH_TIME = regex(R"((20\d{2})[年./-](\d{1,2})[月./-](\d{1,2})日?(?:\s+(\d{1,2}):(\d{2}))?)");
 
-QString normalize_work_title_for_match(const QString& title) {
-    return normalize_work_title(title).replace('[', "【").replace(']', "】");
-}
-
 bool is_long_enough_to_be_cut(const QString& title) {
     return text_length(title) >= MIN_TRUNCATED_TITLE_MATCH_LENGTH;
 }
@@ -32,10 +28,6 @@ QString work_key(const QString& account_name, const QString& title, const QStrin
                  const QString& work_url) {
     return platform::sha1_hex(
         QStringList{account_name, title, publish_time, work_url.section('?', 0, 0)}.join('|').toUtf8());
-}
-
-QString normalize_work_title(const QString& title) {
-    return trim_right(collapse_whitespace(title), ".。… ");
 }
 
 QString work_search_query(const QString& title) {

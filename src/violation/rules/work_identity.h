@@ -3,20 +3,17 @@
 
 #include <vector>
 
+#include "store/rules/work_title.h"
 #include "violation/rules/work.h"
 
 namespace vantelo::violation {
 
 inline constexpr int WORK_SEARCH_QUERY_LENGTH = 68;
-// A shorter title counts only when it is equal.
-inline constexpr int MIN_TRUNCATED_TITLE_MATCH_LENGTH = 24;
 
 // The identity under which a work is stored: 40 hexadecimal digits.
 QString work_key(const QString& account_name, const QString& title, const QString& publish_time,
                  const QString& work_url);
 
-// One blank for each run of white space, and no dots or ellipsis at the end.
-QString normalize_work_title(const QString& title);
 QString work_search_query(const QString& title);
 bool visible_work_title_matches(const QString& expected, const QString& candidate);
 // Whether the search box holds the query, or as much of a long one as it takes.

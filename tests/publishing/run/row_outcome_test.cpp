@@ -165,6 +165,17 @@ TEST_F(RowAttempt, SomebodyElsesPostDoesNotConfirmARowThatNeverClicked) {
     EXPECT_EQ(run().success, 0);
 }
 
+// A worker or window ended right after a post cannot pass on that the post was confirmed.
+TEST_F(RowAttempt, AFreshPostOfAnotherRowConfirmsNothing) {
+    add_rows(2);
+    session.list_work("视频1的文案");
+    job.completed = {0};
+    session.attempts = {{"", Click::Dropped}};
+    EXPECT_EQ(run().success, 0);
+    EXPECT_THAT(recorded(), ElementsAre("2:待确认"));
+    EXPECT_THAT(log(), HasText("作品列表最新作品“视频1的文案”不是第 2 条的文案"));
+}
+
 TEST_F(RowAttempt, EveryFailedAndDisconnectedRowIsNamed) {
     add_rows(5);
     session.attempts = {

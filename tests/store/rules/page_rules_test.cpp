@@ -1,5 +1,6 @@
 #include "store/rules/failure_report.h"
 #include "store/rules/work_marker.h"
+#include "store/rules/work_title.h"
 #include "support/checks.h"
 
 namespace vantelo::test {
@@ -41,6 +42,29 @@ TEST(WorkMarker, OnlyANewWorkFromTheLastMinuteIsRecent) {
     EXPECT_FALSE(creator_snapshot_is_recent(work, at(16, 5)));
     EXPECT_FALSE(creator_snapshot_is_recent(work, at(14, 0), "id7"));
     EXPECT_FALSE(creator_snapshot_is_recent({EMPTY_WORKS_MARKER, work.label}, at(14, 0)));
+}
+
+TEST(WorksMarker, AListedTitleMustBeThatOfThePost) {
+    const QString caption = "春天的[第一场]雨，来得比往年都早一些，大家出门记得带伞";
+    const QString description = caption + "\n#天气\n#生活";
+    const auto fits = [&](const QString& listed) {
+        return listed_title_fits_post(listed, caption, description, "D:/素材/雨天 1.mp4");
+    };
+    for (const QString& listed :
+         QStringList{QString(), "春天的【第一场】雨，来得比往年都早一些，大家出门记得带伞 #天气 #生活", caption + "。",
+                     "春天的[第一场]雨，来得比往年都早一些，大家出门…", "雨天 1.mp4", "雨天 1"}) {
+        EXPECT_TRUE(fits(listed)) << listed;
+    }
+    for (const QString& listed :
+         QStringList{"春天的[第一场]雨…", "#生活", "春天的[第一场]雨，来得比往年都早一些，大家出门记得带伞啊",
+                     UNTITLED_WORK, "雨天 2"}) {
+        EXPECT_FALSE(fits(listed)) << listed;
+    }
+    // Short captions of one series: the listed one is nobody else's.
+    EXPECT_TRUE(listed_title_fits_post("视频1", "视频1", "视频1", "a.mp4"));
+    EXPECT_FALSE(listed_title_fits_post("视频10", "视频1", "视频1", "a.mp4"));
+    EXPECT_TRUE(listed_title_fits_post(UNTITLED_WORK, "", "", "a.mp4"));
+    EXPECT_FALSE(listed_title_fits_post("视频1", "", "", "a.mp4"));
 }
 
 TEST(FailureReport, PicksTheStageByTheFirstMatchingRule) {
