@@ -62,7 +62,9 @@ TEST_F(Covers, AStuckEditorHoldsTheAccountAndLeavesEvidence) {
         EXPECT_TRUE(cover_failure_requires_account_hold(detail));
 
         const QString folder = COVER_FAILURE_EVIDENCE_DIRNAME + '/';
-        const QString summary_name = files.list(folder).filter(".json").back();
+        const QStringList summaries = files.list(folder).filter(".json");
+        ASSERT_FALSE(summaries.isEmpty()) << "no evidence after " << detail;
+        const QString summary_name = summaries.back();
         EXPECT_TRUE(summary_name.contains(regex(R"(^\d{8}_\d{6}_\d{6}_小店_一号_第1行\.json$)"))) << summary_name;
         const Json summary = parse_json(files.read(folder + summary_name));
         EXPECT_EQ(to_text(summary["reason"]), detail);
