@@ -57,6 +57,7 @@ QString Ffmpeg::run(const Command& command, const Progress& progress) {
     };
     const QStringList common = {"-hide_banner",    "-nostdin",  "-y",     "-loglevel",
                                 command.log_level, "-progress", "pipe:1", "-nostats"};
+    // The progress stream is read and dropped: it grows with the length of the run.
     const platform::ProcessResult result = execute(common + command.arguments, follow);
     if (result.exit_code != 0) {
         const QString last_line = trim(trim(result.err).section('\n', -1));
@@ -73,12 +74,16 @@ void Ffmpeg::throw_if_cancelled() const {
 platform::ProcessResult Ffmpeg::ask(const QStringList& arguments, const QString& timeout_message) {
     Seconds spent = 0s;
     Seconds last_look = clock_.monotonic();
-    return execute(arguments, [&](const QByteArray&) {
+    QByteArray out;
+    platform::ProcessResult result = execute(arguments, [&](const QByteArray& piece) {
+        out += piece;
         const Seconds now = clock_.monotonic();
         if (!controller_.paused()) spent += now - last_look;
         last_look = now;
         if (spent >= ANSWER_LIMIT) throw MediaToolboxError(timeout_message);
     });
+    result.out = std::move(out);
+    return result;
 }
 
 platform::ProcessResult Ffmpeg::execute(const QStringList& arguments,
@@ -96,7 +101,6 @@ platform::ProcessResult Ffmpeg::execute(const QStringList& arguments,
     platform::ProcessResult result;
     for (bool ended = false; !ended;) {
         const platform::ProcessOutput output = process.read(POLL);
-        result.out += output.out;
         result.err += output.err;
         follow(output.out);
         throw_if_cancelled();

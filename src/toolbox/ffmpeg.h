@@ -29,7 +29,8 @@ public:
     void throw_if_cancelled() const;
 
 private:
-    // `follow` gets each piece of the standard output, and an empty piece at short intervals.
+    // `follow` gets each piece of the standard output, and an empty piece at short intervals; the result keeps only
+    // the error stream.
     platform::ProcessResult execute(const QStringList& arguments, const std::function<void(const QByteArray&)>& follow);
     // For questions that FFmpeg answers at once.
     platform::ProcessResult ask(const QStringList& arguments, const QString& timeout_message);
