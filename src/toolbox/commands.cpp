@@ -147,9 +147,11 @@ Command gif_command(const Source& source, const GifParameters& parameters) {
         PALETTE_SIZES[static_cast<int>(parameters.quality)]);
     // The palette is made when the input ends, so "-t" must limit the input or all the rest is held in memory.
     // Without "-f", a name such as "a%d" would be taken for a numbered series.
-    return {{"-ss", time_argument(clip.start), "-t", time_argument(clip.length()), "-i", source.input, "-vf", filter,
-             "-loop", parameters.loop ? "0" : "-1", "-f", "gif", output_path(source, ".gif")},
-            clip.length()};
+    return {
+        .arguments = {"-ss", time_argument(clip.start), "-t", time_argument(clip.length()), "-i", source.input, "-vf",
+                      filter, "-loop", parameters.loop ? "0" : "-1", "-f", "gif", output_path(source, ".gif")},
+        .expected_seconds = clip.length(),
+        .holds_all_frames = true};
 }
 
 Command images_command(const Source& source, const ImageParameters& parameters) {

@@ -20,6 +20,8 @@ struct Command {
     // How much video it will write; the measure of its progress.
     double expected_seconds = 0;
     QString log_level = "error";
+    // FFmpeg keeps every frame of the stretch in memory until its input ends, as the GIF's palette needs.
+    bool holds_all_frames = false;
 };
 
 struct Clip {

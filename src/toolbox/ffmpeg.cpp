@@ -14,6 +14,17 @@ namespace {
 constexpr Seconds ANSWER_LIMIT = 30s;
 constexpr Seconds POLL = 100ms;
 
+// glibc raises its threshold for giving a large block pages of its own each time such a block is freed; after that,
+// the frames that FFmpeg holds come from the shared heap and its holes. How high a GIF's memory then peaks depends on
+// the order of FFmpeg's first frees, and so on the input and on the timing of its threads: the same 8 s took 180, 195
+// or 213 MB. With glibc's own starting value held fixed it takes 180 MB every time, in the same time. Other C
+// libraries ignore the name, and a value that the user set stays.
+QMap<QString, QString> environment_for(const Command& command) {
+    const QString threshold = "MALLOC_MMAP_THRESHOLD_";
+    if (!command.holds_all_frames || !platform::environment_variable(threshold).isEmpty()) return {};
+    return {{threshold, "131072"}};
+}
+
 }  // namespace
 
 QString locate_ffmpeg(const QString& configured) {
@@ -57,7 +68,8 @@ QString Ffmpeg::run(const Command& command, const Progress& progress) {
     };
     const QStringList common = {"-hide_banner",    "-nostdin",  "-y",     "-loglevel",
                                 command.log_level, "-progress", "pipe:1", "-nostats"};
-    const platform::ProcessResult result = execute(common + command.arguments, follow);
+    // The progress stream is read and dropped: it grows with the length of the run.
+    const platform::ProcessResult result = execute(common + command.arguments, environment_for(command), follow);
     if (result.exit_code != 0) {
         const QString last_line = trim(trim(result.err).section('\n', -1));
         throw MediaToolboxError(first_non_empty({last_line, fmt("FFmpeg 返回代码 {}", result.exit_code)}));
@@ -73,19 +85,25 @@ void Ffmpeg::throw_if_cancelled() const {
 platform::ProcessResult Ffmpeg::ask(const QStringList& arguments, const QString& timeout_message) {
     Seconds spent = 0s;
     Seconds last_look = clock_.monotonic();
-    return execute(arguments, [&](const QByteArray&) {
+    QByteArray out;
+    platform::ProcessResult result = execute(arguments, {}, [&](const QByteArray& piece) {
+        out += piece;
         const Seconds now = clock_.monotonic();
         if (!controller_.paused()) spent += now - last_look;
         last_look = now;
         if (spent >= ANSWER_LIMIT) throw MediaToolboxError(timeout_message);
     });
+    result.out = std::move(out);
+    return result;
 }
 
-platform::ProcessResult Ffmpeg::execute(const QStringList& arguments,
+platform::ProcessResult Ffmpeg::execute(const QStringList& arguments, const QMap<QString, QString>& environment,
                                         const std::function<void(const QByteArray&)>& follow) {
     throw_if_cancelled();
-    const auto process =
-        platform::Process::start({.program = ffmpeg_exe_, .arguments = arguments, .output = platform::Output::Capture});
+    const auto process = platform::Process::start({.program = ffmpeg_exe_,
+                                                   .arguments = arguments,
+                                                   .environment = environment,
+                                                   .output = platform::Output::Capture});
     controller_.bind(process);
     const auto release = qScopeGuard([&] {
         process.kill();
@@ -96,7 +114,6 @@ platform::ProcessResult Ffmpeg::execute(const QStringList& arguments,
     platform::ProcessResult result;
     for (bool ended = false; !ended;) {
         const platform::ProcessOutput output = process.read(POLL);
-        result.out += output.out;
         result.err += output.err;
         follow(output.out);
         throw_if_cancelled();

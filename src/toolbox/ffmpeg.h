@@ -29,8 +29,10 @@ public:
     void throw_if_cancelled() const;
 
 private:
-    // `follow` gets each piece of the standard output, and an empty piece at short intervals.
-    platform::ProcessResult execute(const QStringList& arguments, const std::function<void(const QByteArray&)>& follow);
+    // `environment` is added to this program's. `follow` gets each piece of the standard output, and an empty piece at
+    // short intervals; the result keeps only the error stream.
+    platform::ProcessResult execute(const QStringList& arguments, const QMap<QString, QString>& environment,
+                                    const std::function<void(const QByteArray&)>& follow);
     // For questions that FFmpeg answers at once.
     platform::ProcessResult ask(const QStringList& arguments, const QString& timeout_message);
 
