@@ -33,8 +33,10 @@ void measure_overhead(const QString& video, const test::TempDir& folder) {
 
 double gif_peak_mb(const QString& video, double seconds, const test::TempDir& folder) {
     const Command command = gif_command({video, seconds, folder.path()}, {.range = {0, 8}});
-    const auto process =
-        platform::Process::start({.program = "ffmpeg", .arguments = QStringList{"-y"} + command.arguments});
+    // Started as the toolbox starts it, environment included.
+    const auto process = platform::Process::start({.program = "ffmpeg",
+                                                   .arguments = QStringList{"-y"} + command.arguments,
+                                                   .environment = ffmpeg_environment(command)});
     double peak = 0;
     while (!process.wait(5ms)) peak = std::max(peak, peak_memory_mb(process.id()));
     return peak;

@@ -4,6 +4,7 @@
 
 #include "base/path.h"
 #include "base/text.h"
+#include "platform/system.h"
 #include "toolbox/errors.h"
 
 namespace vantelo::toolbox {
@@ -167,6 +168,17 @@ Command images_command(const Source& source, const ImageParameters& parameters) 
     if (by_count) arguments << "-frames:v" << QString::number(count);
     arguments << image_quality_args(parameters) << output_pattern(source, "_%04d" + image_extension(parameters));
     return {arguments, clip.length()};
+}
+
+// glibc raises its threshold for giving a large block pages of its own each time such a block is freed; after that,
+// the frames that FFmpeg holds come from the shared heap and its holes. How high a GIF's memory then peaks depends on
+// the order of FFmpeg's first frees, and so on the input and on the timing of its threads: the same 8 s took 180, 195
+// or 213 MB. With glibc's own starting value held fixed it takes 180 MB every time, in the same time. Other C
+// libraries ignore the name, and a value that the user set stays.
+QMap<QString, QString> ffmpeg_environment(const Command& command) {
+    const QString threshold = "MALLOC_MMAP_THRESHOLD_";
+    if (!command.holds_all_frames || !platform::environment_variable(threshold).isEmpty()) return {};
+    return {{threshold, "131072"}};
 }
 
 }  // namespace vantelo::toolbox

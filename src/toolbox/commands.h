@@ -1,6 +1,7 @@
 // FFmpeg's command lines and the cut points, as pure functions.
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Command {
     // FFmpeg keeps every frame of the stretch in memory until its input ends, as the GIF's palette needs.
     bool holds_all_frames = false;
 };
+
+// What FFmpeg's environment needs beyond this program's for the command.
+QMap<QString, QString> ffmpeg_environment(const Command& command);
 
 struct Clip {
     double start = 0;

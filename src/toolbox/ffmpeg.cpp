@@ -14,17 +14,6 @@ namespace {
 constexpr Seconds ANSWER_LIMIT = 30s;
 constexpr Seconds POLL = 100ms;
 
-// glibc raises its threshold for giving a large block pages of its own each time such a block is freed; after that,
-// the frames that FFmpeg holds come from the shared heap and its holes. How high a GIF's memory then peaks depends on
-// the order of FFmpeg's first frees, and so on the input and on the timing of its threads: the same 8 s took 180, 195
-// or 213 MB. With glibc's own starting value held fixed it takes 180 MB every time, in the same time. Other C
-// libraries ignore the name, and a value that the user set stays.
-QMap<QString, QString> environment_for(const Command& command) {
-    const QString threshold = "MALLOC_MMAP_THRESHOLD_";
-    if (!command.holds_all_frames || !platform::environment_variable(threshold).isEmpty()) return {};
-    return {{threshold, "131072"}};
-}
-
 }  // namespace
 
 QString locate_ffmpeg(const QString& configured) {
@@ -69,7 +58,7 @@ QString Ffmpeg::run(const Command& command, const Progress& progress) {
     const QStringList common = {"-hide_banner",    "-nostdin",  "-y",     "-loglevel",
                                 command.log_level, "-progress", "pipe:1", "-nostats"};
     // The progress stream is read and dropped: it grows with the length of the run.
-    const platform::ProcessResult result = execute(common + command.arguments, environment_for(command), follow);
+    const platform::ProcessResult result = execute(common + command.arguments, ffmpeg_environment(command), follow);
     if (result.exit_code != 0) {
         const QString last_line = trim(trim(result.err).section('\n', -1));
         throw MediaToolboxError(first_non_empty({last_line, fmt("FFmpeg 返回代码 {}", result.exit_code)}));
