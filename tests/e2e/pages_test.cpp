@@ -128,8 +128,9 @@ TEST(ViolationMonitor, TheBrowserOfAScanEndsWithTheWindow) {
             return httplib::Server::HandlerResponse::Unhandled;
         });
     };
-    const auto release = qScopeGuard([&] { window_gone = true; });
     Installation installation({.extend = hold_the_list});
+    // Before the stand-in stops, which waits for its requests.
+    const auto release = qScopeGuard([&] { window_gone = true; });
     installation.add_account("小店");
     JsonStore(installation.paths().config_file())
         .set_violation_settings({{"idle_enabled", true},
