@@ -34,6 +34,9 @@ struct ProcessOptions {
     Output output = Output::Discard;
     // Cut loose from this program's terminal and process group, so that it can outlive the program.
     bool detached = false;
+    // Ends when this program ends, however it ends, kill -9 included. On Windows everything that it starts ends with
+    // it; on Linux it is asked to end with SIGTERM and has to end its own children, as Chrome does.
+    bool ends_with_this_process = false;
 };
 
 struct ProcessOutput {

@@ -1,8 +1,10 @@
 // The settings page, the dashboard and the violation monitor in the whole window.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "platform/files.h"
+#include "platform/process_table.h"
 #include "standin/chat_service.h"
 #include "standin/creator_centre/content_routes.h"
 #include "standin/statistics_service.h"
@@ -109,6 +111,44 @@ TEST(ViolationMonitor, ASlotThatFallsDueDuringPublishingWaitsForTheBrowserAndPub
     }
     EXPECT_EQ(order, QStringList({"publish_click", "deletion", "publish_click"})) << installation.run_log();
     EXPECT_EQ(most_browsers, 1U);
+}
+
+// Nothing of the window would end it: it has to end by itself, however the window ends.
+TEST(ViolationMonitor, TheBrowserOfAScanEndsWithTheWindow) {
+    // The scan waits on its list of works for as long as the window lives.
+    std::atomic<bool> listing = false;
+    std::atomic<bool> window_gone = false;
+    const auto hold_the_list = [&](CreatorCentre& site) {
+        add_content_routes(site);
+        site.routes().set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
+            if (request.path.find("/content/manage") != std::string::npos) {
+                listing = true;
+                while (!window_gone) system_clock().sleep(20ms);
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    };
+    Installation installation({.extend = hold_the_list});
+    // Before the stand-in stops, which waits for its requests.
+    const auto release = qScopeGuard([&] { window_gone = true; });
+    installation.add_account("小店");
+    JsonStore(installation.paths().config_file())
+        .set_violation_settings({{"idle_enabled", true},
+                                 {"idle_accounts", QStringList{"小店"}},
+                                 {"pending_schedule_slot", "2026-01-01 02:00"}});
+
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "kill -9" : "SIGTERM");
+        listing = window_gone = false;
+        const platform::Process window = installation.start();
+        ASSERT_TRUE(eventually([&] { return listing.load(); }, 180s)) << installation.run_log();
+        ASSERT_EQ(installation.browsers("小店").size(), 1);
+        const std::vector<platform::ProcessId> chromium = installation.processes().browser_trees;
+        killed ? platform::kill_process(window.id()) : platform::terminate_process(window.id());
+        ASSERT_TRUE(window.wait(30s));
+        window_gone = true;
+        EXPECT_THAT(platform::wait_for_processes(chromium, 30s), testing::IsEmpty());
+    }
 }
 
 }  // namespace vantelo::test

@@ -111,6 +111,8 @@ TEST_F(Publishing, AfterAKilledWindowTheNextStartEmptiesTheRowAndPostsNothingAga
     restarted.wait(60s);
 
     app::Application& app = open_window();
+    // Whether or not the killed window saved it.
+    EXPECT_EQ(app.store.task_progress_snapshot("任务.xlsx").completed, std::set({0}));
     start_all(app);
     ASSERT_TRUE(in_time([&] { return app.desk.jobs.task_state(task) == JobState::Completed; }));
     EXPECT_THAT(submitted(), ElementsAre("任务-0.mp4", "任务-1.mp4"));

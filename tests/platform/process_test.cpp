@@ -17,21 +17,43 @@ ProcessOptions child(const QStringList& arguments) {
 
 }  // namespace
 
+// A child that ends with us is started another way.
 TEST(Process, PassesArgumentsEnvironmentAndFolderUnchanged) {
-    const TempDir folder;
-    ProcessOptions options = child({"report", "店 a", "", "\"$x\\"});
-    options.environment = {{"EXTRA", "值"}};
-    options.working_dir = folder.path();
-    const ProcessResult result = run_process(options, 60s);
-    EXPECT_EQ(QString(result.out), "店 a||\"$x\\|值|" + folder.path());
-    EXPECT_EQ(result.err, "complaint");
-    EXPECT_EQ(result.exit_code, 7);
+    for (const bool ends_with_us : {false, true}) {
+        SCOPED_TRACE(ends_with_us);
+        const TempDir folder;
+        ProcessOptions options = child({"report", "店 a", "", "\"$x\\"});
+        options.environment = {{"EXTRA", "值"}};
+        options.working_dir = folder.path();
+        options.ends_with_this_process = ends_with_us;
+        const ProcessResult result = run_process(options, 60s);
+        EXPECT_EQ(QString(result.out), "店 a||\"$x\\|值|" + folder.path());
+        EXPECT_EQ(result.err, "complaint");
+        EXPECT_EQ(result.exit_code, 7);
+    }
 }
 
 TEST(Process, TellsAMissingProgramFromOneThatHangs) {
     const TempDir folder;
-    EXPECT_THROW(Process::start({.program = folder.path("missing")}), FileNotFoundError);
+    for (const bool ends_with_us : {false, true}) {
+        EXPECT_THROW(Process::start({.program = folder.path("missing"), .ends_with_this_process = ends_with_us}),
+                     FileNotFoundError);
+        EXPECT_THROW(Process::start({.program = "vantelo-no-such-program", .ends_with_this_process = ends_with_us}),
+                     FileNotFoundError);
+    }
     EXPECT_THROW(run_process(child({"tick", folder.path("ticks")}), 100ms), TimeoutError);
+}
+
+TEST(Process, AChildThatEndsWithUsEndsWhenWeAreKilled) {
+    const TempDir folder;
+    const QString file = folder.write("ticks", "");
+    const Process parent = Process::start(child({"binding-parent", file}));
+    const ProcessId bound = parent.read(60s).out.toLongLong();
+    ASSERT_GT(bound, 0);
+    // Its starter's thread has ended, and it goes on.
+    ASSERT_TRUE(eventually([&, size = QFileInfo(file).size()] { return QFileInfo(file).size() > size; }));
+    parent.kill();
+    EXPECT_TRUE(wait_for_processes({bound}, 60s).empty());
 }
 
 TEST(Process, ASuspendedTreeStandsStillAndCanBeEnded) {

@@ -1,13 +1,19 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
+#include <future>
 #include <thread>
 
 #include "base/clock.h"
@@ -50,7 +56,22 @@ QStringList child_environment(const ProcessOptions& options) {
     return environment.toStringList();
 }
 
-// The child's descriptor N is `descriptors[N]`, or the null device where that is negative. It gets no others.
+// The child's descriptor N is `descriptors[N]`, or the null device where that is negative. The sources are copied
+// above the targets first, so that no target overwrites a later source.
+std::vector<Descriptor> copy_sources(const ProcessOptions& options, const std::vector<int>& descriptors) {
+    std::vector<Descriptor> sources;
+    for (const int source : descriptors) {
+        if (source < 0) {
+            sources.emplace_back();
+            continue;
+        }
+        const Descriptor& copy = sources.emplace_back(::fcntl(source, F_DUPFD_CLOEXEC, int(descriptors.size())));
+        if (!copy) posix::throw_errno("无法启动", options.program);
+    }
+    return sources;
+}
+
+// The child gets no other descriptor.
 pid_t spawn(const ProcessOptions& options, const std::vector<int>& descriptors) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -61,17 +82,14 @@ pid_t spawn(const ProcessOptions& options, const std::vector<int>& descriptors) 
         posix_spawnattr_destroy(&attributes);
     });
 
-    // Sources are moved above the targets first, so that no target overwrites a later source.
+    const std::vector<Descriptor> sources = copy_sources(options, descriptors);
     const int count = static_cast<int>(descriptors.size());
-    std::vector<Descriptor> sources;
     for (int target = 0; target < count; ++target) {
-        if (descriptors[target] < 0) {
+        if (sources[target]) {
+            posix_spawn_file_actions_adddup2(&actions, sources[target].get(), target);
+        } else {
             posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_RDWR, 0);
-            continue;
         }
-        const Descriptor& source = sources.emplace_back(::fcntl(descriptors[target], F_DUPFD_CLOEXEC, count));
-        if (!source) posix::throw_errno("无法启动", options.program);
-        posix_spawn_file_actions_adddup2(&actions, source.get(), target);
     }
     posix_spawn_file_actions_addclosefrom_np(&actions, count);
     if (!options.working_dir.isEmpty()) {
@@ -91,6 +109,121 @@ pid_t spawn(const ProcessOptions& options, const std::vector<int>& descriptors) 
     pid_t id = 0;
     const int error = posix_spawnp(&id, arguments.get()[0], &actions, &attributes, arguments.get(), environment.get());
     if (error != 0) posix::throw_errno("无法启动", options.program, error);
+    return id;
+}
+
+// The system sends a child the signal that it asked for when the thread that started it ends, not the process. So one
+// thread starts every such child, and it lives as long as the process does.
+class LifelongThread {
+public:
+    static pid_t run(std::function<pid_t()> work) {
+        static LifelongThread* const thread = new LifelongThread;
+        std::packaged_task<pid_t()> task(std::move(work));
+        std::future<pid_t> result = task.get_future();
+        {
+            const std::lock_guard lock(thread->mutex_);
+            thread->tasks_.push_back(std::move(task));
+        }
+        thread->wake_.notify_one();
+        return result.get();
+    }
+
+private:
+    LifelongThread() {
+        std::thread([this] {
+            for (;;) {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return !tasks_.empty(); });
+                std::packaged_task<pid_t()> task = std::move(tasks_.front());
+                tasks_.pop_front();
+                lock.unlock();
+                task();
+            }
+        }).detach();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<pid_t()>> tasks_;
+};
+
+// All that the child needs, made beforehand: between fork and exec it may only make calls that allocate nothing.
+struct ChildPlan {
+    QByteArray program;
+    QByteArray working_dir;
+    bool detached = false;
+    pid_t parent = 0;
+    std::vector<Descriptor> sources;
+    int report = -1;
+};
+
+[[noreturn]] void report_failure(int report) {
+    const int code = errno;
+    TEMP_FAILURE_RETRY(::write(report, &code, sizeof code));
+    ::_exit(127);
+}
+
+[[noreturn]] void become_child(const ChildPlan& plan, char* const* arguments, char* const* environment) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) ::sigaction(number, &default_action, nullptr);
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) report_failure(plan.report);
+    // We may have ended before the request was made.
+    if (::getppid() != plan.parent) ::_exit(127);
+    if (plan.detached && ::setsid() < 0) report_failure(plan.report);
+    const int count = static_cast<int>(plan.sources.size());
+    for (int target = 0; target < count; ++target) {
+        const int source = plan.sources[target] ? plan.sources[target].get() : ::open("/dev/null", O_RDWR);
+        if (source < 0 || ::dup2(source, target) < 0) report_failure(plan.report);
+    }
+    // Marked rather than closed, so that a failed exec can still be reported.
+    if (::close_range(count, ~0U, CLOSE_RANGE_CLOEXEC) != 0) report_failure(plan.report);
+    if (!plan.working_dir.isEmpty() && ::chdir(plan.working_dir.constData()) != 0) report_failure(plan.report);
+    sigset_t nothing;
+    sigemptyset(&nothing);
+    ::sigprocmask(SIG_SETMASK, &nothing, nullptr);
+    ::execve(plan.program.constData(), arguments, environment);
+    report_failure(plan.report);
+}
+
+pid_t spawn_ending_with_us(const ProcessOptions& options, const std::vector<int>& descriptors) {
+    const QString program =
+        options.program.contains('/') ? options.program : QStandardPaths::findExecutable(options.program);
+    if (program.isEmpty()) posix::throw_errno("无法启动", options.program, ENOENT);
+    const CStrings arguments(QStringList{options.program} + options.arguments);
+    const CStrings environment(child_environment(options));
+    ChildPlan plan{.program = program.toUtf8(),
+                   .working_dir = options.working_dir.toUtf8(),
+                   .detached = options.detached,
+                   .parent = ::getpid(),
+                   .sources = copy_sources(options, descriptors)};
+    Pipe report;
+    report.open();
+    // Above every target, where the child's own descriptors cannot overwrite it.
+    Descriptor report_end(::fcntl(report.writing.get(), F_DUPFD_CLOEXEC, int(descriptors.size())));
+    if (!report_end) posix::throw_errno("无法启动", options.program);
+    report.writing.close();
+    plan.report = report_end.get();
+
+    const pid_t id = LifelongThread::run([&] {
+        // No handler of ours may run in the child before exec.
+        sigset_t all, previous;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+        const pid_t child = ::fork();
+        if (child == 0) become_child(plan, arguments.get(), environment.get());
+        const int error = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (child < 0) posix::throw_errno("无法启动", options.program, error);
+        return child;
+    });
+
+    report_end.close();
+    int error = 0;
+    if (TEMP_FAILURE_RETRY(::read(report.reading.get(), &error, sizeof error)) == sizeof error) {
+        TEMP_FAILURE_RETRY(::waitpid(id, nullptr, 0));
+        posix::throw_errno("无法启动", options.program, error);
+    }
     return id;
 }
 
@@ -142,7 +275,8 @@ Process Process::start(const ProcessOptions& options, const std::vector<NativeHa
 
     Process process;
     process.state_ = std::make_shared<State>();
-    process.state_->id = spawn(options, descriptors);
+    process.state_->id =
+        options.ends_with_this_process ? spawn_ending_with_us(options, descriptors) : spawn(options, descriptors);
     process.state_->out = std::move(out.reading);
     process.state_->err = std::move(err.reading);
     return process;

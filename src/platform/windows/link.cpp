@@ -29,22 +29,10 @@ Handle checked(HANDLE handle) {
     return owned;
 }
 
-// Children in it end with this process, however it ends. Children may leave it, as the update program must.
-HANDLE worker_job() {
-    static const HANDLE job = [] {
-        const HANDLE created = ::CreateJobObjectW(nullptr, nullptr);
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-        if (created) ::SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-        return created;
-    }();
-    return job;
-}
-
 // The child reads its first job from us before it starts anything, so joining after the start leaves no gap.
 void join_worker_job(const Process& child) {
     const Handle process(::OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(child.id())));
-    if (process && worker_job()) ::AssignProcessToJobObject(worker_job(), process.get());
+    if (process && windows::own_job()) ::AssignProcessToJobObject(windows::own_job(), process.get());
 }
 
 class SharedEvent final : public Event {

@@ -138,6 +138,8 @@ PROCESS_INFORMATION create_process(const ProcessOptions& options, HANDLE input, 
 
     DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW;
     if (options.detached) flags |= CREATE_NEW_PROCESS_GROUP | CREATE_BREAKAWAY_FROM_JOB;
+    // It joins our job before it runs, so nothing that it starts can escape.
+    if (options.ends_with_this_process) flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION started{};
     const auto attempt = [&] {
         return ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment.data(),
@@ -167,6 +169,17 @@ QByteArray read_ready(Handle& pipe) {
     return bytes;
 }
 
+// A child that could not join would outlive us, so it does not run at all.
+void join_own_job(const ProcessOptions& options, const PROCESS_INFORMATION& started) {
+    const HANDLE job = windows::own_job();
+    if (job && ::AssignProcessToJobObject(job, started.hProcess) && ::ResumeThread(started.hThread) != DWORD(-1))
+        return;
+    const DWORD code = job ? ::GetLastError() : ERROR_NOT_SUPPORTED;
+    ::TerminateProcess(started.hProcess, TERMINATED_EXIT_CODE);
+    ::CloseHandle(started.hProcess);
+    windows::throw_system_error("无法启动", options.program, code);
+}
+
 }  // namespace
 
 struct Process::State {
@@ -191,7 +204,8 @@ Process Process::start(const ProcessOptions& options, const std::vector<NativeHa
     for (const NativeHandle handle : handles) passed.push_back(reinterpret_cast<HANDLE>(handle));
 
     const PROCESS_INFORMATION started = create_process(options, null_device.get(), output, error, passed);
-    ::CloseHandle(started.hThread);
+    const Handle thread(started.hThread);
+    if (options.ends_with_this_process) join_own_job(options, started);
     Process process;
     process.state_ = std::make_shared<State>();
     process.state_->process = Handle(started.hProcess);

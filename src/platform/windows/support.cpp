@@ -86,6 +86,17 @@ QString from_native_path(const wchar_t* path, qsizetype size) {
     return QDir::fromNativeSeparators(text);
 }
 
+HANDLE own_job() {
+    static const HANDLE job = [] {
+        const HANDLE created = ::CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+        if (created) ::SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return created;
+    }();
+    return job;
+}
+
 bool close_windows_of(DWORD process_id) {
     struct Search {
         DWORD process_id;

@@ -45,6 +45,10 @@ QString from_native_path(const wchar_t* path, qsizetype size = -1);
 // Asks the visible windows of a process to close, as the operator would. False when it has none.
 bool close_windows_of(DWORD process_id);
 
+// The job whose processes, and theirs, end when this process ends, however it ends. A child may leave it only by asking
+// to, as the update program does. Null when the system gave none.
+HANDLE own_job();
+
 // Milliseconds for a wait of the system, where INFINITE is one more than the longest.
 DWORD milliseconds(Seconds limit);
 

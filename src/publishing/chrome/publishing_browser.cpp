@@ -40,7 +40,8 @@ BrowserSession PublishingBrowser::open(const Account& account, bool headless) {
 
 void PublishingBrowser::launch_profile_chrome(const Account& account, bool headless) {
     const ChromeUse use = headless ? ChromeUse::HeadlessPublishing : ChromeUse::Publishing;
-    const auto command = account_chrome_command(endpoints_, account, use, chrome_proxy_arguments(proxy_(account)));
+    auto command = account_chrome_command(endpoints_, account, use, chrome_proxy_arguments(proxy_(account)));
+    command.ends_with_this_process = ends_with_this_process_;
     // Whatever its port: a Chrome that holds the profile would take the start over and ignore our flags.
     close_profile_chrome(account.profile_dir);
     stop_.throw_if_stopped();

@@ -50,6 +50,10 @@ public:
 
     BrowserProcessDiagnostic browser_process_diagnostic(const Account& account) const;
 
+    // The Chromes started from now on end when this process ends, however it ends. For those of the window, which would
+    // otherwise outlive it: a worker ends its own when its run stops.
+    void end_browsers_with_this_process() { ends_with_this_process_ = true; }
+
 private:
     void launch_profile_chrome(const Account& account, bool headless);
     std::optional<BrowserSession> try_attach(const Account& account) const;
@@ -60,6 +64,7 @@ private:
     Log log_;
     Clock& clock_;
     StopToken stop_;
+    bool ends_with_this_process_ = false;
     // By normalised profile folder.
     std::map<QString, platform::Process> browser_processes_;
 };

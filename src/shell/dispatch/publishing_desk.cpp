@@ -1,6 +1,7 @@
 #include "shell/dispatch/publishing_desk.h"
 
 #include "base/text.h"
+#include "shell/dispatch/recorded_progress.h"
 
 namespace vantelo::shell {
 
@@ -15,13 +16,14 @@ PublishingDesk::PublishingDesk(const DeskServices& services, const AppPaths& pat
       cleanups(services.records, services.log, services.clock),
       launcher(context, pool, services.accounts, paths.app_dir),
       dispatcher(context, pool, guard, launcher, sms, maintenance),
-      starter(context, dispatcher, guard, maintenance, options),
+      starter(context, services.records, dispatcher, guard, maintenance, options),
       control(context, dispatcher, pool, sms, maintenance),
       finisher(context, control, sms, maintenance, cleanups),
-      supervisor(context, pool, dispatcher, finisher, sms, maintenance, cleanups) {
+      supervisor(context, pool, dispatcher, finisher, sms, maintenance, cleanups),
+      records_(services.records) {
     worker_timer_.callOnTimeout([this] { supervisor.poll_account_workers(); });
     task_row_cleanup_timer_.callOnTimeout([this] { cleanups.flush_stale_task_row_cleanups(); });
-    recovery_timer_.callOnTimeout([this] { cleanups.recover_pending_task_row_cleanups(); });
+    recovery_timer_.callOnTimeout([this] { recover_after_start(); });
     recovery_timer_.setSingleShot(true);
 }
 
@@ -29,6 +31,12 @@ void PublishingDesk::start_timers() {
     worker_timer_.start(250ms);
     task_row_cleanup_timer_.start(60s);
     recovery_timer_.start(1200ms);
+}
+
+void PublishingDesk::recover_after_start() {
+    for (const QString& task_path : cleanups.recover_pending_task_row_cleanups()) {
+        restore_recorded_progress(context, records_, task_path);
+    }
 }
 
 void PublishingDesk::shut_down() {

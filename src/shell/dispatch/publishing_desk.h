@@ -31,6 +31,8 @@ public:
     PublishingDesk(const DeskServices& services, const AppPaths& paths, DeskMachine machine = {});
 
     void start_timers();
+    // What a window that ended without its last saves left undone: the rows to empty and the progress of their posts.
+    void recover_after_start();
     // Drops the queue, ends the workers and their browsers, and empties the rows that are published.
     void shut_down();
 
@@ -50,6 +52,7 @@ public:
     JobSupervisor supervisor;
 
 private:
+    PublishRecordStore& records_;
     QTimer worker_timer_;
     QTimer task_row_cleanup_timer_;
     QTimer recovery_timer_;

@@ -87,11 +87,14 @@ void RowCleanupBatcher::drain_task_row_cleanup_results() {
     schedule_task_row_cleanup_flush(batch->task_path, forced);
 }
 
-void RowCleanupBatcher::recover_pending_task_row_cleanups() {
-    const size_t count = collect_stored_requests();
-    if (count == 0) return;
-    log_.append_log(fmt("检测到 {} 条已确认发布但尚未落盘的任务行，正在后台批量续处理", count));
+std::set<QString> RowCleanupBatcher::recover_pending_task_row_cleanups() {
+    const Requests stored = collect_stored_requests();
+    if (stored.empty()) return {};
+    log_.append_log(fmt("检测到 {} 条已确认发布但尚未落盘的任务行，正在后台批量续处理", stored.size()));
     flush_all();
+    std::set<QString> workbooks;
+    for (const TaskRowCleanup& request : stored) workbooks.insert(request.task_path);
+    return workbooks;
 }
 
 void RowCleanupBatcher::finish() {
@@ -101,14 +104,14 @@ void RowCleanupBatcher::finish() {
     wait_for_writes();
 }
 
-size_t RowCleanupBatcher::collect_stored_requests() {
+RowCleanupBatcher::Requests RowCleanupBatcher::collect_stored_requests() {
     try {
-        const Requests stored = records_.pending_task_row_cleanups();
+        Requests stored = records_.pending_task_row_cleanups();
         for (const TaskRowCleanup& request : stored) collect(request);
-        return stored.size();
+        return stored;
     } catch (const Error& error) {
         log_.append_log(fmt("读取待续处理的任务表格清理队列失败：{}", error.message()));
-        return 0;
+        return {};
     }
 }
 

@@ -32,7 +32,8 @@ public:
     void flush_stale_task_row_cleanups();
     // Takes the outcome of a finished write and begins the next. For every supervisor pass.
     void drain_task_row_cleanup_results();
-    void recover_pending_task_row_cleanups();
+    // Returns the workbooks of the requests that it took up.
+    std::set<QString> recover_pending_task_row_cleanups();
     // For the close: writes all that is stored, and returns when that is done.
     void finish();
 
@@ -46,7 +47,8 @@ private:
     };
     struct Batch;
 
-    size_t collect_stored_requests();
+    // Nothing after a failed read.
+    Requests collect_stored_requests();
     void collect(TaskRowCleanup request);
     void schedule_task_row_cleanup_flush(const QString& task_path, bool force);
     void schedule_all(bool force);

@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "shell/dispatch/recorded_progress.h"
 #include "store/workbook/task_service.h"
 
 namespace vantelo::shell {
@@ -144,6 +145,8 @@ void TaskStarter::queue_accounts(const Task& task, const std::vector<Account>& a
     int queued = 0;
     // Jobs are queued while workers run and their events are saved: waiting here for the disk would stall the window.
     context_.store.with_one_background_save([&] {
+        // A post that its worker recorded but did not live to report is not offered again.
+        if (!dry_run) restore_recorded_progress(context_, records_, task.path);
         context_.store.set_max_workers(options_.max_workers);
         context_.store.set_headless(options_.headless);
         for (const Account& account : accounts) {

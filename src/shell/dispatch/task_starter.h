@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/dispatch/dispatcher.h"
+#include "store/records/publish_record_store.h"
 
 namespace vantelo::shell {
 
@@ -30,9 +31,14 @@ void fill_groupbuy_titles(TaskRows& rows, const QString& title);
 
 class TaskStarter {
 public:
-    TaskStarter(DispatchContext context, Dispatcher& dispatcher, const ResourceGuard& guard,
-                const MaintenanceHold& maintenance, const RunOptions& options)
-        : context_(context), dispatcher_(dispatcher), guard_(guard), maintenance_(maintenance), options_(options) {}
+    TaskStarter(DispatchContext context, const PublishRecordStore& records, Dispatcher& dispatcher,
+                const ResourceGuard& guard, const MaintenanceHold& maintenance, const RunOptions& options)
+        : context_(context),
+          records_(records),
+          dispatcher_(dispatcher),
+          guard_(guard),
+          maintenance_(maintenance),
+          options_(options) {}
 
     // Reads the workbook, and asks before a real run. Every refusal is shown to the operator.
     void execute_task_file(const QString& task_path);
@@ -55,6 +61,7 @@ private:
     bool has_work_today(const JobKey& key, JobContext& job);
 
     DispatchContext context_;
+    const PublishRecordStore& records_;
     Dispatcher& dispatcher_;
     const ResourceGuard& guard_;
     const MaintenanceHold& maintenance_;

@@ -5,9 +5,10 @@
 namespace vantelo::violation {
 
 browser::Browser ProfileBrowsers::open(const Account& account, const LogSink& log) {
-    return publishing::PublishingBrowser(endpoints_, publishing::gated_proxy(store_, clock_), log, clock_)
-        .open(account, true)
-        .browser;
+    publishing::PublishingBrowser browsers(endpoints_, publishing::gated_proxy(store_, clock_), log, clock_);
+    // However the window ends, a scan's Chrome must not go on without it.
+    browsers.end_browsers_with_this_process();
+    return browsers.open(account, true).browser;
 }
 
 void ProfileBrowsers::close(const Account& account) {

@@ -1,5 +1,6 @@
 // The other process of the platform tests. Its first argument picks what it does.
 #include <cstdio>
+#include <thread>
 
 #include "base/clock.h"
 #include "platform/channel.h"
@@ -52,6 +53,18 @@ int main() {
     if (role == "tick-with-child") {
         start_self({"tick", arguments[2]});
         tick(arguments[2]);
+    }
+    if (role == "binding-parent") {
+        // From a thread that has ended by the time the test kills us.
+        ProcessId child = 0;
+        std::thread([&] {
+            child = Process::start({.program = current_executable(),
+                                    .arguments = {"tick", arguments[2]},
+                                    .ends_with_this_process = true})
+                        .id();
+        }).join();
+        say(QByteArray::number(child));
+        system_clock().sleep(120s);
     }
     if (role == "parent") {
         Channel channel(Link::create());

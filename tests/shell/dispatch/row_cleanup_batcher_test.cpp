@@ -69,5 +69,28 @@ TEST_F(RowCleanup, RequestsOfADeletedWorkbookAreWithdrawn) {
     EXPECT_THAT(log_text(), HasText("已撤销 1 条过期清理请求：任务.xlsx"));
 }
 
+// A worker records a post and asks for its row to be emptied before the window saves the progress; a window killed in
+// between leaves only the record and the request. The emptied row is never offered again, so the start must count it.
+TEST_F(RowCleanup, ThePostsOfAWindowThatDiedBeforeItsSaveCountInTheProgressOfTheNextStart) {
+    const auto posted = [&](int row) {
+        records.add({.task_path = task, .account_name = "甲", .row_index = row, .status = RECORD_STATUS_SUCCESS});
+        stored_request(row);
+    };
+    // Of an earlier revision of the workbook.
+    posted(7);
+    store.reset_task_for_workbook_revision("任务.xlsx", 12, records.max_record_id_for_task(task));
+    store.set_task_progress("任务.xlsx", {0}, 12);
+    records.add({.task_path = task, .account_name = "甲", .row_index = 4, .status = RECORD_STATUS_FAILED});
+    posted(3);
+
+    desk.recover_after_start();
+    EXPECT_EQ(store.task_progress_snapshot("任务.xlsx").completed, std::set({0, 3}));
+    EXPECT_EQ(rows_left(), 10);
+    EXPECT_THAT(log_text(), HasText("任务进度已按发布记录补记 1 条已发布成功的内容：任务.xlsx"));
+
+    desk.starter.execute_task_file(task);
+    EXPECT_EQ(launch().job.completed, std::set({0, 3}));
+}
+
 }  // namespace
 }  // namespace vantelo::test

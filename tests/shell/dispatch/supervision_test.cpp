@@ -86,6 +86,23 @@ TEST_F(Supervision, ADeadWorkerIsReplacedAndItsLastWordsCount) {
     EXPECT_EQ(state(killed), "已停止");
 }
 
+TEST_F(Supervision, APostThatADeadWorkerRecordedButNeverReportedIsNotOfferedAgain) {
+    const QString task = start_task("一", {"甲", "甲", "甲"});
+    const Turn first = launch();
+    records.add({.task_path = task, .account_name = "甲", .row_index = 1, .status = RECORD_STATUS_SUCCESS});
+    first.worker->die(-9);
+    clock.advance(5s);
+    desk.supervisor.poll_account_workers();
+    ASSERT_EQ(state(task), "异常");
+
+    desk.starter.execute_task_file(task);
+    // On a new worker, which starts on a thread.
+    ASSERT_TRUE(eventually([&] { return state(task) == "执行中"; }));
+    EXPECT_EQ(launch().job.completed, std::set({1}));
+    EXPECT_EQ(store.task_progress_snapshot("一.xlsx").completed, std::set({1}));
+    EXPECT_THAT(log_text(), HasText("任务进度已按发布记录补记 1 条已发布成功的内容：一.xlsx"));
+}
+
 TEST_F(Supervision, AWorkerThatCannotStartFailsItsJob) {
     workers_fail_to_start = true;
     const QString task = start_task("任务", {"甲"});

@@ -56,10 +56,11 @@ QString DeskFixture::start_task(const QString& name, const QStringList& row_acco
 }
 
 std::optional<DeskFixture::Turn> DeskFixture::try_launch(bool browser_ready) {
-    // A job that ended may already have let the next one start.
     const auto newcomer = [this]() -> const shell::RunningJob* {
         for (const auto& [key, job] : desk.jobs.running_tasks()) {
-            if (!known_running_.contains(key)) return &job;
+            // A job that comes back on another worker, after its first died, is new too.
+            const auto known = known_running_.find(key);
+            if (known == known_running_.end() || known->second != &job.controller.worker()) return &job;
         }
         return nullptr;
     };
@@ -70,7 +71,7 @@ std::optional<DeskFixture::Turn> DeskFixture::try_launch(bool browser_ready) {
     const shell::RunningJob* running = newcomer();
     if (!running) return {};
 
-    known_running_.insert(running->key);
+    known_running_[running->key] = &running->controller.worker();
     Turn turn{.key = running->key, .worker = static_cast<FakeWorker*>(&running->controller.worker())};
     // Without the event loop, in which the dispatcher's own timer would launch more.
     BackgroundJob::wait_for_all(60s);

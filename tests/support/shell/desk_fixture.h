@@ -68,7 +68,8 @@ private:
     shell::DeskMachine machine();
 
     platform::CpuTimes cpu_times_;
-    std::set<shell::JobKey> known_running_;
+    // With the worker that each runs on.
+    std::map<shell::JobKey, const publishing::WorkerProcess*> known_running_;
 };
 
 }  // namespace vantelo::test
