@@ -48,21 +48,21 @@ Json& UpdatePackage::patch(const QString& path, const QByteArray& old_content, c
 }
 
 void UpdatePackage::add_raw(const QString& name, const QByteArray& content, int mode) {
-    entries_.push_back({name, content, mode});
+    entries_.push_back({name, work_.write(QString::number(entries_.size()), content), mode});
 }
 
 QString UpdatePackage::write(const QString& path) const {
     std::vector<Entry> entries = entries_;
-    entries.push_back({"manifest.json", dump_json(manifest), 0100644});
+    entries.push_back({"manifest.json", work_.write("manifest", dump_json(manifest)), 0100644});
     platform::make_directories(parent_path(path));
     platform::remove_file(path);
 
     int code = 0;
     zip_t* archive = zip_open(qUtf8Printable(path), ZIP_CREATE | ZIP_EXCL, &code);
     if (!archive) throw RuntimeError(QString("无法写出更新包：libzip 错误 %1").arg(code));
-    // libzip reads the contents when the archive is closed; `entries` holds them until then.
+    // libzip reads the files when the archive is closed.
     for (const Entry& entry : entries) {
-        zip_source_t* source = zip_source_buffer(archive, entry.content.constData(), entry.content.size(), 0);
+        zip_source_t* source = zip_source_file(archive, qUtf8Printable(entry.source), 0, -1);
         const zip_int64_t index =
             source ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {

@@ -29,9 +29,11 @@ public:
 private:
     struct Entry {
         QString name;
-        QByteArray content;
+        // Contents wait on disk: a package for the figures holds hundreds of megabytes.
+        QString source;
         int mode = 0;
     };
+    TempDir work_;
     std::vector<Entry> entries_;
 };
 
