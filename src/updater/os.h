@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace vantelo::updater::os {
@@ -37,6 +39,11 @@ bool process_running(ProcessId id);
 // False when the request was refused.
 bool terminate_process(ProcessId id);
 bool kill_process(ProcessId id);
+// Runs `program` in `working_dir` with this process's environment, without its handles, input or output, and waits
+// for it at most `limit`. Returns its exit code, -1 for a crash where the system tells one apart, and nothing when it
+// ran longer and was ended. Throws SystemError when it cannot be started.
+std::optional<int> run_program(const QString& program, const QStringList& arguments, const QString& working_dir,
+                               std::chrono::milliseconds limit);
 
 QString call_trace();
 

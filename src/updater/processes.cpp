@@ -57,18 +57,10 @@ void validate_updated_application(const QString& launch_path, const QString& ins
     const QString marker = install_dir + "/assets/update_health.json";
     remove_file(marker);
 
-    QProcess check;
-    prepare(check, launch_path, install_dir);
-    check.setArguments({"--internal-update-health-check", marker});
-    check.start();
-    if (!check.waitForStarted()) throw SystemError("无法启动新版程序：" + check.errorString());
-    if (!check.waitForFinished(static_cast<int>(limit.count()))) {
-        check.kill();
-        check.waitForFinished();
-        reject_build("新版启动检测超时");
-    }
-    if (check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0 || !QFile::exists(marker))
-        reject_build("新版无法读取现有用户数据");
+    const std::optional<int> exit_code =
+        os::run_program(launch_path, {"--internal-update-health-check", marker}, install_dir, limit);
+    if (!exit_code) reject_build("新版启动检测超时");
+    if (*exit_code != 0 || !QFile::exists(marker)) reject_build("新版无法读取现有用户数据");
 
     const Value result = parse_value(read_file(marker));
     if (!result.is_object()) reject_build("新版启动检测结果无效");

@@ -9,11 +9,21 @@
 #include "updater/report.h"
 
 namespace vantelo::updater {
+namespace {
+
+// The folder is named by the second. An earlier failed run may have left the same name, and its backups may be all
+// that is left of a file that it could not restore; Windows would also refuse to copy over a read-only one.
+QString unused_backup_dir(const QString& install_dir) {
+    const QString named = install_dir + "/.tmb/" + QString::number(QDateTime::currentSecsSinceEpoch());
+    QString folder = named;
+    for (int number = 2; QFileInfo::exists(folder); ++number) folder = named + '-' + QString::number(number);
+    return folder;
+}
+
+}  // namespace
 
 FileTransaction::FileTransaction(QString install_dir, Milliseconds retry_time)
-    : install_dir_(std::move(install_dir)),
-      backup_dir_(install_dir_ + "/.tmb/" + QString::number(QDateTime::currentSecsSinceEpoch())),
-      retry_time_(retry_time) {}
+    : install_dir_(std::move(install_dir)), backup_dir_(unused_backup_dir(install_dir_)), retry_time_(retry_time) {}
 
 void FileTransaction::replace(const QString& relative, const QString& source) {
     const QString path = target(relative);

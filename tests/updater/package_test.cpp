@@ -1,10 +1,10 @@
 #include <bzlib.h>
 #include <QtEndian>
 
-#include "platform/system.h"
 #include "support/checks.h"
 #include "support/update_package.h"
 #include "updater/bsdiff.h"
+#include "updater/files.h"
 #include "updater/manifest.h"
 
 namespace vantelo::test {
@@ -52,12 +52,10 @@ TEST(PathRule, KeepsUserDataOutOfReach) {
 }
 
 TEST(Bsdiff, RebuildsWhatDebiansBsdiffDescribed) {
+    // A megabyte of random bytes, with its tail moved to the front and a few bytes changed and added.
     const TempDir folder;
-    const QByteArray head = platform::random_bytes(1200000), tail = platform::random_bytes(5000);
-    const QByteArray updated = tail + "新增" + QByteArray(head).replace(700, 3, "abc");
-    apply_bsdiff(folder.write("old", head + tail), folder.write("patch", make_patch(head + tail, updated)),
-                 folder.path("a/new"));
-    EXPECT_TRUE(folder.read("a/new") == updated);
+    apply_bsdiff(bsdiff_fixture("data.old"), bsdiff_fixture("data.patch"), folder.path("a/new"));
+    EXPECT_TRUE(folder.read("a/new") == read_file(bsdiff_fixture("data.new")));
 }
 
 TEST(Bsdiff, BoundsEveryNumberOfAHostilePatch) {

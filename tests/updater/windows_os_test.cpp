@@ -3,12 +3,10 @@
 
 #ifdef Q_OS_WIN
 
-#include <thread>
-
 #include "platform/process.h"
 #include "platform/process_table.h"
-#include "platform/system.h"
 #include "support/checks.h"
+#include "support/paths.h"
 #include "support/temp_dir.h"
 #include "updater/files.h"
 #include "updater/os.h"
@@ -18,12 +16,11 @@ namespace vantelo::test {
 using namespace updater;
 namespace {
 
-// This test program once more, idling in a test that runs only when it is named.
+// A window program: Wine gives a console program a console host, which can outlive it when it is ended and then keep
+// the output of tests open.
 platform::Process start_idle(const QString& folder) {
     return platform::Process::start(
-        {.program = platform::current_executable(),
-         .arguments = {"--gtest_filter=WindowsUpdater.DISABLED_Idle", "--gtest_also_run_disabled_tests"},
-         .working_dir = folder});
+        {.program = test_program("next_release"), .arguments = {"idle"}, .working_dir = folder});
 }
 
 QString working_dir_of(os::ProcessId id) {
@@ -35,10 +32,6 @@ QString working_dir_of(os::ProcessId id) {
 
 }  // namespace
 
-TEST(WindowsUpdater, DISABLED_Idle) {
-    std::this_thread::sleep_for(120s);
-}
-
 TEST(WindowsUpdater, StopsWhatRunsInTheInstallationAndNothingBeside) {
     const TempDir installation;
     installation.write("lib/x", "");
@@ -48,7 +41,6 @@ TEST(WindowsUpdater, StopsWhatRunsInTheInstallationAndNothingBeside) {
     ASSERT_TRUE(eventually([&] { return !working_dir_of(inside.id()).isEmpty(); }));
     EXPECT_EQ(resolved(working_dir_of(inside.id())), resolved(installation.path("lib")));
 
-    // The console host that the system gave the child works in the same folder, and goes too.
     EXPECT_THAT(terminate_install_processes(resolved(installation.path()), {}), testing::Contains(inside.id()));
     EXPECT_TRUE(inside.wait(10s));
     EXPECT_TRUE(beside.running());

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 #include <QDir>
+#include <QProcess>
 #include <QTextCodec>
 #include <csignal>
 #include <memory>
@@ -86,6 +87,25 @@ bool terminate_process(ProcessId id) {
 
 bool kill_process(ProcessId id) {
     return ::kill(static_cast<pid_t>(id), SIGKILL) == 0;
+}
+
+std::optional<int> run_program(const QString& program, const QStringList& arguments, const QString& working_dir,
+                               std::chrono::milliseconds limit) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(working_dir);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted()) throw SystemError("无法启动 " + program + "：" + process.errorString());
+    if (!process.waitForFinished(static_cast<int>(limit.count()))) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 QString call_trace() {

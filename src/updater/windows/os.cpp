@@ -9,6 +9,7 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <memory>
 
@@ -118,6 +119,24 @@ bool close_windows_of(ProcessId id) {
     return search.found;
 }
 
+// As the C runtime of the program splits its command line again.
+std::wstring quoted(const QString& argument) {
+    if (!argument.isEmpty() && !argument.contains(QRegularExpression("[ \t\n\v\"]"))) return argument.toStdWString();
+    std::wstring text = L"\"";
+    size_t backslashes = 0;
+    for (const QChar character : argument) {
+        if (character == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count only before a quote, which is escaped too.
+        text.append(character == '"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text += static_cast<wchar_t>(character.unicode());
+    }
+    return text.append(2 * backslashes, L'\\') + L'"';
+}
+
 }  // namespace
 
 QStringList start_up(int, char**) {
@@ -207,6 +226,29 @@ bool terminate_process(ProcessId id) {
 bool kill_process(ProcessId id) {
     const HandlePointer process = open_process(id, PROCESS_TERMINATE);
     return process && ::TerminateProcess(process.get(), 1);
+}
+
+// Not QProcess: under Wine the thread-pool callback by which it learns of the end can run after it is gone.
+std::optional<int> run_program(const QString& program, const QStringList& arguments, const QString& working_dir,
+                               std::chrono::milliseconds limit) {
+    std::wstring command = quoted(QDir::toNativeSeparators(program));
+    for (const QString& argument : arguments) command += L' ' + quoted(argument);
+    STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
+    PROCESS_INFORMATION started{};
+    const std::wstring folder = QDir::toNativeSeparators(working_dir).toStdWString();
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
+                          &startup, &started)) {
+        throw SystemError("无法启动 " + program + "：" + system_message(::GetLastError()));
+    }
+    const HandlePointer process = owned(started.hProcess), thread = owned(started.hThread);
+    if (::WaitForSingleObject(process.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.get(), 1);
+        ::WaitForSingleObject(process.get(), INFINITE);
+        return std::nullopt;
+    }
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.get(), &code);
+    return static_cast<int>(code);
 }
 
 QString call_trace() {
