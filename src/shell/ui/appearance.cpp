@@ -89,9 +89,12 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
+        // Also when it grows later: its content may ask for more room only once it is on the screen, and a window
+        // placed by its smaller size would then hang over the bottom of the screen.
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
             auto* window = qobject_cast<QWidget*>(watched);
-            if (window && window->isWindow() && (qobject_cast<QDialog*>(window) || qobject_cast<QMainWindow*>(window)))
+            if (window && window->isWindow() && window->isVisible() &&
+                (qobject_cast<QDialog*>(window) || qobject_cast<QMainWindow*>(window)))
                 fit(*window);
         }
         return QObject::eventFilter(watched, event);
