@@ -219,6 +219,8 @@ TEST_F(Supervision, TheCloseKeepsWhatWorkersHadReported) {
 
     EXPECT_TRUE(turn.stop_requested());
     EXPECT_TRUE(turn.worker->reaped);
+    // The close's last save goes out in the background, and the store waits for it when it ends; a save waits too.
+    store.save();
     EXPECT_EQ(JsonStore(paths.config_file()).task_progress_snapshot("任务.xlsx").published(), 1);
     EXPECT_EQ(TaskService::read_task(task).size(), 1);
     EXPECT_THAT(log_text(), HasText("软件关闭：已取消排队 1 个，停止运行 1 个账号任务。"));
