@@ -23,6 +23,7 @@ public:
 
     // The window takes `page` over. `refresh` runs whenever the page is switched to.
     void set_page(PageId id, QWidget* page, std::function<void()> refresh = {});
+    QWidget* page_parent(PageId id) const;
     QWidget* page(PageId id) const;
     PageId current_page() const { return static_cast<PageId>(stack_->currentIndex()); }
     void switch_page(PageId id);

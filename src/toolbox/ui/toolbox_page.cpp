@@ -23,19 +23,21 @@ using Page = MediaToolboxPrototype;
 
 enum View { HOME, WORKBENCH };
 
-// For small screens.
-QWidget* scrollable(QWidget* view) {
+// For small screens. The frame takes its place before the view goes in: a finished view that moves is styled again.
+void add_scrollable(QStackedWidget& stack, QWidget* view) {
     auto* area = new QScrollArea;
+    stack.addWidget(area);
     view->setObjectName("scrolled");
     area->setWidget(view);
     area->setWidgetResizable(true);
-    return area;
 }
 
 }  // namespace
 
-MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path)
-    : prompts_(prompts),
+MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path,
+                                             QWidget* parent)
+    : QStackedWidget(parent),
+      prompts_(prompts),
       clock_(clock),
       ffmpeg_path_(std::move(ffmpeg_path)),
       files_(new FilePanel(prompts)),
@@ -43,8 +45,8 @@ MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Cloc
     setObjectName("toolboxPage");
     setStyleSheet(resource_text("toolbox/ui/toolbox.qss"));
     setAcceptDrops(true);
-    addWidget(scrollable(build_home_page([this](int tool) { select_tool(tool); })));
-    addWidget(scrollable(build_workbench_page()));
+    add_scrollable(*this, build_home_page([this](int tool) { select_tool(tool); }));
+    add_scrollable(*this, build_workbench_page());
     connect(files_, &FilePanel::log, this, &Page::append_toolbox_log);
     connect(files_, &FilePanel::cleared, this, [this] { progress_->setValue(0); });
     set_toolbox_controls_running(false);

@@ -15,7 +15,7 @@ namespace vantelo::toolbox {
 
 class MediaToolboxPrototype : public QStackedWidget {
 public:
-    MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path);
+    MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path, QWidget* parent = nullptr);
     ~MediaToolboxPrototype() override { shutdown_toolbox(); }
 
     // Ends a run and its FFmpeg.
