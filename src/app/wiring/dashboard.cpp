@@ -8,7 +8,8 @@ namespace vantelo::app {
 void wire_dashboard(Application& app) {
     using namespace pages;
     auto* page = new DashboardPage(
-        [&app] { return summarize_day(app.store, app.publish_record_store, app.desk, app.task_service.task_files()); });
+        [&app] { return summarize_day(app.store, app.publish_record_store, app.desk, app.task_service.task_files()); },
+        app.window.page_parent(shell::PageId::Dashboard));
     app.window.set_page(shell::PageId::Dashboard, page, [&app, page] {
         app.views.dashboard_refreshed();
         page->refresh_dashboard();

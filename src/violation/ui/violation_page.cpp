@@ -26,9 +26,7 @@ QWidget* build_banner() {
 
 ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier,
                              shell::Prompts& prompts, QWidget* parent)
-    : QWidget(parent),
-      accounts_(new MonitoredAccountsTab(state, scans, barrier)),
-      history_(new HistoryTabs(state, scans, prompts, this)) {
+    : QWidget(parent), history_(new HistoryTabs(state, scans, prompts, this)) {
     setObjectName("violationPage");
     setStyleSheet(resource_text("violation/ui/violation.qss"));
     // Each part is put in its place before the next is built: a finished part that moves is styled again.
@@ -39,12 +37,14 @@ ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, Mainten
         "greenNote"));
     auto* tabs = new QTabWidget;
     layout->addWidget(tabs, 1);
-    auto* rules = new CleanupRulesTab(state.settings);
-    tabs->addTab(accounts_, "监控账号");
-    tabs->addTab(history_->build_violation_overview_tab(), "风险总览");
-    tabs->addTab(history_->build_violation_records_tab(), "违规记录");
-    tabs->addTab(history_->build_violation_risk_tab(), "账号风险");
-    tabs->addTab(rules, "清理规则");
+    const auto tab = [tabs](const QString& caption) {
+        return [tabs, caption](QWidget* page) { tabs->addTab(page, caption); };
+    };
+    accounts_ = new MonitoredAccountsTab(state, scans, barrier, tab("监控账号"));
+    history_->build_violation_overview_tab(tab("风险总览"));
+    history_->build_violation_records_tab(tab("违规记录"));
+    history_->build_violation_risk_tab(tab("账号风险"));
+    auto* rules = new CleanupRulesTab(state.settings, tab("清理规则"));
 
     connect(accounts_, &MonitoredAccountsTab::rules_wanted, this, [=] { tabs->setCurrentWidget(rules); });
     connect(rules, &CleanupRulesTab::save_wanted, this, [this, rules, &state, &prompts] {

@@ -15,7 +15,7 @@ public:
     void refresh();
 
 private:
-    MonitoredAccountsTab* accounts_;
+    MonitoredAccountsTab* accounts_ = nullptr;
     HistoryTabs* history_;
 };
 
