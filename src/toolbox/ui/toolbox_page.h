@@ -26,7 +26,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* build_workbench_page();
+    void build_workbench_page(QWidget& view);
     QLayout* build_top_bar();
     QWidget* build_execution_panel();
 
