@@ -1,5 +1,7 @@
 #include "store/config/task_state_store.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "store/config/json_edits.h"
 #include "store/json_fields.h"
@@ -163,9 +165,20 @@ QString TaskStateStore::today() const {
 }
 
 int TaskStateStore::daily_published(const QString& key, int seed_if_missing, const QString& today) {
-    if (const auto count = count_of_today(key, today)) return *count;
-    const int start = member(section(COUNTERS), key).is_object() ? 0 : std::max(seed_if_missing, 0);
-    save_count_of_today(key, start, today);
+    // One search of the counters, which grow with every workbook and account.
+    auto& counters = section(COUNTERS).get_ref<Json::object_t&>();
+    const std::string name = key.toStdString();
+    const auto found = std::ranges::find_if(counters, [&](const auto& counter) { return counter.first == name; });
+    if (found != counters.end() && to_text(member(found->second, "date")) == today)
+        return stored_count(found->second, "published");
+    const int start = found != counters.end() && found->second.is_object() ? 0 : std::max(seed_if_missing, 0);
+    Json counter = {{"date", today}, {"published", start}};
+    if (found == counters.end()) {
+        counters.emplace_back(name, std::move(counter));
+    } else {
+        found->second = std::move(counter);
+    }
+    save_change();
     return start;
 }
 
