@@ -67,6 +67,19 @@ public:
         Json object = Json::object();
         auto& entries = object.get_ref<Json::object_t&>();
         entries.reserve(keys.size());
+        if (keys.size() <= SMALL_OBJECT) {
+            // Most objects are small, and a search of their few keys costs less than an index.
+            for (size_t index = 0; index < keys.size(); ++index) {
+                const auto known =
+                    std::ranges::find_if(entries, [&](const auto& entry) { return entry.first == keys[index]; });
+                if (known == entries.end()) {
+                    entries.emplace_back(std::move(keys[index]), std::move(values[index]));
+                } else {
+                    known->second = std::move(values[index]);
+                }
+            }
+            return add(std::move(object));
+        }
         std::unordered_map<std::string_view, size_t> positions;
         for (size_t index = 0; index < keys.size(); ++index) {
             const auto [known, is_new] = positions.emplace(keys[index], entries.size());
@@ -82,6 +95,8 @@ public:
     }
 
 private:
+    static constexpr size_t SMALL_OBJECT = 16;
+
     struct Container {
         std::vector<std::string> keys;
         Json::array_t values;

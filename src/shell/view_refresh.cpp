@@ -26,9 +26,12 @@ void ViewRefresh::request(Signal signal) {
     if (std::ranges::find(requested_, signal) != requested_.end()) return;
     requested_.push_back(signal);
     QTimer::singleShot(0, this, [this, signal] {
-        std::erase(requested_, signal);
-        emit(this->*signal)();
+        if (std::erase(requested_, signal) > 0) emit(this->*signal)();
     });
+}
+
+void ViewRefresh::withdraw(Signal signal) {
+    std::erase(requested_, signal);
 }
 
 }  // namespace vantelo::shell

@@ -20,6 +20,9 @@ public:
     void refresh_publish_records() { request(&ViewRefresh::publish_records_stale); }
     void refresh_poi_library() { request(&ViewRefresh::poi_library_stale); }
 
+    // The dashboard has just been refreshed by other means: what was asked of it until now is done.
+    void dashboard_refreshed() { withdraw(&ViewRefresh::dashboard_stale); }
+
     // The task page, the publish records and the dashboard.
     void refresh_runtime_views();
     // The same, at most once in 350 ms.
@@ -35,6 +38,7 @@ signals:
 private:
     using Signal = void (ViewRefresh::*)();
     void request(Signal signal);
+    void withdraw(Signal signal);
 
     std::vector<Signal> requested_;
     QTimer runtime_ui_refresh_timer_;

@@ -1,6 +1,7 @@
 #include "base/json.h"
 
 #include "base/endpoints.h"
+#include "base/text.h"
 #include "support/checks.h"
 #include "support/temp_dir.h"
 
@@ -11,6 +12,16 @@ TEST(Json, KeepsOrderAndChineseAndTakesTheLastOfARepeatedKey) {
         "\xef\xbb\xbf"
         R"({"z":1,"账号":[{"b":null,"a":2.5},[]],"z":3})");
     EXPECT_EQ(dump_json(document), R"({"z":3,"账号":[{"b":null,"a":2.5},[]]})");
+
+    // A large object too.
+    QByteArray large = "{";
+    QByteArray expected = "{";
+    for (int key = 0; key < 40; ++key) {
+        large += fmt("\"k{}\":{},", key, key).toUtf8();
+        expected += fmt("\"k{}\":{}{}", key, key == 7 ? 99 : key, key < 39 ? "," : "").toUtf8();
+    }
+    large += "\"k7\":99}";
+    EXPECT_EQ(dump_json(parse_json(large)), expected + "}");
 }
 
 TEST(Json, RefusesDamagedInput) {

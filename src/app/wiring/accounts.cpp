@@ -7,7 +7,8 @@ using namespace shell;
 using pages::AccountsPage;
 
 AccountsPage& wire_accounts(Application& app) {
-    auto* page = new AccountsPage({app.store, app.account_service, app.prompts}, app.paths.user_data_root);
+    auto* page = new AccountsPage({app.store, app.account_service, app.prompts}, app.paths.user_data_root,
+                                  app.window.page_parent(PageId::Accounts));
     app.window.set_page(PageId::Accounts, page, [page] { page->refresh_accounts(); });
     QObject::connect(&app.window, &MainWindow::layout_changed, page, &AccountsPage::apply_layout);
     QObject::connect(&app.window, &MainWindow::page_shown, page, [page](PageId id) {

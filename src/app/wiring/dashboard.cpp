@@ -8,8 +8,12 @@ namespace vantelo::app {
 void wire_dashboard(Application& app) {
     using namespace pages;
     auto* page = new DashboardPage(
-        [&app] { return summarize_day(app.store, app.publish_record_store, app.desk, app.task_service.task_files()); });
-    app.window.set_page(shell::PageId::Dashboard, page, [page] { page->refresh_dashboard(); });
+        [&app] { return summarize_day(app.store, app.publish_record_store, app.desk, app.task_service.task_files()); },
+        app.window.page_parent(shell::PageId::Dashboard));
+    app.window.set_page(shell::PageId::Dashboard, page, [&app, page] {
+        app.views.dashboard_refreshed();
+        page->refresh_dashboard();
+    });
     QObject::connect(&app.views, &shell::ViewRefresh::dashboard_stale, page, [page] {
         if (page->isVisible()) page->refresh_dashboard();
     });

@@ -14,7 +14,8 @@ AddPoiPrompt wire_poi_library(Application& app) {
     };
     if (app.options.health_check) search_client();
 
-    auto* page = new PoiLibraryPage(app.store, search_client, app.prompts);
+    auto* page =
+        new PoiLibraryPage(app.store, search_client, app.prompts, app.window.page_parent(shell::PageId::PoiLibrary));
     app.window.set_page(shell::PageId::PoiLibrary, page, [page] { page->refresh_poi_library(); });
     QObject::connect(&app.views, &shell::ViewRefresh::poi_library_stale, page, &PoiLibraryPage::refresh_poi_library);
     QObject::connect(page, &PoiLibraryPage::status_message, &app.window,

@@ -10,7 +10,8 @@ void wire_publish_records(Application& app) {
     const pages::FailureRetry retry(
         app.desk.context, app.publish_record_store, app.desk.options,
         [&app](const AccountTaskRequest& request) { return app.desk.starter.enqueue_account_task(request); });
-    auto* page = new PublishRecordsPage(app.publish_record_store, retry, app.prompts, app.paths.runtime_log_file());
+    auto* page = new PublishRecordsPage(app.publish_record_store, retry, app.prompts, app.paths.runtime_log_file(),
+                                        app.window.page_parent(PageId::Records));
     app.window.set_page(PageId::Records, page, [page] { page->refresh_publish_records(); });
     // A hidden page catches up when it is switched to.
     QObject::connect(&app.views, &ViewRefresh::publish_records_stale, page, [page] {

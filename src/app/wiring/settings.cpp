@@ -26,7 +26,8 @@ void wire_settings(Application& app, shell::UpdateFlow& updates) {
                         build_settings({make_run_options_box(app.desk.options),
                                         new WhitelistBox(app.store, app.account_service, app.prompts),
                                         new AiSettingsBox(app.store, http, app.prompts),
-                                        new MemberBox(app.store, bind, app.prompts), make_update_box(updates)}));
+                                        new MemberBox(app.store, bind, app.prompts), make_update_box(updates)},
+                                       app.window.page_parent(shell::PageId::Settings)));
 }
 
 }  // namespace vantelo::app

@@ -49,7 +49,8 @@ MaintenanceBarrier& wire_violation_monitor(Application& app) {
     auto& state = app.own<MonitorState>(make_context(app), app.store, app.own<DeskSide>(app.desk));
     auto& scans = app.own<ScanController>(state, app.prompts);
     auto& barrier = app.own<MaintenanceBarrier>(state, scans);
-    auto* page = new ViolationPage(state, scans, barrier, app.prompts);
+    auto* page =
+        new ViolationPage(state, scans, barrier, app.prompts, app.window.page_parent(shell::PageId::Violations));
     app.window.set_page(shell::PageId::Violations, page, [page] { page->refresh(); });
 
     QObject::connect(&state, &MonitorState::log, &app.log, &shell::RunLog::append_log);

@@ -35,11 +35,15 @@ void add_task(TaskTotals& totals, JsonStore& store, const PublishRecordStore& re
 
     const auto batch = store.task_batch(name);
     const int limit = batch ? batch->settings.daily_count : 0;
-    for (const QString& account : jobs.cached_task_account_names(path)) {
-        const int published = store.task_daily_published(name, 0, account);
+    const QString stem = file_stem(path);
+    const QStringList accounts = jobs.cached_task_account_names(path);
+    const std::vector<int> counts = store.accounts_daily_published(name, accounts);
+    for (int index = 0; index < accounts.size(); ++index) {
+        const QString& account = accounts[index];
+        const int published = counts[index];
         totals.published_today += published;
         AccountDay& day = totals.by_account[account];
-        day.tasks.append(file_stem(path));
+        day.tasks.append(stem);
         day.published += published;
         day.limit += limit;
         day.unlimited = day.unlimited || limit <= 0;

@@ -74,6 +74,10 @@ void MainWindow::set_page(PageId id, QWidget* new_page, std::function<void()> re
     refreshes_[id] = std::move(refresh);
 }
 
+QWidget* MainWindow::page_parent(PageId id) const {
+    return page_frame(*stack_, id).viewport();
+}
+
 QWidget* MainWindow::page(PageId id) const {
     return page_frame(*stack_, id).widget();
 }

@@ -23,6 +23,8 @@ public:
 
     // The window takes `page` over. `refresh` runs whenever the page is switched to.
     void set_page(PageId id, QWidget* page, std::function<void()> refresh = {});
+    // The parent to build a page under, so that it is styled where it stays rather than again when it is set.
+    QWidget* page_parent(PageId id) const;
     QWidget* page(PageId id) const;
     PageId current_page() const { return static_cast<PageId>(stack_->currentIndex()); }
     void switch_page(PageId id);

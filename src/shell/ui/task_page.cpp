@@ -13,8 +13,9 @@
 
 namespace vantelo::shell {
 
-TaskPage::TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecordStore& records)
-    : desk_(desk),
+TaskPage::TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecordStore& records, QWidget* parent)
+    : QWidget(parent),
+      desk_(desk),
       context_(desk.context),
       task_dir_(tasks.task_dir()),
       list_(tasks, context_.store, desk.jobs),

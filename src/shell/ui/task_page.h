@@ -26,7 +26,7 @@ class TaskPage : public QWidget {
     Q_OBJECT
 
 public:
-    TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecordStore& records);
+    TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecordStore& records, QWidget* parent = nullptr);
 
     TaskDialogs& dialogs() { return dialogs_; }
 

@@ -83,6 +83,7 @@ protected:
     [[nodiscard]] auto locked() const { return std::unique_lock(document_.mutex_); }
     Json& section(const char* name) const { return document_.root_.at(name); }
     void save_change() const { document_.save(); }
+    void save_changes_once(const std::function<void()>& work) const { document_.with_one_save(work); }
 
 private:
     ConfigDocument& document_;

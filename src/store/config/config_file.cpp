@@ -21,11 +21,13 @@ RuntimeError unrecoverable(const QString& primary_error, const Error& backup_err
 
 }  // namespace
 
-Json ConfigFile::read() const {
+Json ConfigFile::read() {
     // Any other failure to read may pass, and the older backup must not take the place of a sound document.
     try {
-        Json document = parse_json(platform::read_file(path_));
+        QByteArray content = platform::read_file(path_);
+        Json document = parse_json(content);
         require_supported_config(document);
+        known_good_ = std::move(content);
         return document;
     } catch (const FileNotFoundError&) {
         return Json::object();
@@ -34,11 +36,13 @@ Json ConfigFile::read() const {
     }
 }
 
-Json ConfigFile::restore_backup(const QString& primary_error) const {
+Json ConfigFile::restore_backup(const QString& primary_error) {
     try {
-        Json document = parse_json(platform::read_file(backup_path()));
+        QByteArray content = platform::read_file(backup_path());
+        Json document = parse_json(content);
         require_supported_config(document);
         copy_atomically(backup_path(), path_);
+        known_good_ = std::move(content);
         return document;
     } catch (const IoError& error) {
         throw unrecoverable(primary_error, error);
@@ -55,13 +59,13 @@ void ConfigFile::write(const Json& document) {
     if (platform::read_file(temporary) != content) throw IoError("配置写入后校验失败：" + temporary);
     refresh_backup();
     platform::replace_file(temporary, path_);
-    last_written_ = content;
+    known_good_ = content;
 }
 
 void ConfigFile::refresh_backup() const {
     try {
         const QByteArray current = platform::read_file(path_);
-        const bool known_good = !current.isEmpty() && current == last_written_;
+        const bool known_good = !current.isEmpty() && current == known_good_;
         if (known_good || parse_json(current).is_object()) copy_atomically(path_, backup_path());
     } catch (const Error&) {
         // The older backup stays, and the save matters more.

@@ -15,18 +15,18 @@ public:
     const QString& path() const { return path_; }
 
     // An empty object when there is no file. Content that does not parse is replaced by the backup.
-    Json read() const;
+    Json read();
     // The file holds the old or the new document, whenever the program dies.
     void write(const Json& document);
 
 private:
     QString backup_path() const { return path_ + ".bak"; }
-    Json restore_backup(const QString& primary_error) const;
+    Json restore_backup(const QString& primary_error);
     void refresh_backup() const;
 
     QString path_;
-    // Known to be good, which spares the next save from parsing it.
-    QByteArray last_written_;
+    // Read or written as a sound document, which spares the next save from parsing it again.
+    QByteArray known_good_;
 };
 
 }  // namespace vantelo

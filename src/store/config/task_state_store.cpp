@@ -1,5 +1,7 @@
 #include "store/config/task_state_store.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "store/config/json_edits.h"
 #include "store/json_fields.h"
@@ -103,24 +105,33 @@ void TaskStateStore::reset_task_for_workbook_revision(const QString& file_name, 
 
 int TaskStateStore::task_daily_published(const QString& file_name, int seed_if_missing, const QString& account_name) {
     const auto lock = locked();
-    const QString key = counter_key(file_name, account_name);
-    if (const auto count = count_of_today(key)) return *count;
-    const int start = member(section(COUNTERS), key).is_object() ? 0 : std::max(seed_if_missing, 0);
-    save_count_of_today(key, start);
-    return start;
+    return daily_published(counter_key(file_name, account_name), seed_if_missing, today());
+}
+
+std::vector<int> TaskStateStore::accounts_daily_published(const QString& file_name, const QStringList& account_names) {
+    const auto lock = locked();
+    std::vector<int> counts;
+    counts.reserve(account_names.size());
+    const QString date = today();
+    save_changes_once([&] {
+        for (const QString& account : account_names)
+            counts.push_back(daily_published(counter_key(file_name, account), 0, date));
+    });
+    return counts;
 }
 
 int TaskStateStore::add_task_daily_published(const QString& file_name, int increment, const QString& account_name) {
     const auto lock = locked();
     const QString key = counter_key(file_name, account_name);
-    const int count = count_of_today(key).value_or(0) + std::max(increment, 0);
-    save_count_of_today(key, count);
+    const QString date = today();
+    const int count = count_of_today(key, date).value_or(0) + std::max(increment, 0);
+    save_count_of_today(key, count, date);
     return count;
 }
 
 void TaskStateStore::reset_task_daily_published(const QString& file_name, const QString& account_name) {
     const auto lock = locked();
-    save_count_of_today(counter_key(file_name, account_name), 0);
+    save_count_of_today(counter_key(file_name, account_name), 0, today());
 }
 
 std::optional<TaskError> TaskStateStore::task_error(const QString& file_name) const {
@@ -149,14 +160,36 @@ void TaskStateStore::clear_task_error(const QString& file_name) {
     save_change();
 }
 
-std::optional<int> TaskStateStore::count_of_today(const QString& key) const {
+QString TaskStateStore::today() const {
+    return clock_.today().toString(Qt::ISODate);
+}
+
+int TaskStateStore::daily_published(const QString& key, int seed_if_missing, const QString& today) {
+    // One search of the counters, which grow with every workbook and account.
+    auto& counters = section(COUNTERS).get_ref<Json::object_t&>();
+    const std::string name = key.toStdString();
+    const auto found = std::ranges::find_if(counters, [&](const auto& counter) { return counter.first == name; });
+    if (found != counters.end() && to_text(member(found->second, "date")) == today)
+        return stored_count(found->second, "published");
+    const int start = found != counters.end() && found->second.is_object() ? 0 : std::max(seed_if_missing, 0);
+    Json counter = {{"date", today}, {"published", start}};
+    if (found == counters.end()) {
+        counters.emplace_back(name, std::move(counter));
+    } else {
+        found->second = std::move(counter);
+    }
+    save_change();
+    return start;
+}
+
+std::optional<int> TaskStateStore::count_of_today(const QString& key, const QString& today) const {
     const Json& counter = member(section(COUNTERS), key);
-    if (to_text(member(counter, "date")) != clock_.today().toString(Qt::ISODate)) return std::nullopt;
+    if (to_text(member(counter, "date")) != today) return std::nullopt;
     return stored_count(counter, "published");
 }
 
-void TaskStateStore::save_count_of_today(const QString& key, int count) {
-    entry(section(COUNTERS), key) = {{"date", clock_.today().toString(Qt::ISODate)}, {"published", count}};
+void TaskStateStore::save_count_of_today(const QString& key, int count, const QString& today) {
+    entry(section(COUNTERS), key) = {{"date", today}, {"published", count}};
     save_change();
 }
 

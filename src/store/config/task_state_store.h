@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "base/clock.h"
 #include "store/config/config_document.h"
@@ -54,6 +55,8 @@ public:
     // Of the whole workbook when no account is named. Only a counter that never existed takes the seed; every later
     // day starts at 0.
     int task_daily_published(const QString& file_name, int seed_if_missing = 0, const QString& account_name = {});
+    // The same with the seed 0 for each account, in their order, with one reading of the date and at most one save.
+    std::vector<int> accounts_daily_published(const QString& file_name, const QStringList& account_names);
     // Returns the new count.
     int add_task_daily_published(const QString& file_name, int increment = 1, const QString& account_name = {});
     void reset_task_daily_published(const QString& file_name, const QString& account_name = {});
@@ -63,8 +66,10 @@ public:
     void clear_task_error(const QString& file_name);
 
 private:
-    std::optional<int> count_of_today(const QString& key) const;
-    void save_count_of_today(const QString& key, int count);
+    QString today() const;
+    int daily_published(const QString& key, int seed_if_missing, const QString& today);
+    std::optional<int> count_of_today(const QString& key, const QString& today) const;
+    void save_count_of_today(const QString& key, int count, const QString& today);
     void remove_daily_counters(const QString& file_name);
 
     const Clock& clock_;

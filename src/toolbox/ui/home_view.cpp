@@ -52,18 +52,16 @@ QWidget* build_steps() {
 
 }  // namespace
 
-QWidget* build_home_page(const std::function<void(int)>& open_tool) {
+void build_home_page(QWidget& view, const std::function<void(int)>& open_tool) {
+    QVBoxLayout* layout = shell::page_container(&view);
+    layout->addWidget(build_header());
     auto* cards = new QHBoxLayout;
+    layout->addLayout(cards);
     for (int tool = 0; tool < std::ssize(TOOL_SPECS); ++tool) {
         cards->addWidget(build_tool_card(TOOL_SPECS[tool], [=] { open_tool(tool); }), 1);
     }
-    auto* view = new QWidget;
-    QVBoxLayout* layout = shell::page_container(view);
-    layout->addWidget(build_header());
-    layout->addLayout(cards);
     layout->addWidget(build_steps());
     layout->addStretch();
-    return view;
 }
 
 }  // namespace vantelo::toolbox

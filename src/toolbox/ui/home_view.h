@@ -6,6 +6,6 @@
 
 namespace vantelo::toolbox {
 
-QWidget* build_home_page(const std::function<void(int tool)>& open_tool);
+void build_home_page(QWidget& view, const std::function<void(int tool)>& open_tool);
 
 }  // namespace vantelo::toolbox

@@ -23,19 +23,24 @@ using Page = MediaToolboxPrototype;
 
 enum View { HOME, WORKBENCH };
 
-// For small screens.
-QWidget* scrollable(QWidget* view) {
+// Scrolls on small screens. The frame and its view take their place before the view is filled: a finished part that
+// moves is styled again.
+QWidget& add_scrolled_view(QStackedWidget& stack) {
     auto* area = new QScrollArea;
+    stack.addWidget(area);
+    auto* view = new QWidget;
     view->setObjectName("scrolled");
     area->setWidget(view);
     area->setWidgetResizable(true);
-    return area;
+    return *view;
 }
 
 }  // namespace
 
-MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path)
-    : prompts_(prompts),
+MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path,
+                                             QWidget* parent)
+    : QStackedWidget(parent),
+      prompts_(prompts),
       clock_(clock),
       ffmpeg_path_(std::move(ffmpeg_path)),
       files_(new FilePanel(prompts)),
@@ -43,28 +48,25 @@ MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Cloc
     setObjectName("toolboxPage");
     setStyleSheet(resource_text("toolbox/ui/toolbox.qss"));
     setAcceptDrops(true);
-    addWidget(scrollable(build_home_page([this](int tool) { select_tool(tool); })));
-    addWidget(scrollable(build_workbench_page()));
+    build_home_page(add_scrolled_view(*this), [this](int tool) { select_tool(tool); });
+    build_workbench_page(add_scrolled_view(*this));
     connect(files_, &FilePanel::log, this, &Page::append_toolbox_log);
     connect(files_, &FilePanel::cleared, this, [this] { progress_->setValue(0); });
     set_toolbox_controls_running(false);
 }
 
-QWidget* MediaToolboxPrototype::build_workbench_page() {
+void MediaToolboxPrototype::build_workbench_page(QWidget& view) {
+    QVBoxLayout* layout = shell::page_container(&view);
+    layout->addLayout(build_top_bar());
     auto* halves = new QSplitter;
+    layout->addWidget(halves, 1);
     halves->addWidget(files_);
     halves->addWidget(parameters_);
     halves->setStretchFactor(0, 3);
     halves->setStretchFactor(1, 2);
     halves->setSizes({880, 560});
     halves->setChildrenCollapsible(false);
-
-    auto* view = new QWidget;
-    QVBoxLayout* layout = shell::page_container(view);
-    layout->addLayout(build_top_bar());
-    layout->addWidget(halves, 1);
     layout->addWidget(build_execution_panel());
-    return view;
 }
 
 QLayout* MediaToolboxPrototype::build_top_bar() {

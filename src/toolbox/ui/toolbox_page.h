@@ -15,7 +15,7 @@ namespace vantelo::toolbox {
 
 class MediaToolboxPrototype : public QStackedWidget {
 public:
-    MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path);
+    MediaToolboxPrototype(shell::Prompts& prompts, const Clock& clock, QString ffmpeg_path, QWidget* parent = nullptr);
     ~MediaToolboxPrototype() override { shutdown_toolbox(); }
 
     // Ends a run and its FFmpeg.
@@ -26,7 +26,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* build_workbench_page();
+    void build_workbench_page(QWidget& view);
     QLayout* build_top_bar();
     QWidget* build_execution_panel();
 

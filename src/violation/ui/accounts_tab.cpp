@@ -30,12 +30,14 @@ QString schedule_hint(const ViolationSettings& settings, const QDateTime& now) {
 
 }  // namespace
 
-MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier)
+MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier,
+                                           const Placement& place)
     : state_(state),
       scans_(scans),
       barrier_(barrier),
       table_(shell::make_table(
           {"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
+    place(this);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     shell::fit_header_captions(*table_);
     table_->setMinimumHeight(200);
@@ -46,7 +48,7 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
     content->addWidget(build_footer());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(in_scroll_area(content));
+    place_in_scroll_area(content, [layout](QWidget* area) { layout->addWidget(area); });
 
     connect(&state_, &MonitorState::settings_saved, this, &MonitoredAccountsTab::show_schedule);
     connect(&state_, &MonitorState::status_changed, this, &MonitoredAccountsTab::show_status);

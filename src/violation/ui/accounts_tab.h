@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "violation/control/maintenance_barrier.h"
+#include "violation/ui/dataset_view.h"
 
 namespace vantelo::violation {
 
@@ -17,7 +18,9 @@ class MonitoredAccountsTab : public QWidget {
     Q_OBJECT
 
 public:
-    MonitoredAccountsTab(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier);
+    // Takes its place before it builds its parts.
+    MonitoredAccountsTab(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier,
+                         const Placement& place);
 
     // Reads the groups and the accounts again.
     void reload();

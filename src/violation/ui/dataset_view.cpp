@@ -136,14 +136,14 @@ void refill_choices(QComboBox& combo, const QStringList& entries) {
     combo.setCurrentText(chosen);
 }
 
-QWidget* in_scroll_area(QLayout* content) {
+void place_in_scroll_area(QLayout* content, const Placement& place) {
+    auto* area = new QScrollArea;
+    place(area);
     auto* view = new QWidget;
     view->setObjectName("scrolled");
     view->setLayout(content);
-    auto* area = new QScrollArea;
     area->setWidget(view);
     area->setWidgetResizable(true);
-    return area;
 }
 
 }  // namespace vantelo::violation

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 
 #include "violation/control/datasets.h"
 
@@ -53,6 +54,10 @@ private:
 
 // Keeps the first entry, and the choice when it is still offered.
 void refill_choices(QComboBox& combo, const QStringList& entries);
-QWidget* in_scroll_area(QLayout* content);
+// Where a part goes: into a layout, or a tab.
+using Placement = std::function<void(QWidget*)>;
+// The frame takes its place before the content goes in, so that the finished content moves only once: a part that
+// moves after it has been styled is styled again.
+void place_in_scroll_area(QLayout* content, const Placement& place);
 
 }  // namespace vantelo::violation

@@ -41,7 +41,7 @@ HistoryTabs::HistoryTabs(MonitorState& state, ScanController& scans, shell::Prom
     connect(&scans_, &ScanController::records_changed, this, &HistoryTabs::refresh_violation_datasets);
 }
 
-QWidget* HistoryTabs::build_violation_overview_tab() {
+void HistoryTabs::build_violation_overview_tab(const Placement& place) {
     overview_ = new DatasetView({"风险类型", "涉及账号", "作品数量", "待复核", "已处理", "最新发现", "数据状态"}, 6,
                                 "搜索账号、风险类型或处理状态");
     QStringList types = {"全部风险"};
@@ -67,7 +67,7 @@ QWidget* HistoryTabs::build_violation_overview_tab() {
     layout->addWidget(make_note(
         "记录保留规则：巡检数据按日期持续累积，不会自动清空或被后续扫描覆盖；只有用户勾选并二次确认后，才会删除本地监控记录。",
         "blueNote"));
-    return in_scroll_area(layout);
+    place_in_scroll_area(layout, place);
 }
 
 QLayout* HistoryTabs::build_metric_cards() {
@@ -87,7 +87,7 @@ QLayout* HistoryTabs::build_metric_cards() {
     return row;
 }
 
-QWidget* HistoryTabs::build_violation_records_tab() {
+void HistoryTabs::build_violation_records_tab(const Placement& place) {
     records_ = new DatasetView(
         {"账号与作品名称", "发布时间", "发现时间", "风险结果", "审核结果＋违规原因", "规则动作", "处理状态"}, 8,
         "搜索账号、作品名称、审核结果或违规原因");
@@ -128,10 +128,10 @@ QWidget* HistoryTabs::build_violation_records_tab() {
     layout->addWidget(make_note(
         "记录默认永久保留并按日期累积。删除所选只表示手动清理本地监控历史，不会删除抖音作品；真实作品是否处置由清理规则单独决定。",
         "muted"));
-    return in_scroll_area(layout);
+    place_in_scroll_area(layout, place);
 }
 
-QWidget* HistoryTabs::build_violation_risk_tab() {
+void HistoryTabs::build_violation_risk_tab(const Placement& place) {
     risk_ = new DatasetView({"账号", "抖音号", "账号分组", "异常作品", "高风险", "待复核", "风险分", "风险等级"}, 8,
                             "搜索账号、抖音号或分组");
     QHBoxLayout* toolbar =
@@ -143,7 +143,7 @@ QWidget* HistoryTabs::build_violation_risk_tab() {
         make_note("账号风险按历史异常数量、风险等级和待处理数量汇总；分数只用于排列处理优先级。", "muted"));
     layout->addLayout(toolbar);
     layout->addWidget(risk_, 1);
-    return in_scroll_area(layout);
+    place_in_scroll_area(layout, place);
 }
 
 QPushButton* HistoryTabs::make_delete_button(DatasetView* view, Deletion deletion) {

@@ -12,9 +12,9 @@ public:
     ~HistoryTabs() override { loading_.wait(FOREVER); }
 
     // Each once.
-    QWidget* build_violation_overview_tab();
-    QWidget* build_violation_records_tab();
-    QWidget* build_violation_risk_tab();
+    void build_violation_overview_tab(const Placement& place);
+    void build_violation_records_tab(const Placement& place);
+    void build_violation_risk_tab(const Placement& place);
 
     // Reads off the interface thread; the tables follow shortly.
     void refresh_violation_datasets();

@@ -37,8 +37,9 @@ QComboBox* make_action_choice(const QString& risk_type) {
 
 }  // namespace
 
-CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings)
+CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings, const Placement& place)
     : table_(shell::make_table({"风险类型", "默认动作", "规则说明", "启用"})) {
+    place(this);
     build_rule_table(settings);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -51,7 +52,7 @@ CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings)
     content->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(in_scroll_area(content));
+    place_in_scroll_area(content, [layout](QWidget* area) { layout->addWidget(area); });
     show_values(settings);
 }
 

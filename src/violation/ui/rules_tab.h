@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "violation/rules/settings.h"
+#include "violation/ui/dataset_view.h"
 
 namespace vantelo::violation {
 
@@ -14,7 +15,8 @@ class CleanupRulesTab : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CleanupRulesTab(const ViolationSettings& settings);
+    // Takes its place before it builds its parts.
+    CleanupRulesTab(const ViolationSettings& settings, const Placement& place);
 
     void write_into(ViolationSettings& settings) const;
 

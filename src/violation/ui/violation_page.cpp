@@ -25,25 +25,26 @@ QWidget* build_banner() {
 }  // namespace
 
 ViolationPage::ViolationPage(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier,
-                             shell::Prompts& prompts)
-    : accounts_(new MonitoredAccountsTab(state, scans, barrier)),
-      history_(new HistoryTabs(state, scans, prompts, this)) {
+                             shell::Prompts& prompts, QWidget* parent)
+    : QWidget(parent), history_(new HistoryTabs(state, scans, prompts, this)) {
     setObjectName("violationPage");
     setStyleSheet(resource_text("violation/ui/violation.qss"));
-    auto* rules = new CleanupRulesTab(state.settings);
-    auto* tabs = new QTabWidget;
-    tabs->addTab(accounts_, "监控账号");
-    tabs->addTab(history_->build_violation_overview_tab(), "风险总览");
-    tabs->addTab(history_->build_violation_records_tab(), "违规记录");
-    tabs->addTab(history_->build_violation_risk_tab(), "账号风险");
-    tabs->addTab(rules, "清理规则");
-
+    // Each part is put in its place before the next is built: a finished part that moves is styled again.
     QVBoxLayout* layout = shell::page_container(this);
     layout->addWidget(build_banner());
     layout->addWidget(make_note(
         "✓ 巡检会先读取并记录所选账号的全部目标作品；命中“自动删除”规则后，再按标题和发布时间搜索、留证并处置。",
         "greenNote"));
+    auto* tabs = new QTabWidget;
     layout->addWidget(tabs, 1);
+    const auto tab = [tabs](const QString& caption) {
+        return [tabs, caption](QWidget* page) { tabs->addTab(page, caption); };
+    };
+    accounts_ = new MonitoredAccountsTab(state, scans, barrier, tab("监控账号"));
+    history_->build_violation_overview_tab(tab("风险总览"));
+    history_->build_violation_records_tab(tab("违规记录"));
+    history_->build_violation_risk_tab(tab("账号风险"));
+    auto* rules = new CleanupRulesTab(state.settings, tab("清理规则"));
 
     connect(accounts_, &MonitoredAccountsTab::rules_wanted, this, [=] { tabs->setCurrentWidget(rules); });
     connect(rules, &CleanupRulesTab::save_wanted, this, [this, rules, &state, &prompts] {

@@ -8,13 +8,14 @@ namespace vantelo::violation {
 
 class ViolationPage : public QWidget {
 public:
-    ViolationPage(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier, shell::Prompts& prompts);
+    ViolationPage(MonitorState& state, ScanController& scans, MaintenanceBarrier& barrier, shell::Prompts& prompts,
+                  QWidget* parent = nullptr);
 
     // Whenever the page is switched to.
     void refresh();
 
 private:
-    MonitoredAccountsTab* accounts_;
+    MonitoredAccountsTab* accounts_ = nullptr;
     HistoryTabs* history_;
 };
 

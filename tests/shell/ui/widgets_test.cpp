@@ -72,13 +72,17 @@ TEST(SpinBoxes, AnEmptyLimitIsZeroAndTypingReplacesADirectValue) {
 TEST(MainWindow, RefreshesThePageItShowsAndReportsItsLayout) {
     MainWindow window({});
     int refreshes = 0;
-    window.set_page(PageId::Accounts, new QWidget, [&] { ++refreshes; });
+    // A page built in its place, as the pages of the program are, is the one shown.
+    auto* accounts = new QWidget(window.page_parent(PageId::Accounts));
+    window.set_page(PageId::Accounts, accounts, [&] { ++refreshes; });
     const QSignalSpy layouts(&window, &MainWindow::layout_changed);
     window.show();
     EXPECT_FALSE(button_named(window, "运行前检测").isVisible());
     click_button(window, "账号中心");
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(button_named(window, "运行前检测").isVisible());
+    EXPECT_EQ(window.page(PageId::Accounts), accounts);
+    EXPECT_TRUE(accounts->isVisible());
 
     window.resize(1449, 820);
     EXPECT_TRUE(eventually([&] { return layouts.last() == QVariantList{true, 1189}; }));

@@ -25,6 +25,19 @@ TEST_F(ConfigTest, DailyCountersRestartAtMidnightWithoutTheSeed) {
     EXPECT_EQ(on_disk()["task_daily_counts"]["a::甲"].dump(), R"({"date":"2026-03-11","published":0})");
 }
 
+TEST_F(ConfigTest, CountersOfManyAccountsAreReadLikeOneByOne) {
+    auto& store = open(R"({"task_daily_counts": {"a::甲": {"date": "2026-03-10", "published": 4},
+                                                 "a::乙": {"date": "2026-03-09", "published": 7},
+                                                 "a::丁": {"date": "2026-03-10", "published": "x"}}})");
+    EXPECT_THAT(store.accounts_daily_published("a", {"甲", " 乙 ", "丙"}), ElementsAre(4, 0, 0));
+    EXPECT_EQ(on_disk()["task_daily_counts"]["a::乙"].dump(), R"({"date":"2026-03-10","published":0})");
+    EXPECT_EQ(on_disk()["task_daily_counts"]["a::丙"].dump(), R"({"date":"2026-03-10","published":0})");
+    EXPECT_THROW(store.accounts_daily_published("a", {"甲", "丁"}), ValueError);
+    clock.advance(24h);
+    EXPECT_THAT(store.accounts_daily_published("a", {"甲"}), ElementsAre(0));
+    EXPECT_TRUE(store.accounts_daily_published("a", {}).empty());
+}
+
 TEST_F(ConfigTest, ANewRevisionResetsOneWorkbookAndKeepsItsBatch) {
     auto& store = open();
     store.register_task_batch("任务", {"a"}, "", 1);

@@ -25,8 +25,9 @@ QPushButton* with_tip(const QString& tool_tip, QPushButton* button) {
 
 }  // namespace
 
-AccountsPage::AccountsPage(AccountTools tools, const QString& user_data_root)
-    : tools_(tools),
+AccountsPage::AccountsPage(AccountTools tools, const QString& user_data_root, QWidget* parent)
+    : QWidget(parent),
+      tools_(tools),
       actions_(tools),
       account_group_(new QComboBox),
       account_table_(new AccountTable(tools.store, selection_)),

@@ -14,7 +14,7 @@ class AccountsPage : public QWidget {
     Q_OBJECT
 
 public:
-    AccountsPage(AccountTools tools, const QString& user_data_root);
+    AccountsPage(AccountTools tools, const QString& user_data_root, QWidget* parent = nullptr);
 
     void refresh_accounts();
     // Breaks the toolbar into two rows when one does not fit.

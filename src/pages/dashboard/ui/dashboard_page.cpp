@@ -10,11 +10,20 @@ namespace vantelo::pages {
 using shell::make_button;
 using shell::make_label;
 
-DashboardPage::DashboardPage(std::function<DaySummary()> summarize)
-    : summarize_(std::move(summarize)),
+DashboardPage::DashboardPage(std::function<DaySummary()> summarize, QWidget* parent)
+    : QWidget(parent),
+      summarize_(std::move(summarize)),
       concurrency_(make_label({}, "muted")),
       table_(shell::make_table({"账号", "当前任务", "今日进度", "运行状态", "浏览器模式"})) {
     concurrency_->setWordWrap(true);
+    // The frame takes its place before the content goes in: a finished part that moves is styled again.
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+
     auto* content = new QWidget;
     content->setObjectName("root");
     QVBoxLayout* column = shell::page_container(content);
@@ -22,14 +31,7 @@ DashboardPage::DashboardPage(std::function<DaySummary()> summarize)
     column->addLayout(build_figure_cards());
     column->addWidget(concurrency_);
     column->addWidget(build_account_panel(), 1);
-
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
     area->setWidget(content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(area);
 }
 
 QWidget* DashboardPage::build_hero() {

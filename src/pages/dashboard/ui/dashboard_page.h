@@ -12,7 +12,7 @@ class DashboardPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DashboardPage(std::function<DaySummary()> summarize);
+    explicit DashboardPage(std::function<DaySummary()> summarize, QWidget* parent = nullptr);
 
     void refresh_dashboard();
 

@@ -36,8 +36,9 @@ std::set<QString> ids_still_saved(const std::set<QString>& ids, const std::vecto
 
 }  // namespace
 
-PoiLibraryPage::PoiLibraryPage(PoiStore& store, SearchClientSource search_client, Prompts& prompts)
-    : store_(store),
+PoiLibraryPage::PoiLibraryPage(PoiStore& store, SearchClientSource search_client, Prompts& prompts, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
       search_client_(std::move(search_client)),
       prompts_(prompts),
       poi_library_status_(make_label({}, "muted")),

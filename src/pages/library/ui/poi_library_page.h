@@ -20,7 +20,8 @@ public:
     // May throw: a refused service address then shows when a search is asked for, and the library stays usable.
     using SearchClientSource = std::function<authoring::DouyinPoiSearchClient()>;
 
-    PoiLibraryPage(PoiStore& store, SearchClientSource search_client, shell::Prompts& prompts);
+    PoiLibraryPage(PoiStore& store, SearchClientSource search_client, shell::Prompts& prompts,
+                   QWidget* parent = nullptr);
 
     void refresh_poi_library();
     // Runs the search dialog over `parent`. Returns the location that it saved; nothing when it was cancelled.

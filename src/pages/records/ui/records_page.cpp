@@ -11,8 +11,9 @@ namespace vantelo::pages {
 using namespace shell;
 
 PublishRecordsPage::PublishRecordsPage(PublishRecordStore& records, FailureRetry failure_retry, Prompts& prompts,
-                                       QString run_log_file)
-    : records_(records),
+                                       QString run_log_file, QWidget* parent)
+    : QWidget(parent),
+      records_(records),
       retry_(std::move(failure_retry)),
       prompts_(prompts),
       run_log_file_(std::move(run_log_file)),

@@ -13,7 +13,8 @@ class PublishRecordsPage : public QWidget {
     Q_OBJECT
 
 public:
-    PublishRecordsPage(PublishRecordStore& records, FailureRetry retry, shell::Prompts& prompts, QString run_log_file);
+    PublishRecordsPage(PublishRecordStore& records, FailureRetry retry, shell::Prompts& prompts, QString run_log_file,
+                       QWidget* parent = nullptr);
 
     void refresh_publish_records();
 

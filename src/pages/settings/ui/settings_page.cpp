@@ -50,7 +50,15 @@ QWidget* make_update_box(shell::UpdateFlow& updates) {
     return box;
 }
 
-QWidget* build_settings(std::initializer_list<QWidget*> groups) {
+QWidget* build_settings(std::initializer_list<QWidget*> groups, QWidget* parent) {
+    // The frame takes its place before the content goes in: a finished part that moves is styled again.
+    auto* page = new QWidget(parent);
+    page->setObjectName(STYLE_NAME);
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    shell::page_container(page)->addWidget(area);
+
     auto* content = new QWidget;
     content->setObjectName(STYLE_NAME);
     auto* column = new QVBoxLayout(content);
@@ -58,14 +66,7 @@ QWidget* build_settings(std::initializer_list<QWidget*> groups) {
     column->setSpacing(14);
     for (QWidget* group : groups) column->addWidget(group);
     column->addStretch();
-
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
     area->setWidget(content);
-    auto* page = new QWidget;
-    page->setObjectName(STYLE_NAME);
-    shell::page_container(page)->addWidget(area);
     return page;
 }
 

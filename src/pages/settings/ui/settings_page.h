@@ -12,6 +12,6 @@ namespace vantelo::pages {
 QWidget* make_run_options_box(shell::RunOptions& options);
 QWidget* make_update_box(shell::UpdateFlow& updates);
 
-QWidget* build_settings(std::initializer_list<QWidget*> groups);
+QWidget* build_settings(std::initializer_list<QWidget*> groups, QWidget* parent = nullptr);
 
 }  // namespace vantelo::pages
