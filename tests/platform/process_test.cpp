@@ -41,7 +41,9 @@ TEST(Process, TellsAMissingProgramFromOneThatHangs) {
         EXPECT_THROW(Process::start({.program = "vantelo-no-such-program", .ends_with_this_process = ends_with_us}),
                      FileNotFoundError);
     }
-    EXPECT_THROW(run_process(child({"tick", folder.path("ticks")}), 100ms), TimeoutError);
+    // Long enough for the child to have started: Wine's console host of a child that is ended while it starts can
+    // outlive it and hold this test's output open.
+    EXPECT_THROW(run_process(child({"tick", folder.path("ticks")}), 2s), TimeoutError);
 }
 
 TEST(Process, AChildThatEndsWithUsEndsWhenWeAreKilled) {
