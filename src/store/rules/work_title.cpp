@@ -11,11 +11,11 @@ QString comparable(const QString& title) {
     return remove_whitespace(normalize_work_title_for_match(title));
 }
 
+}  // namespace
+
 bool is_long_enough_to_be_cut(const QString& title) {
     return text_length(title) >= MIN_TRUNCATED_TITLE_MATCH_LENGTH;
 }
-
-}  // namespace
 
 QString normalize_work_title(const QString& title) {
     return trim_right(collapse_whitespace(title), ".。… ");

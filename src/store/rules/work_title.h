@@ -14,6 +14,8 @@ inline constexpr int MIN_TRUNCATED_TITLE_MATCH_LENGTH = 24;
 QString normalize_work_title(const QString& title);
 // The same with the brackets made alike, for comparing only.
 QString normalize_work_title_for_match(const QString& title);
+// Whether the list may show only the beginning of the title and still be taken for it.
+bool is_long_enough_to_be_cut(const QString& title);
 
 // Whether the title that the works list shows for a work can be that of a post with this description (the caption,
 // then its topics, as typed) or of the file at `media_path`. The list may show the description whole, cut off, one of

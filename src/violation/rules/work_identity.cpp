@@ -9,10 +9,6 @@ namespace {
 
 const auto PUBLISH_TIME = regex(R"((20\d{2})[年./-](\d{1,2})[月./-](\d{1,2})日?(?:\s+(\d{1,2}):(\d{2}))?)");
 
-bool is_long_enough_to_be_cut(const QString& title) {
-    return text_length(title) >= MIN_TRUNCATED_TITLE_MATCH_LENGTH;
-}
-
 std::vector<int> indices_where(const ViolationRecord& record, const std::vector<Work>& candidates,
                                bool (*test)(const ViolationRecord&, const Work&)) {
     std::vector<int> indices;
