@@ -34,6 +34,15 @@ TEST(Appearance, AWindowLargerThanTheScreenIsShrunkOntoIt) {
         << large.frameGeometry().width() << "x" << large.frameGeometry().height();
     EXPECT_EQ(small.size(), available.size() / 2);
     EXPECT_EQ(small.pos(), available.topLeft() + QPoint(10, 10));
+
+    // Placed by its size when shown, it then grows past the bottom of the screen, as content laid out late makes it.
+    QDialog growing;
+    growing.resize(available.width() / 2, available.height() / 2);
+    growing.move(available.topLeft() + QPoint(10, available.height() / 3));
+    growing.show();
+    growing.resize(growing.width(), available.height() - 40);
+    EXPECT_TRUE(available.contains(growing.frameGeometry()))
+        << growing.frameGeometry().y() << "+" << growing.frameGeometry().height();
 }
 
 TEST(PaginationBar, SlicesClampsAndSignalsOnlyTheOperatorsChanges) {
