@@ -110,9 +110,10 @@ bool is_labelled_as_title(const Element& input) {
     return false;
 }
 
-MaybeElement title_field_now(const Page& page, Seconds wait) {
+MaybeElement find_title_field(const Page& page) {
+    // The sheet may still be sliding in.
     const Elements text_inputs =
-        creator_visible_elements(page, Locator::css(SHEET_INPUT + R"(:is([type="text"], :not([type])))"), wait);
+        creator_visible_elements(page, Locator::css(SHEET_INPUT + R"(:is([type="text"], :not([type])))"), 10s);
     for (const QString& mark : {fmt(R"([placeholder*="{}"])", TITLE_LABEL), QString(R"([maxlength="10"])")}) {
         if (const Elements found = visible_now(page, Locator::css(SHEET_INPUT + mark)); !found.empty())
             return found.front();
@@ -120,12 +121,6 @@ MaybeElement title_field_now(const Page& page, Seconds wait) {
     if (text_inputs.size() == 1) return text_inputs.front();
     const auto labelled = std::ranges::find_if(text_inputs, is_labelled_as_title);
     return labelled == text_inputs.end() ? MaybeElement() : *labelled;
-}
-
-MaybeElement find_title_field(const Page& page) {
-    // The sheet may still be sliding in, and its rows may come one after the other.
-    if (const MaybeElement field = title_field_now(page, 10s)) return field;
-    return within_passes(page.pacer(), 20, [&] { return title_field_now(page, 0s); });
 }
 
 void set_recommendation(const Page& page, bool on) {
