@@ -34,9 +34,9 @@ void PublishingDesk::start_timers() {
 }
 
 void PublishingDesk::recover_after_start() {
-    for (const QString& task_path : cleanups.recover_pending_task_row_cleanups()) {
-        restore_recorded_progress(context, records_, task_path);
-    }
+    // The progress is saved before the rows go, so a close in between cannot leave an emptied row uncounted.
+    cleanups.recover_pending_task_row_cleanups(
+        [this](const QString& task_path) { restore_recorded_progress(context, records_, task_path); });
 }
 
 void PublishingDesk::shut_down() {

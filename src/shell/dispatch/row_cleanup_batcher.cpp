@@ -87,14 +87,16 @@ void RowCleanupBatcher::drain_task_row_cleanup_results() {
     schedule_task_row_cleanup_flush(batch->task_path, forced);
 }
 
-std::set<QString> RowCleanupBatcher::recover_pending_task_row_cleanups() {
+void RowCleanupBatcher::recover_pending_task_row_cleanups(const std::function<void(const QString&)>& before_emptying) {
     const Requests stored = collect_stored_requests();
-    if (stored.empty()) return {};
+    if (stored.empty()) return;
     log_.append_log(fmt("检测到 {} 条已确认发布但尚未落盘的任务行，正在后台批量续处理", stored.size()));
+    if (before_emptying) {
+        std::set<QString> workbooks;
+        for (const TaskRowCleanup& request : stored) workbooks.insert(request.task_path);
+        for (const QString& workbook : workbooks) before_emptying(workbook);
+    }
     flush_all();
-    std::set<QString> workbooks;
-    for (const TaskRowCleanup& request : stored) workbooks.insert(request.task_path);
-    return workbooks;
 }
 
 void RowCleanupBatcher::finish() {

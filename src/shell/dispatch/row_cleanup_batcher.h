@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -32,8 +33,9 @@ public:
     void flush_stale_task_row_cleanups();
     // Takes the outcome of a finished write and begins the next. For every supervisor pass.
     void drain_task_row_cleanup_results();
-    // Returns the workbooks of the requests that it took up.
-    std::set<QString> recover_pending_task_row_cleanups();
+    // Calls `before_emptying` once for each workbook of the requests that it took up, before any of them is written,
+    // so whatever that saves is on disk before a request is deleted.
+    void recover_pending_task_row_cleanups(const std::function<void(const QString&)>& before_emptying = {});
     // For the close: writes all that is stored, and returns when that is done.
     void finish();
 

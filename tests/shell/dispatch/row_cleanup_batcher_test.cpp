@@ -61,6 +61,20 @@ TEST_F(RowCleanup, ARequestIsAcknowledgedOnlyAfterTheSave) {
     EXPECT_TRUE(records.pending_task_row_cleanups().empty());
 }
 
+TEST_F(RowCleanup, WhatComesBeforeTheRecoveredRowsGoIsDoneFirstOncePerWorkbook) {
+    stored_request(3);
+    stored_request(5);
+    QStringList seen;
+    desk.cleanups.recover_pending_task_row_cleanups([&](const QString& workbook) {
+        seen << workbook;
+        EXPECT_EQ(TaskService::read_task(workbook).size(), 12);
+        EXPECT_EQ(records.pending_task_row_cleanups().size(), 2);
+    });
+    EXPECT_EQ(seen, QStringList{task});
+    EXPECT_EQ(rows_left(), 10);
+    EXPECT_TRUE(records.pending_task_row_cleanups().empty());
+}
+
 TEST_F(RowCleanup, RequestsOfADeletedWorkbookAreWithdrawn) {
     stored_request(0);
     platform::remove_file(task);
