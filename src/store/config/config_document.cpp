@@ -9,7 +9,8 @@
 
 namespace vantelo {
 
-// Writes the newest document that it was handed; an older one that was still waiting is dropped.
+// Writes the document as it stands when the thread comes to it. The copy is taken here, under the document's lock,
+// so a caller that asks for a save does not pay for it; requests that come in meanwhile are served by one write.
 struct ConfigDocument::Writer {
     explicit Writer(ConfigDocument& document) : thread([this, &document] { run(document); }) {}
     ~Writer() {
@@ -22,20 +23,30 @@ struct ConfigDocument::Writer {
     }
 
     void run(ConfigDocument& document) {
-        std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [this] { return pending || stopping; });
-            if (!pending) return;
-            const auto [content, generation] = std::move(*std::exchange(pending, std::nullopt));
-            writing = true;
-            lock.unlock();
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return requested || stopping; });
+                if (!requested) return;
+            }
+            std::optional<std::pair<Json, std::uint64_t>> snapshot;
+            {
+                // The order of the locks is that of `queue_background_save`.
+                const std::lock_guard document_lock(document.mutex_);
+                const std::lock_guard lock(mutex);
+                // A caller that waited for the save may have written it itself.
+                if (!std::exchange(requested, false)) continue;
+                snapshot = document.take_unsaved();
+                writing = snapshot.has_value();
+            }
+            if (!snapshot) continue;
             std::optional<QString> error;
             try {
-                document.write(content, generation);
+                document.write(snapshot->first, snapshot->second);
             } catch (const IoError& failure) {
                 error = failure.message();
             }
-            lock.lock();
+            const std::lock_guard lock(mutex);
             writing = false;
             if (error) failure = error;
             changed.notify_all();
@@ -44,7 +55,7 @@ struct ConfigDocument::Writer {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::optional<std::pair<Json, std::uint64_t>> pending;
+    bool requested = false;
     bool writing = false;
     bool stopping = false;
     std::optional<QString> failure;
@@ -104,18 +115,35 @@ void ConfigDocument::queue_background_save() {
     // What the failed write held is still in memory, and goes out now.
     unsaved_ = unsaved_ || failure.has_value();
     if (holds_ == 0 && unsaved_) {
-        writer_->pending.emplace(root_, ++generation_);
-        unsaved_ = false;
+        writer_->requested = true;
         lock.unlock();
         writer_->changed.notify_all();
     }
     if (failure) throw IoError(*failure);
 }
 
+std::optional<std::pair<Json, std::uint64_t>> ConfigDocument::take_unsaved() {
+    if (holds_ > 0 || !unsaved_) return {};
+    unsaved_ = false;
+    return std::pair(root_, ++generation_);
+}
+
 void ConfigDocument::wait_for_background_save() {
     if (!writer_) return;
+    // The caller holds the document's lock, so the writer cannot take a request that is still waiting: it is written
+    // here, as the writer would have.
     std::unique_lock lock(writer_->mutex);
-    writer_->changed.wait(lock, [this] { return !writer_->pending && !writer_->writing; });
+    writer_->changed.wait(lock, [this] { return !writer_->writing; });
+    if (!std::exchange(writer_->requested, false) || holds_ > 0 || !unsaved_) return;
+    lock.unlock();
+    try {
+        write(root_, generation_ + 1);
+        ++generation_;
+        unsaved_ = false;
+    } catch (const IoError& failure) {
+        lock.lock();
+        writer_->failure = failure.message();
+    }
 }
 
 void ConfigDocument::with_one_save(const std::function<void()>& work) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "store/config/config_file.h"
@@ -56,6 +57,9 @@ private:
     struct Writer;
 
     void queue_background_save();
+    // For the writer thread, under the lock: the document to write and its generation, or nothing when all is saved.
+    std::optional<std::pair<Json, std::uint64_t>> take_unsaved();
+    // Under the lock.
     void wait_for_background_save();
     // Skips a document older than the one on disk.
     void write(const Json& document, std::uint64_t generation);
