@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/path.h"
+#include "base/text.h"
 #include "store/names.h"
 
 namespace vantelo::shell {
@@ -45,10 +46,10 @@ QStringList JobTable::cached_task_account_names(const QString& task_path) const 
 
 std::vector<JobKey> JobTable::task_worker_keys(const QString& task_path) const {
     std::vector<JobKey> keys;
-    for (const QString& name : cached_task_account_names(task_path)) keys.push_back(account_task_key(task_path, name));
+    const JobKey first = account_task_key(task_path, {});
+    for (const QString& name : cached_task_account_names(task_path)) keys.push_back({first.task_path, trim(name)});
 
     // A copied or hand-edited workbook has accounts that its record does not know. Every job has a state.
-    const JobKey first = account_task_key(task_path, {});
     for (auto entry = task_run_states_.lower_bound(first);
          entry != task_run_states_.end() && entry->first.task_path == first.task_path; ++entry) {
         if (std::ranges::find(keys, entry->first) == keys.end()) keys.push_back(entry->first);

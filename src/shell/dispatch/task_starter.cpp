@@ -93,12 +93,12 @@ std::optional<TaskRows> TaskStarter::read_rows(const QString& task_path) const {
 }
 
 std::optional<std::vector<Account>> TaskStarter::startable_accounts(const Task& task, const TaskRows& rows) const {
-    const std::vector<Account> known = context_.store.accounts();
+    const QStringList names = TaskService::account_names_from_rows(rows);
+    const QHash<QString, Account> known = context_.store.accounts_named(names);
     std::vector<Account> accounts;
     QString missing;
-    for (const QString& name : TaskService::account_names_from_rows(rows)) {
-        const auto account = std::ranges::find(known, name, &Account::name);
-        if (account == known.end()) {
+    for (const QString& name : names) {
+        if (const auto account = known.find(name); account == known.end()) {
             missing += "\n• " + name;
         } else {
             accounts.push_back(*account);

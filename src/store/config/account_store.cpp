@@ -1,5 +1,7 @@
 #include "store/config/account_store.h"
 
+#include <QSet>
+
 #include "base/error.h"
 #include "store/config/account_rows.h"
 #include "store/config/json_edits.h"
@@ -35,6 +37,17 @@ std::vector<Account> AccountStore::accounts() const {
     // Loading and every change leave the rows in display order.
     for (const Json& row : section("accounts")) accounts.push_back(account_from_mapping(row));
     return accounts;
+}
+
+QHash<QString, Account> AccountStore::accounts_named(const QStringList& names) const {
+    const QSet<QString> wanted(names.begin(), names.end());
+    const auto lock = locked();
+    QHash<QString, Account> found;
+    for (const Json& row : section("accounts")) {
+        const QString name = to_text(member(row, "name"));
+        if (wanted.contains(name) && !found.contains(name)) found.insert(name, account_from_mapping(row));
+    }
+    return found;
 }
 
 void AccountStore::upsert_account(const Account& account) {

@@ -1,6 +1,7 @@
 // The account list. Profile folders are compared as exact texts.
 #pragma once
 
+#include <QHash>
 #include <vector>
 
 #include "store/account.h"
@@ -14,6 +15,8 @@ public:
 
     // In display order. Throws TypeError for a stored row that is no account.
     std::vector<Account> accounts() const;
+    // By name, the first account in display order of each of these names that has one. Only those rows are read.
+    QHash<QString, Account> accounts_named(const QStringList& names) const;
 
     // Merges into the account with the same profile folder or Douyin number. An empty value never clears a stored
     // one, and an account that names only its primary group keeps its stored groups.

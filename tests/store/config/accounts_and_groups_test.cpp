@@ -40,6 +40,17 @@ TEST_F(ConfigTest, LoadingMergesAndOrdersAccounts) {
     EXPECT_EQ(store.effective_proxy_id(store.accounts()[1]), "Q");
 }
 
+TEST_F(ConfigTest, AccountsAreFoundByNameInDisplayOrder) {
+    auto& store = open(R"({"accounts": [
+        {"name": "甲", "profile_dir": "/p/1", "port": 1, "sort_order": 2},
+        {"name": "乙", "profile_dir": "/p/2", "port": 2, "sort_order": 1},
+        {"name": "甲", "profile_dir": "/p/3", "port": 3, "sort_order": 0}]})");
+    const QHash<QString, Account> found = store.accounts_named({"甲", "乙", "丙", " 乙"});
+    EXPECT_EQ(found.keys().size(), 2);
+    EXPECT_EQ(found.value("甲").profile_dir, "/p/3");
+    EXPECT_EQ(found.value("乙").profile_dir, "/p/2");
+}
+
 TEST_F(ConfigTest, AnUpdateNeverClearsAndEqualNumbersMerge) {
     auto& store = open();
     Account first = account("a", {"A", "B"});
