@@ -38,6 +38,20 @@ TEST(Files, ACopyKeepsTimeAndModeAndNeverEmptiesItsSource) {
     EXPECT_EQ(folder.read("source"), "content");
 }
 
+TEST(Files, TimesInMillisecondsAgreeWithThoseInLocalTime) {
+    const TempDir folder;
+    QFile file(folder.write("file", "content"));
+    const QDateTime time(QDate(2020, 1, 2), QTime(3, 4, 5, 678));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFile::FileModificationTime));
+    file.close();
+
+    const std::optional<FileTimes> times = file_times(file.fileName());
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->modified, time.toMSecsSinceEpoch());
+    EXPECT_EQ(times->created, creation_time(file.fileName()).toMSecsSinceEpoch());
+    EXPECT_FALSE(file_times(folder.path("missing")));
+}
+
 TEST(Files, PathsAreComparedByWhereTheyLead) {
     const TempDir folder;
     make_directories(folder.path("shop1"));

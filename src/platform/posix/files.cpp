@@ -38,6 +38,19 @@ qint64 detail::free_bytes_in_folder(const QString& folder) {
     return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
 }
 
+std::optional<FileTimes> file_times(const QString& path) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, qUtf8Printable(path), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &status) != 0) {
+        return {};
+    }
+    const auto msecs = [](const statx_timestamp& time) {
+        return static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+    };
+    const qint64 modified = msecs(status.stx_mtime);
+    const bool has_birth = (status.stx_mask & STATX_BTIME) != 0 && status.stx_btime.tv_sec != 0;
+    return FileTimes{.created = has_birth ? msecs(status.stx_btime) : modified, .modified = modified};
+}
+
 void read_file_in_chunks(const QString& path, const std::function<void(const char*, size_t)>& consume) {
     const Descriptor file = open_file(path, O_RDONLY);
     const auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK_SIZE);

@@ -139,6 +139,19 @@ QString path_key(const QString& path) {
     return resolve_path(path).toLower();
 }
 
+std::optional<FileTimes> file_times(const QString& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(native_path(path).c_str(), GetFileExInfoStandard, &data)) return {};
+    // From 100 ns since 1601 to milliseconds since 1970.
+    const auto msecs = [](const FILETIME& time) {
+        const qint64 ticks = (static_cast<qint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        return (ticks - 116'444'736'000'000'000) / 10'000;
+    };
+    const qint64 modified = msecs(data.ftLastWriteTime);
+    const bool has_creation = data.ftCreationTime.dwHighDateTime != 0 || data.ftCreationTime.dwLowDateTime != 0;
+    return FileTimes{.created = has_creation ? msecs(data.ftCreationTime) : modified, .modified = modified};
+}
+
 qint64 detail::free_bytes_in_folder(const QString& folder) {
     const std::wstring name = windows::wide(QDir::toNativeSeparators(folder) + "\\");
     ULARGE_INTEGER available{};

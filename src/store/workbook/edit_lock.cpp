@@ -46,10 +46,11 @@ WorkbookEditLock::WorkbookEditLock(const QString& workbook_path, Seconds timeout
     }
 }
 
-QDateTime task_creation_time(const QString& workbook_path) {
-    const QDateTime created = file_creation_time(workbook_path);
-    const QDateTime remembered = QFileInfo(lock_path(workbook_path)).lastModified();
-    return created.isValid() && remembered.isValid() ? std::min(created, remembered) : created;
+std::optional<qint64> task_creation_msecs(const QString& workbook_path) {
+    const std::optional<platform::FileTimes> workbook = platform::file_times(workbook_path);
+    if (!workbook) return {};
+    const std::optional<platform::FileTimes> lock = platform::file_times(lock_path(workbook_path));
+    return lock ? std::min(workbook->created, lock->modified) : workbook->created;
 }
 
 void restart_task_creation_time(const QString& workbook_path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <optional>
 
 #include "base/clock.h"
 #include "platform/file_lock.h"
@@ -22,8 +23,8 @@ private:
 };
 
 // Every save replaces the workbook by a younger file, so the lock file's time of change remembers when the task was
-// made. Invalid when the workbook is gone.
-QDateTime task_creation_time(const QString& workbook_path);
+// made. In milliseconds since the epoch; nothing when the workbook is gone.
+std::optional<qint64> task_creation_msecs(const QString& workbook_path);
 // For a new workbook, which may find the lock file of a deleted task of the same name.
 void restart_task_creation_time(const QString& workbook_path);
 

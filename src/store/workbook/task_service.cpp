@@ -46,8 +46,9 @@ QStringList TaskService::task_files() const {
     for (const QString& name : QDir(task_dir_).entryList({"*.xlsx"}, QDir::Files | QDir::Hidden, QDir::Unsorted)) {
         if (name.startsWith('.') || name.startsWith(EXCEL_LOCK_PREFIX)) continue;
         const QString path = join_path(task_dir_, name);
-        const QDateTime created = task_creation_time(path);
-        if (created.isValid()) tasks.emplace_back(created.toMSecsSinceEpoch(), fold_case(name), path);
+        if (const std::optional<qint64> created = task_creation_msecs(path)) {
+            tasks.emplace_back(*created, fold_case(name), path);
+        }
     }
     std::sort(tasks.begin(), tasks.end());
     QStringList paths;
