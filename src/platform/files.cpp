@@ -36,10 +36,9 @@ void write_file_atomically(const QString& path, const QByteArray& content) {
 }
 
 QDateTime creation_time(const QString& path) {
-    const QFileInfo file(path);
-    if (!file.exists()) throw FileNotFoundError("文件不存在：" + path);
-    const QDateTime birth = file.birthTime();
-    return birth.isValid() ? birth : file.lastModified();
+    const std::optional<FileTimes> times = file_times(path);
+    if (!times) throw FileNotFoundError("文件不存在：" + path);
+    return QDateTime::fromMSecsSinceEpoch(times->created);
 }
 
 qint64 free_space(const QString& path) {

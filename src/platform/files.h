@@ -31,16 +31,16 @@ void copy_file(const QString& source, const QString& target);
 void make_directories(const QString& path);
 void remove_file(const QString& path);
 
-// The time of the last change where the file system keeps no creation time.
-QDateTime creation_time(const QString& path);
 // In milliseconds since the epoch, with no conversion to local time, for lists of many files.
 struct FileTimes {
-    // As creation_time.
+    // The time of the last change where the file system keeps no creation time.
     qint64 created = 0;
     qint64 modified = 0;
 };
 // Nothing when the file cannot be read, as when it does not exist.
 std::optional<FileTimes> file_times(const QString& path);
+// The creation time of file_times, in local time.
+QDateTime creation_time(const QString& path);
 // On the drive that holds `path`, or would hold it.
 qint64 free_space(const QString& path);
 namespace detail {
