@@ -134,12 +134,10 @@ void ConfigDocument::wait_for_background_save() {
     // here, as the writer would have.
     std::unique_lock lock(writer_->mutex);
     writer_->changed.wait(lock, [this] { return !writer_->writing; });
-    if (!std::exchange(writer_->requested, false) || holds_ > 0 || !unsaved_) return;
+    if (!std::exchange(writer_->requested, false) || !unsaved_) return;
     lock.unlock();
     try {
-        write(root_, generation_ + 1);
-        ++generation_;
-        unsaved_ = false;
+        save();
     } catch (const IoError& failure) {
         lock.lock();
         writer_->failure = failure.message();
