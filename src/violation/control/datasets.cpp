@@ -26,9 +26,10 @@ struct Tally {
         const QString& state = record.handling_status;
         ++count;
         high += weight_of(record.risk_type) == HIGH_RISK_WEIGHT;
-        in_review += state == status::AWAITING_REVIEW;
-        pending +=
-            state == status::AWAITING_DELETION || state == status::AWAITING_REVIEW || state == status::SURGE_PAUSED;
+        // A deletion that the list did not confirm waits for the operator's look like a review.
+        in_review += state == status::AWAITING_REVIEW || state == status::DELETED_STILL_LISTED;
+        pending += state == status::AWAITING_DELETION || state == status::AWAITING_REVIEW ||
+                   state == status::SURGE_PAUSED || state == status::DELETED_STILL_LISTED;
         handled += state == status::DELETED || state == status::RECORDED;
         score = std::min(100, score + weight_of(record.risk_type));
         last_seen_at = std::max(last_seen_at, record.last_seen_at);

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "store/rules/page_analysis.h"
 #include "store/rules/publish_errors.h"
+#include "violation/rules/work_identity.h"
 
 namespace vantelo::violation {
 namespace {
@@ -62,7 +63,11 @@ bool ManagePage::looks_ready() const {
 std::vector<Work> ManagePage::visible_works() const {
     const Json payloads = page_.run(page_script("cards"));
     std::vector<Work> works;
-    for (const Json& payload : as_array(payloads)) works.push_back(payload_metadata(payload, visit_.account.name));
+    QHash<QString, int> seen;
+    for (const Json& payload : as_array(payloads)) {
+        Work& work = works.emplace_back(payload_metadata(payload, visit_.account.name));
+        work.work_key = twin_work_key(work.work_key, ++seen[work.work_key]);
+    }
     return works;
 }
 

@@ -37,9 +37,21 @@ std::optional<browser::Element> find_card(const ManagePage& list, const Violatio
 }
 
 bool click_review_detail(const browser::Element& card) {
-    const auto entry = card.find_by_script(page_script("card_action"), Json::array({DETAIL_ENTRY}));
-    if (!entry.empty()) entry[0].click_by_script();
-    return !entry.empty();
+    const auto entry_of = [&] { return card.find_by_script(page_script("card_action"), Json::array({DETAIL_ENTRY})); };
+    if (const auto entry = entry_of(); !entry.empty()) {
+        entry[0].scroll_into_view();
+    } else {
+        return false;
+    }
+    // The list redraws its rows as they come into view. Only what the operator could click now is clicked.
+    const auto entry = entry_of();
+    if (entry.empty() || !is_truthy(entry[0].run(page_script("hit_in_place")))) return false;
+    try {
+        entry[0].native_click(1s);
+    } catch (const browser::NotClickableError&) {
+        return false;
+    }
+    return true;
 }
 
 QString review_dialog_text(const browser::Page& page) {

@@ -28,7 +28,10 @@ bool set_work_search(const ManagePage& list, const QString& query) {
 }
 
 void clear_work_search(const ManagePage& list) {
-    ignoring_errors([&] { fill_box(list, {}); });
+    // Enter too, so that the list shows all works again rather than the results of the last query.
+    ignoring_errors([&] {
+        if (const auto box = fill_box(list, {})) box->type("\n");
+    });
 }
 
 QString search_input_value(const ManagePage& list) {

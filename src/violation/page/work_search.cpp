@@ -58,7 +58,12 @@ private:
     Outcome submit_query() {
         list_.reset_work_list_scroll();
         // The page ignores a query that it already holds.
-        if (search_value_accepts(query_, search_input_value(list_))) clear_work_search(list_);
+        if (search_value_accepts(query_, search_input_value(list_))) {
+            // What shows before the query must be the whole list, not the results of the last search.
+            const QSet<QString> filtered = ignoring_errors([&] { return work_keys_of(list_.visible_works()); });
+            clear_work_search(list_);
+            list_.wait_work_list_changed(filtered);
+        }
         before_ = ignoring_errors([&] { return signature_of(list_.visible_works()); });
         if (set_work_search(list_, query_)) return std::nullopt;
 
@@ -82,10 +87,20 @@ private:
             return std::nullopt;
         }
         read_results();
-        if (!confirmed() || agreeing_reads_ == 0) return std::nullopt;
+        // Until the list changes it shows what it showed before the query, and a row parked out of sight may still
+        // hold the text of a work that it no longer stands for.
+        if (!confirmed() || !changed_ || agreeing_reads_ == 0) return std::nullopt;
 
+        if (indistinguishable_works(record_, candidates_) > 1) {
+            if (agreeing_reads_ < 2) return std::nullopt;
+            return SearchOutcome{
+                Kind::Unsafe,
+                "搜索结果中存在多个标题和发布时间相同、无法以链接区分的作品，为避免误删已转人工复核"};
+        }
         const std::vector<int> matches = matching_work_indices(record_, candidates_);
-        if (matches.empty()) return look_further();
+        // One card that shows another link than the record's is another work.
+        if (matches.empty() || (matches.size() == 1 && links_differ(record_, candidates_[matches[0]])))
+            return look_further();
         if (matches.size() == 1) {
             const auto card = list_.card_at(matches[0]);
             if (card) return SearchOutcome{Kind::Matched, "可见标题、发布时间和风险字段已匹配", card};
@@ -126,6 +141,7 @@ private:
     // The page draws a risk label only once its card is in view.
     bool focus_unlabelled_candidate() {
         for (const int index : matching_work_identity_indices(record_, candidates_)) {
+            if (links_differ(record_, candidates_[index])) continue;
             const QString identity = fmt("{}|{}", index, candidates_[index].work_key);
             if (focused_.contains(identity)) continue;
             focused_.insert(identity);

@@ -21,6 +21,9 @@ inline const QString OVER_DAILY_LIMIT = "超过每日限额";
 inline const QString NEEDS_OPERATOR = "待人工复核";
 inline const QString FAILED = "处置失败";
 inline const QString DELETED = "已删除";
+// The platform said "删除成功", yet the list showed the work afterwards: the operator must look. Never retried, since
+// the work may be gone.
+inline const QString DELETED_STILL_LISTED = "删除后仍可见";
 inline const QString RETRYING = "正在重新删除";
 inline const QString RETRY_FAILED = "重新删除失败";
 
@@ -30,7 +33,8 @@ inline const QStringList RETRYABLE = {FAILED, RETRY_FAILED, "目标未找到", "
 
 // What the filter value "处置失败" stands for.
 inline const QStringList VIOLATION_FAILURE_STATUSES =
-    status::RETRYABLE + QStringList{status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT};
+    status::RETRYABLE + QStringList{status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT,
+                                    status::DELETED_STILL_LISTED};
 
 // A finding is a record that has no id yet. Moments are local "YYYY-MM-DD HH:MM:SS".
 struct ViolationRecord {

@@ -27,6 +27,10 @@ constexpr const char* SCHEMA = R"(
         result TEXT DEFAULT '', evidence_path TEXT DEFAULT '');
     CREATE INDEX IF NOT EXISTS ix_violation_action_attempt_record
         ON violation_action_attempts (record_id, attempted_at DESC);
+    CREATE TABLE IF NOT EXISTS violation_deletions (
+        id TEXT PRIMARY KEY, record_id TEXT NOT NULL, account_name TEXT NOT NULL, work_key TEXT DEFAULT '',
+        deleted_at TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS ix_violation_deletion_account ON violation_deletions (account_name, deleted_at);
 )";
 
 constexpr const char* UPSERT = R"(
@@ -199,11 +203,25 @@ std::vector<ViolationRecord> ViolationRecordStore::due_reviews(int review_minute
     return records;
 }
 
+void ViolationRecordStore::note_deletion(const ViolationRecord& record) {
+    database_.write([&](SqlSession& sql) {
+        sql.execute(
+            "INSERT INTO violation_deletions (id, record_id, account_name, work_key, deleted_at) VALUES (?, ?, ?, ?, ?)",
+            new_id(), record.id, record.account_name, record.work_key, now());
+    });
+}
+
 int ViolationRecordStore::daily_auto_actions(const QString& account_name) const {
+    // A later scan may give a deleted work that is still listed another status, so the deletions themselves are
+    // counted; records of older versions, which kept no such row, count as before.
+    const QString today = now().left(10);
     return static_cast<int>(database_.read([&](SqlSession& sql) {
         return sql.select_integer(
-            "SELECT COUNT(*) FROM violation_records WHERE account_name = ? AND rule_action = ? AND handling_status = ? AND substr(action_at, 1, 10) = ?",
-            account_name, ACTION_DELETE, status::DELETED, now().left(10));
+            "SELECT (SELECT COUNT(*) FROM violation_deletions WHERE account_name = ? AND substr(deleted_at, 1, 10) = ?)"
+            " + (SELECT COUNT(*) FROM violation_records AS r WHERE account_name = ? AND rule_action = ?"
+            " AND handling_status = ? AND substr(action_at, 1, 10) = ? AND NOT EXISTS (SELECT 1 FROM"
+            " violation_deletions AS d WHERE d.record_id = r.id AND substr(d.deleted_at, 1, 10) = ?))",
+            account_name, today, account_name, ACTION_DELETE, status::DELETED, today, today);
     }));
 }
 

@@ -54,6 +54,9 @@ public:
     std::vector<ViolationRecord> pending_reviews(const QString& account_name) const;
     // The pending reviews of all accounts whose interval has passed.
     std::vector<ViolationRecord> due_reviews(int review_minutes) const;
+    // Kept for the day's count whatever later becomes of the record, and also when the record itself is removed.
+    void note_deletion(const ViolationRecord& record);
+    // The deletions of works under "自动删除" today, each once.
     int daily_auto_actions(const QString& account_name) const;
 
     // Each returns the number of records; their attempts go with them.

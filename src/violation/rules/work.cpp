@@ -39,7 +39,13 @@ Work payload_metadata(const Json& payload, const QString& account_name) {
     QString details = text("details");
 
     Work work{.work_title = text("title"), .work_url = text("href"), .cover_url = text("cover_url")};
-    work.verdict_text = is_truthy(member(payload, "has_title")) ? text("status") + '\n' + details : text("status");
+    // The status line is where the platform speaks. Elsewhere the card may print what the owner chose, such as a
+    // visibility of "仅自己可见", in the platform's own words.
+    if (is_truthy(member(payload, "has_status"))) {
+        work.verdict_text = text("status");
+    } else if (is_truthy(member(payload, "has_title"))) {
+        work.verdict_text = details;
+    }
     work.is_pinned = details.contains(PINNED);
     if (work.work_title.isEmpty()) work.work_title = take_title_line(details);
     work.publish_time = printed_publish_time(details);

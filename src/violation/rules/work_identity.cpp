@@ -26,6 +26,10 @@ QString work_key(const QString& account_name, const QString& title, const QStrin
         QStringList{account_name, title, publish_time, work_url.section('?', 0, 0)}.join('|').toUtf8());
 }
 
+QString twin_work_key(const QString& work_key, int occurrence) {
+    return occurrence <= 1 ? work_key : platform::sha1_hex(fmt("{}|{}", work_key, occurrence).toUtf8());
+}
+
 QString work_search_query(const QString& title) {
     return first_chars(normalize_work_title(title), WORK_SEARCH_QUERY_LENGTH);
 }
@@ -64,6 +68,26 @@ bool is_same_work(const ViolationRecord& record, const Work& candidate) {
 
 bool is_flagged_work(const ViolationRecord& record, const Work& candidate) {
     return is_same_work(record, candidate) && shows_risk(candidate.verdict_text, record.risk_type);
+}
+
+bool links_differ(const ViolationRecord& record, const Work& candidate) {
+    const QString expected = record.work_url.section('?', 0, 0);
+    const QString shown = candidate.work_url.section('?', 0, 0);
+    return !expected.isEmpty() && !shown.isEmpty() && expected != shown;
+}
+
+bool is_target_work(const ViolationRecord& record, const Work& candidate) {
+    return is_flagged_work(record, candidate) &&
+           record.work_url.section('?', 0, 0) == candidate.work_url.section('?', 0, 0);
+}
+
+bool named_work_matches(const ViolationRecord& record, const QString& named) {
+    return visible_work_title_matches(record.work_title, named);
+}
+
+int indistinguishable_works(const ViolationRecord& record, const std::vector<Work>& works) {
+    return static_cast<int>(std::ranges::count_if(
+        works, [&](const Work& work) { return is_same_work(record, work) && !links_differ(record, work); }));
 }
 
 std::vector<int> matching_work_indices(const ViolationRecord& record, const std::vector<Work>& candidates) {

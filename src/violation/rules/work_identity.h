@@ -14,6 +14,10 @@ inline constexpr int WORK_SEARCH_QUERY_LENGTH = 68;
 QString work_key(const QString& account_name, const QString& title, const QString& publish_time,
                  const QString& work_url);
 
+// For the second and later of works that show the same title, time and link on one screen, which are works of their
+// own although nothing on the page tells them apart.
+QString twin_work_key(const QString& work_key, int occurrence);
+
 QString work_search_query(const QString& title);
 bool visible_work_title_matches(const QString& expected, const QString& candidate);
 // Whether the search box holds the query, or as much of a long one as it takes.
@@ -28,6 +32,15 @@ QString normalize_publish_minute(const QString& text);
 bool is_same_work(const ViolationRecord& record, const Work& candidate);
 // The card also shows the record's risk: this one may be deleted.
 bool is_flagged_work(const ViolationRecord& record, const Work& candidate);
+
+// Both show a link, and not the same one: the link tells the two works apart.
+bool links_differ(const ViolationRecord& record, const Work& candidate);
+// The card is the record's work as far as the page can tell: title, minute, link and risk.
+bool is_target_work(const ViolationRecord& record, const Work& candidate);
+// A prompt that names a work by `named`, whole or cut off, names the record's.
+bool named_work_matches(const ViolationRecord& record, const QString& named);
+// Of `works`, how many could be the record's and cannot be told from one another.
+int indistinguishable_works(const ViolationRecord& record, const std::vector<Work>& works);
 
 // Positions in `candidates`.
 std::vector<int> matching_work_indices(const ViolationRecord& record, const std::vector<Work>& candidates);

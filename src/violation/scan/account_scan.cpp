@@ -5,6 +5,7 @@
 #include "violation/page/data_centre.h"
 #include "violation/page/review_reader.h"
 #include "violation/rules/schedule.h"
+#include "violation/rules/work_identity.h"
 #include "violation/scan/open_account.h"
 #include "violation/scan/work_removal.h"
 #include "violation/statistics/reporter.h"
@@ -144,12 +145,21 @@ private:
     }
 
     void delete_one(const ViolationRecord& finding) {
-        const Removal removal = remove_work(browser_.list(), finding, settings_, context_.data_root, status::FAILED,
-                                            "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
-        if (removal.deleted()) budget_->use();
-        result_.auto_deleted = budget_->used();
+        // Works that show the same title and minute and no link of their own: no search can single one out.
+        if (indistinguishable_works(finding, read_.works) > 1) {
+            const QString reason = "作品列表中存在多个标题和发布时间相同、无法以链接区分的作品，为避免误删已转人工复核";
+            records_.update_action(finding.id, {status::NEEDS_OPERATOR, reason});
+            return visit_.log("异常作品未删除：" + reason);
+        }
+        const Removal removal =
+            remove_work(browser_.list(), records_, finding, settings_, context_.data_root, status::FAILED,
+                        "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
+        // A deletion that the list does not confirm still counts against the limits, but not as deleted.
+        if (removal.clicked_through()) budget_->use();
+        if (removal.handling.status == status::DELETED) ++result_.auto_deleted;
         records_.update_action(finding.id, removal.handling);
-        if (removal.deleted()) return visit_.log("已删除异常作品：" + finding.work_title);
+        if (removal.handling.status == status::DELETED) return visit_.log("已删除异常作品：" + finding.work_title);
+        if (removal.clicked_through()) return visit_.log("异常作品删除后仍在列表中，需人工核对：" + finding.work_title);
         if (!removal.located) return visit_.log("异常作品未删除：" + removal.handling.result);
         visit_.log("作品未删除：" + removal.handling.result);
         restore_list(browser_.list());

@@ -56,12 +56,14 @@ private:
 
     Handling remove(const ViolationRecord& record) {
         const Removal removal =
-            remove_work(browser_.list(), record, settings_, context_.data_root, status::RETRY_FAILED,
+            remove_work(browser_.list(), context_.records, record, settings_, context_.data_root, status::RETRY_FAILED,
                         "失败记录已重新定位，正在执行删除：" + record.work_title);
-        page_is_spoilt_ = !removal.deleted();
-        if (removal.deleted()) {
-            budget_.use();
+        page_is_spoilt_ = removal.handling.status != status::DELETED;
+        if (removal.clicked_through()) budget_.use();
+        if (removal.handling.status == status::DELETED) {
             visit_.log("失败记录重新删除成功：" + record.work_title);
+        } else if (removal.clicked_through()) {
+            visit_.log("失败记录删除后仍在列表中，需人工核对：" + record.work_title);
         } else {
             visit_.log((removal.located ? "失败记录重新删除失败：" : "失败记录仍未删除：") + removal.handling.result);
         }

@@ -6,8 +6,9 @@
 
 namespace vantelo::violation {
 
-Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings,
-                    const QString& data_root, const QString& failed_status, const QString& located_line) {
+Removal remove_work(const ManagePage& list, ViolationRecordStore& records, const ViolationRecord& record,
+                    const ViolationSettings& settings, const QString& data_root, const QString& failed_status,
+                    const QString& located_line) {
     const SearchOutcome search = search_work_card(list, record);
     if (!search.card)
         return {{search.kind == SearchOutcome::Kind::Unsafe ? status::NEEDS_OPERATOR : failed_status, search.message}};
@@ -15,7 +16,9 @@ Removal remove_work(const ManagePage& list, const ViolationRecord& record, const
     list.visit().log(located_line);
     const QString evidence = settings.save_evidence ? save_evidence(list, data_root, record) : QString();
     const DeleteResult result = delete_work(list, record, settings.verify_action, *search.card);
-    return {{result.deleted ? status::DELETED : failed_status, result.message, evidence}, true};
+    if (!result.deleted) return {{failed_status, result.message, evidence}, true};
+    records.note_deletion(record);
+    return {{result.still_listed ? status::DELETED_STILL_LISTED : status::DELETED, result.message, evidence}, true};
 }
 
 void restore_list(const ManagePage& list) {

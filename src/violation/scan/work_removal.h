@@ -24,17 +24,22 @@ private:
 };
 
 struct Removal {
-    // Its status is "已删除", "待人工复核" or `failed_status`.
+    // Its status is "已删除", "删除后仍可见", "待人工复核" or `failed_status`.
     Handling handling;
     // The search found the work, so a deletion was tried.
     bool located = false;
 
-    bool deleted() const { return handling.status == status::DELETED; }
+    // The platform said "删除成功"; the work may still show.
+    bool clicked_through() const {
+        return handling.status == status::DELETED || handling.status == status::DELETED_STILL_LISTED;
+    }
 };
 
-// Searches, logs `located_line`, saves the evidence and deletes.
-Removal remove_work(const ManagePage& list, const ViolationRecord& record, const ViolationSettings& settings,
-                    const QString& data_root, const QString& failed_status, const QString& located_line);
+// Searches, logs `located_line`, saves the evidence and deletes. A deletion that the platform confirmed is noted in
+// `records` at once.
+Removal remove_work(const ManagePage& list, ViolationRecordStore& records, const ViolationRecord& record,
+                    const ViolationSettings& settings, const QString& data_root, const QString& failed_status,
+                    const QString& located_line);
 
 // After a failure, so that no prompt is left for the next work to confirm. Never throws.
 void restore_list(const ManagePage& list);

@@ -1,3 +1,3 @@
 function (index) {
-    return all(CARD)[index] || null;
+    return cards()[index] || null;
 }

@@ -1,3 +1,3 @@
 function () {
-    return all(CARD).map(readCard);
+    return cards().map(readCard);
 }

@@ -1,9 +1,10 @@
-// The confirming button of the prompt's own dialog. The search ends before an ancestor that holds the list.
-function () {
-    const confirms = (element) => visible(element) && ['确定', '确认'].includes(textOf(element));
+// The button of the prompt's own dialog that says one of `labels`. The search ends before an ancestor that holds the
+// list.
+function (labels) {
+    const says = (element) => visible(element) && labels.includes(textOf(element));
     let scope = noticesMatching(DELETE_PROMPT)[0];
     for (let level = 0; scope && level < 8 && !scope.querySelector(CARD); ++level, scope = scope.parentElement) {
-        const button = all(CLICKABLE, scope).find(confirms) || all('*', scope).findLast(confirms);
+        const button = all(CLICKABLE, scope).find(says) || all('*', scope).findLast(says);
         if (button) return button;
     }
     return null;

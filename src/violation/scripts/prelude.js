@@ -7,6 +7,8 @@ const CLICKABLE = 'button, a, [role="button"]';
 const SEARCH_LABEL = '搜索作品';
 const DELETE_PROMPT = /(确定|确认).{0,10}(移除|删除).{0,8}作品|(移除|删除).{0,8}作品.{0,10}(确定|确认)/;
 const REVIEW_TITLE = '作品审核通知';
+// How a prompt names a work. A title may hold any bracket of its own, so only quotation marks count.
+const NAMED = /「([^」]*)」|『([^』]*)』|“([^”]*)”|"([^"]*)"|《([^》]*)》/g;
 
 const all = (selector, root = document) => [...root.querySelectorAll(selector)];
 const textOf = (element) => (element.innerText || '').replace(/\s+/g, ' ').trim();
@@ -29,6 +31,26 @@ function textWithout(node, left) {
     return [...node.childNodes].map((child) => textWithout(child, left)).join('\n');
 }
 
+// An element that holds other cards is their frame, whatever its class says.
+const isCard = (element) => element.matches(CARD) && !element.querySelector(CARD);
+
+// A row that the list keeps out of its own bounds, where no scrolling can bring it, shows nothing of the list.
+function parked(card) {
+    if (!visible(card)) return true;
+    const box = card.getBoundingClientRect();
+    const container = overflowingAncestors(card).find(scrolls);
+    const area = container ? container.getBoundingClientRect() : {top: 0, left: 0};
+    const top = area.top - (container ? container.scrollTop : scrollY);
+    const left = area.left - (container ? container.scrollLeft : scrollX);
+    return box.bottom <= top || box.right <= left;
+}
+
+const cards = () => all(CARD).filter((card) => isCard(card) && !parked(card));
+
+// The prompt's words without the names it quotes, which may be of any length.
+const promptWords = (text) => text.replace(NAMED, '「」');
+const namesIn = (text) => [...text.matchAll(NAMED)].map((match) => match.slice(1).find((name) => name !== undefined));
+
 function readCard(card) {
     const title = card.querySelector(CARD_TITLE);
     const status = card.querySelector(CARD_STATUS);
@@ -36,6 +58,7 @@ function readCard(card) {
     const image = card.querySelector('img');
     return {
         has_title: !!title,
+        has_status: !!status,
         title: title ? title.innerText : '',
         status: status ? textWithout(status, title) : '',
         details: textWithout(card, title),
@@ -66,10 +89,24 @@ const searchBoxes = () =>
 
 // The innermost visible elements whose text matches. A caption can say anything, so cards never count.
 function noticesMatching(pattern, element = document.body) {
-    if (element.matches(CARD) || !/移除|删除|失败|异常|加载中/.test(element.textContent)) return [];
+    if (isCard(element) || !/移除|删除|失败|异常|加载中/.test(element.textContent)) return [];
     const inner = [...element.children].flatMap((child) => noticesMatching(pattern, child));
     if (inner.length) return inner;
-    return visible(element) && !element.querySelector(CARD) && pattern.test(textOf(element)) ? [element] : [];
+    return visible(element) && !element.querySelector(CARD) && pattern.test(promptWords(textOf(element))) ? [element] : [];
+}
+
+// The dialog around a prompt, or the prompt itself when it stands alone.
+const dialogOf = (prompt) =>
+    prompt.closest('[role="dialog"], [class*="modal"], [class*="Modal"], [class*="dialog"], [class*="Dialog"]') || prompt;
+
+// Whether the pointer, where it stands over the element's middle, hits it. Nothing is scrolled.
+function hitInPlace(element) {
+    const box = element.getBoundingClientRect();
+    const x = box.left + box.width / 2, y = box.top + box.height / 2;
+    if (window !== top || !(box.width > 0 && box.height > 0) || x < 0 || y < 0 || x >= innerWidth || y >= innerHeight)
+        return false;
+    const hit = document.elementFromPoint(x, y);
+    return !!hit && element.contains(hit);
 }
 
 const reviewDialogs = () =>

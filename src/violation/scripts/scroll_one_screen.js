@@ -1,6 +1,6 @@
 // Less than a screen, so that a virtual list skips no card. Answers whether the list moved.
 function () {
-    const last = all(CARD).pop();
+    const last = cards().pop();
     const hasRoom = (element) => element.scrollHeight - element.clientHeight - element.scrollTop > 2;
     const page = document.scrollingElement;
     const candidates = [...overflowingAncestors(last), ...(page.scrollHeight > innerHeight + 80 ? [page] : [])];

@@ -6,15 +6,27 @@ void add_content_routes(CreatorCentre& centre) {
     centre.add_page("/creator-micro/content/manage", "content");
     centre.add_page("/creator-micro/data-center/operation", "data_centre");
 
+    // With the page switch "listed_after_delete" a deleted work goes on being listed, as it was, on later loads; a
+    // second deletion of it then succeeds without deleting anything.
     const auto delete_work = [&centre](const CreatorAccount& account, const httplib::Request& request, auto& response) {
         const Json work = parse_json(request.body);
         const bool refused = is_truthy(member(account.page, "refuse_deletions"));
+        const bool lingers = is_truthy(member(account.page, "listed_after_delete"));
+        bool deleted_now = false;
         if (!refused) {
             centre.change(account.nickname, [&](CreatorAccount& changed) {
-                std::erase_if(changed.works,
-                              [&](const CreatorWork& listed) { return listed.id == to_text(work["id"]); });
+                for (auto listed = changed.works.begin(); listed != changed.works.end(); ++listed) {
+                    if (listed->id != to_text(work["id"]) || is_truthy(member(listed->extra, "deleted"))) continue;
+                    deleted_now = true;
+                    if (!lingers) {
+                        changed.works.erase(listed);
+                    } else {
+                        listed->extra["deleted"] = true;
+                    }
+                    break;
+                }
             });
-            centre.record("deletion", account.nickname, work);
+            if (deleted_now) centre.record("deletion", account.nickname, work);
         }
         reply_json(response, {{"deleted", !refused}});
     };

@@ -15,9 +15,14 @@ function showNotice({notice, framed}) {
 
 const clearToasts = () => document.querySelectorAll('.semi-toast').forEach(toast => toast.remove());
 
+// The page switch prompt_names_title makes the prompt name the work by its whole title.
+// The first click on the delete control of a work with `rebind_on_open` in its `extra` makes the list shift its rows;
+// the prompt, opening a moment later, belongs to whatever the row shows then. With "restore" the rows are shifted back
+// as soon as the prompt is open, so that only the prompt tells.
 // The prompt of a work with `late_prompt` shows only when the next search begins.
-function askToDelete(work) {
+function askToDelete(card) {
     const open = () => {
+        const work = card.work;
         const confirm = onClick(el('button', {}, '确定'), async () => {
             dialog.remove();
             const {deleted} = await post('/standin/delete', {id: work.id, title: work.title});
@@ -25,7 +30,15 @@ function askToDelete(work) {
             draw();
             document.body.append(el('div', 'semi-toast', deleted ? '删除成功' : '删除失败，请稍后重试'));
         });
-        const dialog = openModal(el('div', {}, '确定要移除此作品吗'), el('div', {}, el('button', {}, '取消'), confirm));
+        const cancel = onClick(el('button', {}, '取消'), () => dialog.remove());
+        const question = OPTIONS.prompt_names_title ? `确定删除「${work.title}」这个作品吗？` : '确定要移除此作品吗';
+        const dialog = openModal(el('div', {}, question), el('div', {}, cancel, confirm));
+        if (rebinding === 'restore') setTimeout(draw, 0);
     };
-    work.extra.late_prompt ? addEventListener('input', open, {once: true}) : open();
+    const rebinding = card.work.extra.rebind_on_open;
+    if (card.work.extra.late_prompt) return addEventListener('input', open, {once: true});
+    if (!rebinding || card.work.rebound) return open();
+    card.work.rebound = true;
+    shiftRows();
+    setTimeout(open, 250);
 }

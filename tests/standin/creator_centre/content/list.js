@@ -1,11 +1,21 @@
 // The list of works: it loads in batches, is paged, and draws only the rows near the view, on elements that it reuses.
 // Page switches: page_size, late_labels (a search result shows its status only once it was scrolled to).
-// A work's `extra` may hold `notice`, `framed` and `late_prompt`; see dialogs.js.
+// The manners of a live list, each a page switch:
+//   no_links              cards carry no address, so twins differ in nothing
+//   twins_flip            works of the same title and minute swap places on every refetch
+//   lagging_status        ms for which a row that is given another work still shows the old one's status
+//   parked_rows           rows that the list needs no more are parked above its top with their old text, and stand
+//                         for the first work of the account
+//   card_class_wrapper    the rows sit in an element whose class begins like a card's
+//   search_delay_ms       a search shows the old list for so long before its results
+//   accept_script_clicks  the delete control also takes a click made by script, as many live pages do
+// A work's `extra` may hold `notice`, `framed`, `late_prompt`, `rebind_on_open` (see dialogs.js) and `visibility`, which
+// the card prints beside its status, as the owner set it.
 
 const ROW_HEIGHT = 130, BATCH = 20, DRAWN = 30;
 const list = {works: SITE.works, query: '', page: 0, loaded: BATCH, labelled: true};
 const viewport = el('div', {style: 'height: 600px; overflow-y: auto; overflow-anchor: none'});
-const rows = el('div', {style: 'position: relative'});
+const rows = el('div', {style: 'position: relative', class: OPTIONS.card_class_wrapper ? 'video-card-content-list' : ''});
 const nothingFound = el('div', 'empty-x1');
 const nextPage = el('li', {}, '下一页');
 const heading = el('div');
@@ -14,35 +24,64 @@ const results = () => list.works.filter(work => !list.query || (work.title.inclu
 const pageSize = () => OPTIONS.page_size || Infinity;
 const onPage = () => results().slice(list.page * (OPTIONS.page_size || 0)).slice(0, pageSize());
 
+function onPress(element, action) {
+    element.addEventListener('click', event => (event.isTrusted || OPTIONS.accept_script_clicks) && action(event));
+    return element;
+}
+
 function makeCard() {
     const card = el('div', {class: 'video-card-content-x1', style: `position: absolute; height: ${ROW_HEIGHT}px`});
-    card.parts = ['info-title-text-x1', 'info-time-x1', 'info-op-left-x1'].map(name => el('div', name));
+    card.parts = ['info-title-text-x1', 'info-time-x1', 'info-op-left-x1', 'info-visibility-x1'].map(name => el('div', name));
     card.link = el('a', {}, '▶');
-    const remove = onClick(el('span', {}, '删除作品'), () => askToDelete(card.work));
+    const remove = onPress(el('span', {}, '删除作品'), () => askToDelete(card));
     card.append(card.link, ...card.parts, el('div', {}, '播放 1.2万 点赞：35 ', el('span', {}, '编辑作品'), ' ', remove));
     return card;
 }
 
-function fillCard(card, work) {
-    const [title, time, status] = card.parts;
-    card.work = work;
-    card.link.href = `/video/${work.id}?from=${Math.random()}`;
-    title.textContent = work.title.length > 40 ? work.title.slice(0, 40) + '…' : work.title;
-    time.textContent = work.date;
+function fillStatus(card, work) {
+    const status = card.parts[2];
     status.replaceChildren(list.labelled ? work.status : '');
     if (work.extra.notice) status.append(' ', el('span', {}, '查看详情'));
     status.onclick = () => showNotice(work.extra);
+}
+
+function fillCard(card, work) {
+    const [title, time, , visibility] = card.parts;
+    const handedOver = card.work && card.work !== work;
+    card.work = work;
+    if (OPTIONS.no_links) card.link.removeAttribute('href');
+    else card.link.href = `/video/${work.id}?from=${Math.random()}`;
+    title.textContent = work.title.length > 40 ? work.title.slice(0, 40) + '…' : work.title;
+    time.textContent = work.date;
+    visibility.textContent = work.extra.visibility || '';
+    if (!handedOver || !OPTIONS.lagging_status) return fillStatus(card, work);
+    setTimeout(() => card.work === work && fillStatus(card, work), OPTIONS.lagging_status);
 }
 
 function draw() {
     const shown = onPage().slice(0, list.loaded);
     const first = Math.max(0, Math.min(Math.floor(viewport.scrollTop / ROW_HEIGHT) - 5, shown.length - DRAWN));
     const drawn = shown.slice(first, first + DRAWN);
-    while (rows.children.length < drawn.length) rows.append(makeCard());
-    while (rows.children.length > drawn.length) rows.lastChild.remove();
+    const inUse = () => [...rows.children].filter(card => !card.parked);
+    while (inUse().length < drawn.length) {
+        const card = rows.querySelector('.parked') || makeCard();
+        card.parked = false;
+        card.classList.remove('parked');
+        rows.append(card);
+    }
+    for (const card of inUse().slice(drawn.length)) {
+        if (!OPTIONS.parked_rows) {
+            card.remove();
+            continue;
+        }
+        Object.assign(card, {parked: true, work: list.works[0]});
+        card.classList.add('parked');
+        card.style.top = '-5000px';
+    }
     drawn.forEach((work, index) => {
-        rows.children[index].style.top = `${(first + index) * ROW_HEIGHT}px`;
-        fillCard(rows.children[index], work);
+        const card = inUse()[index];
+        card.style.top = `${(first + index) * ROW_HEIGHT}px`;
+        fillCard(card, work);
     });
     // Room to scroll, however few the results are.
     rows.style.height = `${shown.length * ROW_HEIGHT + (list.labelled ? 0 : 900)}px`;
@@ -51,7 +90,19 @@ function draw() {
     heading.textContent = `全部作品（${list.works.length}） 共 ${list.works.length} 个作品`;
 }
 
+// A refetch: twins may come back in the other order.
+function refetch() {
+    if (!OPTIONS.twins_flip) return;
+    const works = [...list.works];
+    for (let index = 0; index + 1 < works.length; ++index) {
+        const [one, other] = [works[index], works[index + 1]];
+        if (one.title === other.title && one.date === other.date) [works[index], works[index + 1]] = [other, one], ++index;
+    }
+    list.works = works;
+}
+
 function restart(changes) {
+    refetch();
     Object.assign(list, {loaded: BATCH}, changes);
     viewport.scrollTop = 0;
     draw();
@@ -59,14 +110,23 @@ function restart(changes) {
 
 // For tests: the list hands its elements to the first works of the account, as a refresh would.
 function recycleCards() {
-    [...rows.children].forEach((card, index) => fillCard(card, list.works[index]));
+    [...rows.children].filter(card => !card.parked).forEach((card, index) => fillCard(card, list.works[index]));
+}
+
+// A refetch that puts the rows one work further down, as a new work on top would.
+function shiftRows() {
+    const drawn = [...rows.children].filter(card => !card.parked);
+    const works = drawn.map(card => card.work);
+    drawn.forEach((card, index) => fillCard(card, works[index + 1] || works[0]));
 }
 
 onRender.push(main => {
     const search = el('input', {placeholder: '搜索作品'});
     search.oninput = clearToasts;
     search.onkeydown = event => {
-        if (event.key === 'Enter') restart({query: search.value, page: 0, labelled: !OPTIONS.late_labels});
+        if (event.key !== 'Enter') return;
+        const query = search.value;
+        setTimeout(() => restart({query, page: 0, labelled: !OPTIONS.late_labels}), OPTIONS.search_delay_ms || 0);
     };
     viewport.onscroll = () => {
         if (viewport.scrollTop > 0) list.labelled = true;
