@@ -55,7 +55,134 @@ struct ViolationScan : testing::Test {
     std::function<void(const QString&)> on_log;
 };
 
+// One manner of a live list: the page switches, the works, and what may go by the centre's ledger.
+struct LiveList {
+    const char* name;
+    const char* page;
+    std::function<void(MonitorFixture&)> works;
+    QStringList deleted;
+    QStringList handling;
+    // In the result of the record that is not deleted, when there is one.
+    QString reason = {};
+};
+
+// The card shows its first 40 characters.
+const char* const LONG_TITLE = "这是一条标题很长的作品，卡片上只显示前四十个字，确认框里却会把整条标题原样写出来，一字不少";
+
+// Twins of one title and minute, one of them flagged, which no link tells apart.
+void add_twins(MonitorFixture& fixture) {
+    const QDateTime time = fixture.add_work("同款上新", "禁止播放").published_at;
+    fixture.add_work("同款上新").published_at = time;
+}
+
+const LiveList LIVE_LISTS[] = {
+    {"TwinsThatSwapPlacesBehindLaggingStatusCells", R"({"no_links": true, "twins_flip": true, "lagging_status": 1500})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("店铺日常");
+         add_twins(fixture);
+         fixture.add_work("另一条违规", "审核不通过");
+     },
+     {"另一条违规"}, {"另一条违规 已删除", "同款上新 待人工复核"}, "无法以链接区分"},
+    {"RowsParkedOutOfSightWithTheirOldText",
+     R"({"parked_rows": true, "accept_script_clicks": true, "search_delay_ms": 800})",
+     [](MonitorFixture& fixture) {
+         for (int number = 0; number < 12; ++number) fixture.add_work(fmt("日常分享{}号", number));
+         fixture.site.works[4].status = fixture.site.works[9].status = "禁止播放";
+     },
+     {"日常分享4号", "日常分享9号"}, {"日常分享4号 已删除", "日常分享9号 已删除"}},
+    {"AWrapperWhoseClassBeginsLikeACard", R"({"card_class_wrapper": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("健康作品");
+         fixture.add_work("违规作品", "禁止播放");
+         fixture.add_work("健康作品二");
+     },
+     {"违规作品"}, {"违规作品 已删除"}},
+    {"APromptThatBelongsToTheRowItOpensOn", "{}",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("被错开的违规作品", "禁止播放").extra = {{"rebind_on_open", true}};
+         fixture.add_work("下面的健康作品");
+     },
+     {}, {"被错开的违规作品 处置失败"}, "已取消删除"},
+    {"APromptThatNamesTheWorkItOpenedFor", R"({"prompt_names_title": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("被错开的违规作品", "禁止播放").extra = {{"rebind_on_open", "restore"}};
+         fixture.add_work("下面的健康作品");
+     },
+     {}, {"被错开的违规作品 处置失败"}, "已取消删除"},
+    {"APromptThatNamesTheWholeLongTitle", R"({"prompt_names_title": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work(LONG_TITLE, "禁止播放");
+         fixture.add_work("另一条作品");
+     },
+     {LONG_TITLE}, {QString(LONG_TITLE).left(40) + "… 已删除"}},
+    {"AVisibilityThatTheOwnerChose", "{}",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("只给自己看的草稿").extra = {{"visibility", "仅自己可见"}};
+         fixture.add_work("被平台限制的作品", "限制自己可见");
+     },
+     {"被平台限制的作品"}, {"被平台限制的作品 已删除"}},
+    {"AWorkStillListedAfterItsDeletion", R"({"listed_after_delete": true})",
+     [](MonitorFixture& fixture) { fixture.add_work("删不干净的作品", "禁止播放"); }, {"删不干净的作品"},
+     {"删不干净的作品 删除后仍可见"}, "请人工核对"},
+};
+
+struct LiveListScan : ViolationScan, testing::WithParamInterface<LiveList> {};
+
 }  // namespace
+
+TEST_P(LiveListScan, DeletesOnlyWhatItCanTellApartAndNeverCallsADoubtDone) {
+    const LiveList& kind = GetParam();
+    kind.works(fixture);
+    fixture.site.page = parse_json(kind.page);
+    const ScanResult result = scan();
+    EXPECT_EQ(fixture.deleted_titles(), kind.deleted);
+    EXPECT_EQ(fixture.handling(), kind.handling);
+    // Twins are works of their own: the list's count is reached without waiting for more.
+    EXPECT_EQ(result.scanned_count, std::ssize(fixture.site.works));
+    EXPECT_THAT(lines.join('\n'), Not(HasText("作品仍在加载")));
+    for (const ViolationRecord& record : fixture.records.all_records()) {
+        if (record.handling_status != status::DELETED) {
+            EXPECT_THAT(record.action_result, HasText(kind.reason));
+        }
+    }
+    EXPECT_EQ(result.auto_deleted, fixture.handling().filter(" 已删除").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LiveListScan, testing::ValuesIn(LIVE_LISTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViolationScan, WithEveryMannerOfALiveListOnlyWorksThatCanBeToldApartGo) {
+    fixture.add_work("置顶的健康作品");
+    add_twins(fixture);
+    for (const char* title : {"第一条违规", "第二条违规", "第三条违规"}) fixture.add_work(title, "禁止播放");
+    fixture.add_work("仅自己看的作品").extra = {{"visibility", "仅自己可见"}};
+    fixture.add_work("被错开的违规作品", "审核不通过").extra = {{"rebind_on_open", "restore"}};
+    for (int number = 0; number < 8; ++number) fixture.add_work(fmt("日常分享{}号", number));
+    fixture.site.page = parse_json(R"({"no_links": true, "twins_flip": true, "lagging_status": 1500,
+        "parked_rows": true, "accept_script_clicks": true, "search_delay_ms": 800, "card_class_wrapper": true,
+        "prompt_names_title": true, "listed_after_delete": true})");
+
+    scan();
+    EXPECT_EQ(fixture.deleted_titles(), QStringList({"第一条违规", "第二条违规", "第三条违规"}));
+    EXPECT_EQ(fixture.handling(),
+              QStringList({"同款上新 待人工复核", "第一条违规 删除后仍可见", "第三条违规 删除后仍可见",
+                           "第二条违规 删除后仍可见", "被错开的违规作品 处置失败"}));
+    for (const ViolationRecord& record : fixture.records.all_records())
+        EXPECT_TRUE(record.handling_status != status::DELETED || fixture.deleted_titles().contains(record.work_title));
+}
+
+TEST_F(ViolationScan, ThreeScansOfOneDayDeleteNoMoreThanTheDailyLimit) {
+    for (int number = 1; number <= 5; ++number) fixture.add_work(fmt("违规作品{}号", number), "禁止播放");
+    fixture.site.page = {{"listed_after_delete", true}};
+    settings.daily_limit = 2;
+    fixture.update_site();
+    for (int round = 0; round < 3; ++round) scan_account(fixture.context, visit(), settings);
+    EXPECT_EQ(fixture.deleted_titles(), QStringList({"违规作品1号", "违规作品2号"}));
+    EXPECT_EQ(fixture.records.daily_auto_actions("小店"), 2);
+    // Nor does clearing the history give the day its deletions back.
+    fixture.records.delete_accounts({"小店"});
+    EXPECT_EQ(fixture.records.daily_auto_actions("小店"), 2);
+}
 
 TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsReported) {
     const QMap<int, QString> flagged = {

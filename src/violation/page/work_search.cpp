@@ -1,5 +1,7 @@
 #include "violation/page/work_search.h"
 
+#include <QUuid>
+
 #include "base/text.h"
 #include "violation/page/search_box.h"
 #include "violation/rules/work_identity.h"
@@ -64,7 +66,10 @@ private:
             clear_work_search(list_);
             list_.wait_work_list_changed(filtered);
         }
-        before_ = ignoring_errors([&] { return signature_of(list_.visible_works()); });
+        const std::vector<Work> shown = ignoring_errors([&] { return list_.visible_works(); });
+        before_ = signature_of(shown);
+        if (!shown.empty() && std::ranges::all_of(shown, [&](const Work& work) { return is_same_work(record_, work); }))
+            empty_the_list();
         if (set_work_search(list_, query_)) return std::nullopt;
 
         visit_.log("作品搜索框当前不可用，正在恢复内容管理初始页后重试本条");
@@ -76,6 +81,18 @@ private:
         }
         if (set_work_search(list_, query_)) return std::nullopt;
         return SearchOutcome{Kind::SearchError, "内容管理页恢复后仍没有找到“搜索作品”输入框"};
+    }
+
+    // When the list shows only works that the query finds, its answer would look like what it showed before. A query
+    // that finds nothing makes it show something else first.
+    void empty_the_list() {
+        if (!set_work_search(list_, "#" + QUuid::createUuid().toString(QUuid::Id128).left(12))) return;
+        const QStringList shown = before_;
+        visit_.poll(15s, 0.25s, [&] {
+            const auto now = ignoring_errors([&] { return std::optional(signature_of(list_.visible_works())); });
+            if (now) before_ = *now;
+            return before_ != shown;
+        });
     }
 
     // One pass. Nothing is decided on a list that has not been read twice alike.

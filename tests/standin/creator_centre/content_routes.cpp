@@ -6,8 +6,8 @@ void add_content_routes(CreatorCentre& centre) {
     centre.add_page("/creator-micro/content/manage", "content");
     centre.add_page("/creator-micro/data-center/operation", "data_centre");
 
-    // With the page switch "listed_after_delete" a deleted work goes on being listed, as it was, on later loads; a
-    // second deletion of it then succeeds without deleting anything.
+    // With the page switch "listed_after_delete" a deleted work goes on being listed as it was, also on later loads,
+    // and a second deletion of it fails.
     const auto delete_work = [&centre](const CreatorAccount& account, const httplib::Request& request, auto& response) {
         const Json work = parse_json(request.body);
         const bool refused = is_truthy(member(account.page, "refuse_deletions"));
@@ -28,7 +28,7 @@ void add_content_routes(CreatorCentre& centre) {
             });
             if (deleted_now) centre.record("deletion", account.nickname, work);
         }
-        reply_json(response, {{"deleted", !refused}});
+        reply_json(response, {{"deleted", deleted_now}});
     };
     centre.routes().Post("/standin/delete", centre.logged_in(delete_work));
 }

@@ -26,7 +26,7 @@ function askToDelete(card) {
         const confirm = onClick(el('button', {}, '确定'), async () => {
             dialog.remove();
             const {deleted} = await post('/standin/delete', {id: work.id, title: work.title});
-            if (deleted) list.works = list.works.filter(other => other !== work);
+            if (deleted && !OPTIONS.listed_after_delete) list.works = list.works.filter(other => other !== work);
             draw();
             document.body.append(el('div', 'semi-toast', deleted ? '删除成功' : '删除失败，请稍后重试'));
         });

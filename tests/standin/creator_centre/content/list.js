@@ -115,9 +115,8 @@ function recycleCards() {
 
 // A refetch that puts the rows one work further down, as a new work on top would.
 function shiftRows() {
-    const drawn = [...rows.children].filter(card => !card.parked);
-    const works = drawn.map(card => card.work);
-    drawn.forEach((card, index) => fillCard(card, works[index + 1] || works[0]));
+    const next = (work) => list.works[(list.works.indexOf(work) + 1) % list.works.length];
+    [...rows.children].filter(card => !card.parked).forEach(card => fillCard(card, next(card.work)));
 }
 
 onRender.push(main => {
