@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollArea>
 
+#include "base/background_job.h"
 #include "base/text.h"
 #include "shell/ui/widgets.h"
 
@@ -60,8 +61,14 @@ QHBoxLayout* DatasetView::build_search_row(QWidget* between) {
 }
 
 void DatasetView::set_violation_dataset_rows(Dataset rows) {
-    rows_ = std::move(rows);
+    Dataset shown_before = std::exchange(rows_, std::move(rows));
     apply_violation_dataset_filter();
+    // Freeing tens of thousands of rows takes longer than the window may stand still.
+    if (shown_before.size() > 1000) {
+        BackgroundJob::start(
+            this, [old = std::move(shown_before)](const BackgroundJob&) mutable { Dataset().swap(old); }, [] {},
+            [](const std::exception&) {});
+    }
 }
 
 QStringList DatasetView::ticked_ids() const {
