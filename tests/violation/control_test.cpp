@@ -131,7 +131,8 @@ TEST_F(MonitorControl, ASlotWaitsQuietlyForARetryWhichHoldsPublishingToo) {
 
 TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
     for (int number = 0; number < 10; ++number)
-        add_record(fmt("作品{}", number), ACTION_DELETE, number < 3 ? status::OVER_DAILY_LIMIT : status::DELETED);
+        add_record(fmt("作品{}", number), ACTION_DELETE,
+                   number < 3 ? status::OVER_DAILY_LIMIT : number == 3 ? status::DELETED_STILL_LISTED : status::DELETED);
     ViolationPage page(state, scans, barrier, prompts);
     page.resize(1500, 940);
     page.show();
@@ -143,8 +144,8 @@ TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
 
     for (auto* filter : tabs->currentWidget()->findChildren<QComboBox*>()) filter->setCurrentText(status::FAILED);
     for (const char* button : {"查询", "全选本页", "删除所选记录"}) press(page, button);
-    EXPECT_EQ(fixture.handling().filter("已删除").size(), 7);
-    EXPECT_EQ(fixture.handling().size(), 7);
+    EXPECT_EQ(fixture.handling().filter("已删除").size(), 6);
+    EXPECT_EQ(fixture.handling().size(), 6);
 
     tabs->setCurrentIndex(4);
     tabs->currentWidget()->findChild<QComboBox*>()->setCurrentText(ACTION_REVIEW);

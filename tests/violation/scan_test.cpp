@@ -171,6 +171,21 @@ TEST_F(ViolationScan, WithEveryMannerOfALiveListOnlyWorksThatCanBeToldApartGo) {
         EXPECT_TRUE(record.handling_status != status::DELETED || fixture.deleted_titles().contains(record.work_title));
 }
 
+TEST_F(ViolationScan, ARetryLeavesTwinsThatNoLinkTellsApartToTheOperator) {
+    add_twins(fixture);
+    fixture.site.page = {{"no_links", true}, {"twins_flip", true}};
+    fixture.records.upsert_record({.account_name = "小店",
+                                   .work_key = "k",
+                                   .work_title = "同款上新",
+                                   .publish_time = fixture.site.works[0].published_at.toString("yyyy年MM月dd日 HH:mm"),
+                                   .risk_type = "禁止播放",
+                                   .rule_action = ACTION_DELETE,
+                                   .handling_status = status::FAILED});
+    EXPECT_EQ(retry_all(), QStringList({status::NEEDS_OPERATOR}));
+    EXPECT_THAT(record_of("同款上新").action_result, HasText("无法以链接区分"));
+    EXPECT_EQ(fixture.deleted_titles(), QStringList());
+}
+
 TEST_F(ViolationScan, ThreeScansOfOneDayDeleteNoMoreThanTheDailyLimit) {
     for (int number = 1; number <= 5; ++number) fixture.add_work(fmt("违规作品{}号", number), "禁止播放");
     fixture.site.page = {{"listed_after_delete", true}};
