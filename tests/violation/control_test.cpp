@@ -132,7 +132,9 @@ TEST_F(MonitorControl, ASlotWaitsQuietlyForARetryWhichHoldsPublishingToo) {
 TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
     for (int number = 0; number < 10; ++number)
         add_record(fmt("作品{}", number), ACTION_DELETE,
-                   number < 3 ? status::OVER_DAILY_LIMIT : number == 3 ? status::DELETED_STILL_LISTED : status::DELETED);
+                   number < 3    ? status::OVER_DAILY_LIMIT
+                   : number == 3 ? status::DELETED_STILL_LISTED
+                                 : status::DELETED);
     ViolationPage page(state, scans, barrier, prompts);
     page.resize(1500, 940);
     page.show();

@@ -67,7 +67,8 @@ struct LiveList {
 };
 
 // The card shows its first 40 characters.
-const char* const LONG_TITLE = "这是一条标题很长的作品，卡片上只显示前四十个字，确认框里却会把整条标题原样写出来，一字不少";
+const char* const LONG_TITLE =
+    "这是一条标题很长的作品，卡片上只显示前四十个字，确认框里却会把整条标题原样写出来，一字不少";
 
 // Twins of one title and minute, one of them flagged, which no link tells apart.
 void add_twins(MonitorFixture& fixture) {
@@ -76,54 +77,73 @@ void add_twins(MonitorFixture& fixture) {
 }
 
 const LiveList LIVE_LISTS[] = {
-    {"TwinsThatSwapPlacesBehindLaggingStatusCells", R"({"no_links": true, "twins_flip": true, "lagging_status": 1500})",
+    {"TwinsThatSwapPlacesBehindLaggingStatusCells",
+     R"({"no_links": true, "twins_flip": true, "lagging_status": 1500})",
      [](MonitorFixture& fixture) {
          fixture.add_work("店铺日常");
          add_twins(fixture);
          fixture.add_work("另一条违规", "审核不通过");
      },
-     {"另一条违规"}, {"另一条违规 已删除", "同款上新 待人工复核"}, "无法以链接区分"},
+     {"另一条违规"},
+     {"另一条违规 已删除", "同款上新 待人工复核"},
+     "无法以链接区分"},
     {"RowsParkedOutOfSightWithTheirOldText",
      R"({"parked_rows": true, "accept_script_clicks": true, "search_delay_ms": 800})",
      [](MonitorFixture& fixture) {
          for (int number = 0; number < 12; ++number) fixture.add_work(fmt("日常分享{}号", number));
          fixture.site.works[4].status = fixture.site.works[9].status = "禁止播放";
      },
-     {"日常分享4号", "日常分享9号"}, {"日常分享4号 已删除", "日常分享9号 已删除"}},
-    {"AWrapperWhoseClassBeginsLikeACard", R"({"card_class_wrapper": true})",
+     {"日常分享4号", "日常分享9号"},
+     {"日常分享4号 已删除", "日常分享9号 已删除"}},
+    {"AWrapperWhoseClassBeginsLikeACard",
+     R"({"card_class_wrapper": true})",
      [](MonitorFixture& fixture) {
          fixture.add_work("健康作品");
          fixture.add_work("违规作品", "禁止播放");
          fixture.add_work("健康作品二");
      },
-     {"违规作品"}, {"违规作品 已删除"}},
-    {"APromptThatBelongsToTheRowItOpensOn", "{}",
+     {"违规作品"},
+     {"违规作品 已删除"}},
+    {"APromptThatBelongsToTheRowItOpensOn",
+     "{}",
      [](MonitorFixture& fixture) {
          fixture.add_work("被错开的违规作品", "禁止播放").extra = {{"rebind_on_open", true}};
          fixture.add_work("下面的健康作品");
      },
-     {}, {"被错开的违规作品 处置失败"}, "已取消删除"},
-    {"APromptThatNamesTheWorkItOpenedFor", R"({"prompt_names_title": true})",
+     {},
+     {"被错开的违规作品 处置失败"},
+     "已取消删除"},
+    {"APromptThatNamesTheWorkItOpenedFor",
+     R"({"prompt_names_title": true})",
      [](MonitorFixture& fixture) {
          fixture.add_work("被错开的违规作品", "禁止播放").extra = {{"rebind_on_open", "restore"}};
          fixture.add_work("下面的健康作品");
      },
-     {}, {"被错开的违规作品 处置失败"}, "已取消删除"},
-    {"APromptThatNamesTheWholeLongTitle", R"({"prompt_names_title": true})",
+     {},
+     {"被错开的违规作品 处置失败"},
+     "已取消删除"},
+    {"APromptThatNamesTheWholeLongTitle",
+     R"({"prompt_names_title": true})",
      [](MonitorFixture& fixture) {
          fixture.add_work(LONG_TITLE, "禁止播放");
          fixture.add_work("另一条作品");
      },
-     {LONG_TITLE}, {QString(LONG_TITLE).left(40) + "… 已删除"}},
-    {"AVisibilityThatTheOwnerChose", "{}",
+     {LONG_TITLE},
+     {QString(LONG_TITLE).left(40) + "… 已删除"}},
+    {"AVisibilityThatTheOwnerChose",
+     "{}",
      [](MonitorFixture& fixture) {
          fixture.add_work("只给自己看的草稿").extra = {{"visibility", "仅自己可见"}};
          fixture.add_work("被平台限制的作品", "限制自己可见");
      },
-     {"被平台限制的作品"}, {"被平台限制的作品 已删除"}},
-    {"AWorkStillListedAfterItsDeletion", R"({"listed_after_delete": true})",
-     [](MonitorFixture& fixture) { fixture.add_work("删不干净的作品", "禁止播放"); }, {"删不干净的作品"},
-     {"删不干净的作品 删除后仍可见"}, "请人工核对"},
+     {"被平台限制的作品"},
+     {"被平台限制的作品 已删除"}},
+    {"AWorkStillListedAfterItsDeletion",
+     R"({"listed_after_delete": true})",
+     [](MonitorFixture& fixture) { fixture.add_work("删不干净的作品", "禁止播放"); },
+     {"删不干净的作品"},
+     {"删不干净的作品 删除后仍可见"},
+     "请人工核对"},
 };
 
 struct LiveListScan : ViolationScan, testing::WithParamInterface<LiveList> {};

@@ -125,7 +125,9 @@ private:
     Problem click_card_delete_button(const browser::Element& card) const {
         const QString no_button = "作品卡片没有可点击的“删除作品”按钮";
         try {
-            const auto control = [&] { return card.find_by_script(page_script("card_action"), Json::array({"删除作品"})); };
+            const auto control = [&] {
+                return card.find_by_script(page_script("card_action"), Json::array({"删除作品"}));
+            };
             if (const auto button = control(); !button.empty()) {
                 ignoring_errors([&] { button[0].scroll_into_view(); });
             } else {

@@ -14,8 +14,8 @@ struct DeleteResult {
 };
 
 // `card` is what search_work_card found. The control is clicked only with the pointer, on screen, and the prompt is
-// confirmed only while its card and the work it names are still the record's. Never throws. After a failure the page may still hold a prompt, so it must be
-// restored before the next work.
+// confirmed only while its card and the work it names are still the record's. Never throws. After a failure the page
+// may still hold a prompt, so it must be restored before the next work.
 DeleteResult delete_work(const ManagePage& list, const ViolationRecord& record, bool verify,
                          const browser::Element& card);
 

@@ -110,9 +110,8 @@ private:
 
         if (indistinguishable_works(record_, candidates_) > 1) {
             if (agreeing_reads_ < 2) return std::nullopt;
-            return SearchOutcome{
-                Kind::Unsafe,
-                "搜索结果中存在多个标题和发布时间相同、无法以链接区分的作品，为避免误删已转人工复核"};
+            return SearchOutcome{Kind::Unsafe,
+                                 "搜索结果中存在多个标题和发布时间相同、无法以链接区分的作品，为避免误删已转人工复核"};
         }
         const std::vector<int> matches = matching_work_indices(record_, candidates_);
         // One card that shows another link than the record's is another work.

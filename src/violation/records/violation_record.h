@@ -33,8 +33,8 @@ inline const QStringList RETRYABLE = {FAILED, RETRY_FAILED, "目标未找到", "
 
 // What the filter value "处置失败" stands for.
 inline const QStringList VIOLATION_FAILURE_STATUSES =
-    status::RETRYABLE + QStringList{status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT,
-                                    status::DELETED_STILL_LISTED};
+    status::RETRYABLE +
+    QStringList{status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT, status::DELETED_STILL_LISTED};
 
 // A finding is a record that has no id yet. Moments are local "YYYY-MM-DD HH:MM:SS".
 struct ViolationRecord {
