@@ -36,22 +36,28 @@ std::optional<browser::Element> find_card(const ManagePage& list, const Violatio
     return std::nullopt;
 }
 
-bool click_review_detail(const browser::Element& card) {
+bool click_review_detail(const Visit& visit, const browser::Element& card) {
     const auto entry_of = [&] { return card.find_by_script(page_script("card_action"), Json::array({DETAIL_ENTRY})); };
-    if (const auto entry = entry_of(); !entry.empty()) {
-        entry[0].scroll_into_view();
-    } else {
-        return false;
+    // The list redraws a row as it comes into view, on new elements inside it. Only what the operator could click
+    // then is clicked.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (const auto entry = entry_of(); !entry.empty()) {
+                entry[0].scroll_into_view();
+            } else {
+                return false;
+            }
+            visit.pause(0.3s);
+            const auto entry = entry_of();
+            if (entry.empty() || !is_truthy(entry[0].run(page_script("hit_in_place")))) return false;
+            entry[0].native_click(1s);
+            return true;
+        } catch (const browser::NotClickableError&) {
+            return false;
+        } catch (const browser::StaleElementError&) {
+            if (attempt == 3) throw;
+        }
     }
-    // The list redraws its rows as they come into view. Only what the operator could click now is clicked.
-    const auto entry = entry_of();
-    if (entry.empty() || !is_truthy(entry[0].run(page_script("hit_in_place")))) return false;
-    try {
-        entry[0].native_click(1s);
-    } catch (const browser::NotClickableError&) {
-        return false;
-    }
-    return true;
 }
 
 QString review_dialog_text(const browser::Page& page) {
@@ -78,7 +84,7 @@ void read_notice(const ManagePage& list, ViolationRecord& finding) {
     const Visit& visit = list.visit();
     const auto card = find_card(list, finding);
     if (!card) return visit.log("没有重新定位到异常作品，暂时保留卡片状态说明");
-    if (!click_review_detail(*card)) return visit.log("异常作品没有可用的查看详情入口，暂时保留卡片状态说明");
+    if (!click_review_detail(visit, *card)) return visit.log("异常作品没有可用的查看详情入口，暂时保留卡片状态说明");
 
     QString notice;
     visit.poll(8s, 0.4s, [&] { return is_complete(notice = review_dialog_text(list.page())); });

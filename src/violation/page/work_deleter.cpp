@@ -156,14 +156,14 @@ private:
     Problem doubt_under_prompt(const browser::Element& card) const {
         const DeleteDialogState state = delete_dialog_state();
         if (!state.confirming) return "删除确认弹窗已消失，未点击“确定”";
-        std::optional<Work> shown;
         try {
-            shown = list_.read_card(card);
+            if (!is_target_work(record_, list_.read_card(card)))
+                return "删除确认弹窗出现后作品卡片已显示为其他作品，无法确认弹窗所属作品，已取消删除";
         } catch (const browser::StaleElementError&) {
-            return "删除确认弹窗出现后作品卡片已被页面重建，无法确认弹窗所属作品，已取消删除";
+            // Only the prompt's own words can still say which work it is for.
+            if (state.named.isEmpty())
+                return "删除确认弹窗出现后作品卡片已被页面重建，无法确认弹窗所属作品，已取消删除";
         }
-        if (!is_target_work(record_, *shown))
-            return "删除确认弹窗出现后作品卡片已显示为其他作品，无法确认弹窗所属作品，已取消删除";
         if (!state.named.isEmpty() &&
             std::ranges::none_of(state.named, [&](const QString& name) { return named_work_matches(record_, name); }))
             return fmt("删除确认弹窗所指作品“{}”与目标作品不一致，已取消删除", state.named.first());

@@ -15,7 +15,8 @@ function showNotice({notice, framed}) {
 
 const clearToasts = () => document.querySelectorAll('.semi-toast').forEach(toast => toast.remove());
 
-// The page switch prompt_names_title makes the prompt name the work by its whole title.
+// The page switch prompt_names_title makes the prompt name the work by its whole title, and rebuild_rows makes the list
+// draw its rows on new elements once the prompt is open.
 // The first click on the delete control of a work with `rebind_on_open` in its `extra` makes the list shift its rows;
 // the prompt, opening a moment later, belongs to whatever the row shows then. With "restore" the rows are shifted back
 // as soon as the prompt is open, so that only the prompt tells.
@@ -34,6 +35,7 @@ function askToDelete(card) {
         const question = OPTIONS.prompt_names_title ? `确定删除「${work.title}」这个作品吗？` : '确定要移除此作品吗';
         const dialog = openModal(el('div', {}, question), el('div', {}, cancel, confirm));
         if (rebinding === 'restore') setTimeout(draw, 0);
+        if (OPTIONS.rebuild_rows) setTimeout(() => (rows.replaceChildren(), draw()), 0);
     };
     const rebinding = card.work.extra.rebind_on_open;
     if (card.work.extra.late_prompt) return addEventListener('input', open, {once: true});
