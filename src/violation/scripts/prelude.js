@@ -92,12 +92,16 @@ function noticesMatching(pattern, element = document.body) {
     if (isCard(element) || !/移除|删除|失败|异常|加载中/.test(element.textContent)) return [];
     const inner = [...element.children].flatMap((child) => noticesMatching(pattern, child));
     if (inner.length) return inner;
-    return visible(element) && !element.querySelector(CARD) && pattern.test(promptWords(textOf(element))) ? [element] : [];
+    const text = textOf(element);
+    const shows = pattern.test(text) || pattern.test(promptWords(text));
+    return visible(element) && !element.querySelector(CARD) && shows ? [element] : [];
 }
 
-// The dialog around a prompt, or the prompt itself when it stands alone.
-const dialogOf = (prompt) =>
-    prompt.closest('[role="dialog"], [class*="modal"], [class*="Modal"], [class*="dialog"], [class*="Dialog"]') || prompt;
+// The dialog around a prompt, or the prompt itself when it stands alone or in something that also holds the list.
+function dialogOf(prompt) {
+    const dialog = prompt.closest('[role="dialog"], [class*="modal"], [class*="Modal"], [class*="dialog"], [class*="Dialog"]');
+    return dialog && !dialog.querySelector(CARD) ? dialog : prompt;
+}
 
 // Whether the pointer, where it stands over the element's middle, hits it. Nothing is scrolled.
 function hitInPlace(element) {
