@@ -29,5 +29,5 @@ function (name, marker) {
     best?.element.setAttribute('data-tamor-mention-id', best.id);
     // Tells whether the list still shows the same rows in the same order.
     const signature = rows.map(({text}) => text).join('\u0001');
-    return {candidateCount: rows.length, exactVisible: Boolean(best), signature};
+    return {candidateCount: rows.length, exactVisible: Boolean(best), bestScore: best?.score ?? 0, signature};
 }

@@ -15,6 +15,8 @@ const Locator FALLBACK_LISTS[] = {Locator::role("option"), Locator::css("[class*
 constexpr Seconds SEARCH_LIMIT = 20s;
 // A list that comes late, or in parts, must show the same rows for this long before any of them is clicked.
 constexpr Seconds SETTLED_FOR = 0.4s;
+// A nickname that looks like the Douyin id asked for: the account with that id may still be on its way.
+constexpr Seconds NICKNAME_SETTLED_FOR = 2s;
 constexpr int QUERY_ATTEMPTS = 3;
 
 std::optional<MentionCommitState> mention_editor_commit_state(const LiveEditor& editor, const QString& name) {
@@ -92,7 +94,10 @@ private:
             settled_since_ = step_.clock().monotonic();
             return false;
         }
-        return !rows.isEmpty() && step_.clock().monotonic() - settled_since_ >= SETTLED_FOR;
+        static const auto DOUYIN_ID = regex("^[A-Za-z0-9_-]+$");
+        const bool nickname_only = to_int(member(picker, "bestScore")) == 800 && name_.contains(DOUYIN_ID);
+        return !rows.isEmpty() &&
+               step_.clock().monotonic() - settled_since_ >= (nickname_only ? NICKNAME_SETTLED_FOR : SETTLED_FOR);
     }
 
     bool pick_candidate() {

@@ -30,7 +30,8 @@ QString token_name(const QString& text) {
 }
 
 QString quoted(const QString& text) {
-    return "“" + first_chars(text, SHOWN_CHARS) + (text_length(text) > SHOWN_CHARS ? "…”" : "”");
+    const QString shown = collapse_whitespace(text);
+    return "“" + first_chars(shown, SHOWN_CHARS) + (text_length(shown) > SHOWN_CHARS ? "…”" : "”");
 }
 
 QString topic_list(const QStringList& topics) {

@@ -1,6 +1,7 @@
 // The location component: the mode switch, the scope tabs, and a debounced search over the life service's places.
 // Page switches: no_mode_control, mode_stuck, no_scope_tabs, plain_candidates (rows without a role or class),
-// location_never_commits, commission_needs_second_click.
+// location_never_commits, commission_needs_second_click; changes_after_idle = location (a while after the commit the
+// place is gone again).
 
 anchorTypes['位置'] = (body, form) => {
     const {div, onPress, option, select, openDropdown, closeDropdown} = anchorUi;
@@ -16,6 +17,12 @@ anchorTypes['位置'] = (body, form) => {
         closeDropdown();
         box.replaceChildren(el('span', {class: 'semi-select-selection-text'}, place.poi_name));
         form.set('anchor', {type: '位置', poi_id: place.poi_id, mode, ...merchandise});
+        if (OPTIONS.changes_after_idle === 'location') {
+            setTimeout(() => {
+                box.replaceChildren(el('span', 'semi-select-selection-placeholder', '输入地理位置'));
+                form.set('anchor', undefined);
+            }, OPTIONS.idle_ms ?? 300);
+        }
     }
 
     function candidate(place) {

@@ -1,0 +1,77 @@
+// The routines against a page with a live site's manners, judged by what the centre was sent.
+#include "base/text.h"
+#include "platform/digest.h"
+#include "support/checks.h"
+#include "support/creator_page/publishing_fixture.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace creator_page;
+
+struct LiveManners : testing::Test, PublishingFixture {
+    TaskRow full_row(const QString& name = "探店.mp4") const {
+        TaskRow row = video_row(name);
+        row.set(TaskColumn::Caption, "周末打卡\n@LiSi_88 一起");
+        row.set(TaskColumn::Topic, "#美食 ＃探店");
+        row.set(TaskColumn::VerticalCover, picture("竖.png"));
+        row.set(TaskColumn::MountType, "位置");
+        row.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
+        row.poi_city = "杭州市";
+        row.poi_city_code = "330100";
+        row.poi_address = "西湖区文三路8号";
+        return row;
+    }
+
+    Json every_manner(const QString& topic_list) const {
+        return {{"rebuilds_editor", true}, {"topic_suggestions", topic_list}, {"popular_id_nickname", true}};
+    }
+};
+
+TEST_F(LiveManners, WithEveryMannerAtOnceTheRowIsPostedExactlyAsWritten) {
+    for (const QString topic_list : {"at_once", "late"}) {
+        SCOPED_TRACE(topic_list);
+        set_page_switches(every_manner(topic_list));
+        const TaskRow row = full_row(topic_list + ".mp4");
+        ASSERT_EQ(publish(row).detail, "") << logged();
+        const Json form = published_form();
+        EXPECT_EQ(to_text(form["text"]), "周末打卡\n一起\n@李四\n#美食\n#探店");
+        EXPECT_THAT(to_texts(form["topics"]), ElementsAre("美食", "探店"));
+        EXPECT_THAT(to_texts(form["mentions"]), ElementsAre("LiSi_88"));
+        EXPECT_EQ(form["anchor"]["poi_id"], "9004");
+        EXPECT_EQ(to_text(form["vertical_cover"]["sha256"]), platform::sha256_of_file(files.path("竖.png")));
+        EXPECT_THAT(logged(), HasText("发布前复核通过"));
+    }
+    EXPECT_EQ(clicks(), 2);
+}
+
+TEST_F(LiveManners, AnImageRowKeepsItsTopicsAgainstAnOpenSuggestionList) {
+    set_page_switches(every_manner("at_once"));
+    TaskRow row = image_row();
+    row.set(TaskColumn::Caption, "第一行\n第二行");
+    row.set(TaskColumn::Topic, "#甜品 咖啡");
+    ASSERT_EQ(publish(row).detail, "") << logged();
+    EXPECT_EQ(to_text(published_form()["text"]), "第一行\n第二行#甜品\n#咖啡");
+    EXPECT_THAT(to_texts(published_form()["topics"]), ElementsAre("甜品", "咖啡"));
+}
+
+TEST_F(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDifference) {
+    const std::pair<QString, QString> cases[] = {
+        {"caption", "作品描述的文字与任务不一致（页面为“一起”，任务为“周末打卡 一起”）"},
+        {"topic", "话题与任务不一致（页面为 #美食 #热门挑战，任务为 #美食 #探店）"},
+        {"mention", "@LiSi_88 没有作为账号“李四”的标记留在作品描述中；作品描述多出账号标记 @张三三"},
+        {"location", "页面没有显示已挂载的位置“老街面馆”"},
+    };
+    for (const auto& [change, sentence] : cases) {
+        SCOPED_TRACE(change);
+        set_page_switches({{"changes_after_idle", change}, {"idle_ms", change == "location" ? 60 : 250}});
+        const int before = clicks();
+        const QString detail = publish(full_row(change + ".mp4")).detail;
+        EXPECT_TRUE(detail.startsWith("发布前复核未通过：") && detail.endsWith("本条不会点击发布")) << detail;
+        EXPECT_THAT(detail, HasText(sentence));
+        EXPECT_EQ(clicks(), before);
+    }
+}
+
+}  // namespace
+}  // namespace vantelo::test
