@@ -24,7 +24,11 @@ struct LiveManners : testing::Test, PublishingFixture {
     }
 
     Json every_manner(const QString& topic_list) const {
-        return {{"rebuilds_editor", true}, {"topic_suggestions", topic_list}, {"popular_id_nickname", true}};
+        return {{"rebuilds_editor", true},
+                {"topic_suggestions", topic_list},
+                {"popular_id_nickname", true},
+                {"nearby_first", true},
+                {"stale_anchor_area", true}};
     }
 };
 
@@ -64,13 +68,26 @@ TEST_F(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDiffer
     };
     for (const auto& [change, sentence] : cases) {
         SCOPED_TRACE(change);
-        set_page_switches({{"changes_after_idle", change}, {"idle_ms", change == "location" ? 60 : 250}});
+        Json switches = every_manner("at_once");
+        switches["changes_after_idle"] = change;
+        switches["idle_ms"] = change == "location" ? 60 : 250;
+        set_page_switches(switches);
         const int before = clicks();
         const QString detail = publish(full_row(change + ".mp4")).detail;
         EXPECT_TRUE(detail.startsWith("发布前复核未通过：") && detail.endsWith("本条不会点击发布")) << detail;
         EXPECT_THAT(detail, HasText(sentence));
         EXPECT_EQ(clicks(), before);
     }
+}
+
+TEST_F(LiveManners, ThePlacesNearbyAreNeverRankedAsTheAnswer) {
+    set_page_switches({{"nearby_first", true}});
+    TaskRow row = video_row();
+    row.set(TaskColumn::MountType, "位置");
+    row.set(TaskColumn::MountValue, "老街面馆");
+    ASSERT_EQ(publish(row).detail, "") << logged();
+    // The account's city answers with its own place of that name, not the one near the computer.
+    EXPECT_EQ(published_form()["anchor"]["poi_id"], "9001");
 }
 
 }  // namespace
