@@ -90,5 +90,19 @@ TEST_F(LiveManners, ThePlacesNearbyAreNeverRankedAsTheAnswer) {
     EXPECT_EQ(published_form()["anchor"]["poi_id"], "9001");
 }
 
+TEST_F(LiveManners, AnUploadOfSeveralMinutesDoesNotHoldTheAccount) {
+    set_page_switches({{"upload_ms", 4000}});
+    // Each wait of the cover's processing stands for many seconds of a slow network.
+    on_log = [&](const QString& line) {
+        if (line.contains("竖封面已选择")) clock.leap_on_each_wait(15s);
+        if (line.contains("竖封面处理完成")) clock.leap_on_each_wait(0s);
+    };
+    TaskRow row = video_row();
+    row.set(TaskColumn::VerticalCover, picture("竖.png"));
+    ASSERT_EQ(publish(row).detail, "") << logged();
+    EXPECT_THAT(logged(), HasText("竖封面等待视频上传完成后才能生成画面"));
+    EXPECT_EQ(to_text(published_form()["vertical_cover"]["sha256"]), platform::sha256_of_file(files.path("竖.png")));
+}
+
 }  // namespace
 }  // namespace vantelo::test
