@@ -47,6 +47,12 @@ TEST_F(LiveManners, WithEveryMannerAtOnceTheRowIsPostedExactlyAsWritten) {
         EXPECT_THAT(logged(), HasText("发布前复核通过"));
     }
     EXPECT_EQ(clicks(), 2);
+
+    // The read-back finds a place that the merchandise sheet attached as well.
+    TaskRow merchandise = full_row("带货.mp4");
+    merchandise.set(TaskColumn::PositionMode, "带货模式");
+    ASSERT_EQ(publish(merchandise).detail, "") << logged();
+    EXPECT_EQ(published_form()["anchor"]["mode"], "带货模式");
 }
 
 TEST_F(LiveManners, AnImageRowKeepsItsTopicsAgainstAnOpenSuggestionList) {
