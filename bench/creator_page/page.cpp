@@ -1,8 +1,10 @@
 #include <QFile>
 
 #include "creator_page/elements.h"
+#include "creator_page/steps/caption.h"
 #include "creator_page/steps/cover_probes.h"
 #include "creator_page/steps/page_state.h"
+#include "creator_page/steps/post_readback.h"
 #include "support/bench.h"
 #include "support/creator_page/publishing_fixture.h"
 
@@ -48,6 +50,23 @@ void measure_probes() {
     for (const auto& [name, probe] : probes) report_at_most("page: " + name, median_milliseconds(15, probe), 50, "ms");
 }
 
+// The last look before the click, on a form that holds a caption with a mention and two topics.
+void measure_readback() {
+    test::PublishingFixture site;
+    const browser::Page& page = site.page;
+    page.navigate(site.centre.url(VIDEO_UPLOAD_PATH));
+    TaskRow row = site.video_row();
+    page.get(Locator::css("input[type=file]")).set_files({row.media()});
+    live_control(page, Locator::text("重新上传"));
+    row.set(TaskColumn::Caption, "周末去老街吃了一碗很好吃的面 @张三");
+    row.set(TaskColumn::Topic, "美食 探店");
+    const StepContext step{.page = page};
+    expect_post(step, row, /*image=*/false);
+    fill_video_copywriting(step, row.text(TaskColumn::Caption), row.text(TaskColumn::Topic));
+    report_at_most("page: the read-back before the click",
+                   median_milliseconds(15, [&] { verify_post_before_click(step); }), 100, "ms");
+}
+
 // In real time. The waits are the routine's pauses and those between the polls of its look-ups.
 void measure_video_row() {
     test::PublishingFixture site(1);
@@ -87,6 +106,7 @@ void measure_large_video() {
 void run_benchmarks() {
     measure_large_video();
     measure_probes();
+    measure_readback();
     measure_video_row();
 }
 

@@ -9,6 +9,7 @@
 #include "creator_page/steps/image_upload.h"
 #include "creator_page/steps/music.h"
 #include "creator_page/steps/post_options.h"
+#include "creator_page/steps/post_readback.h"
 #include "creator_page/steps/submit.h"
 #include "creator_page/steps/video_upload.h"
 
@@ -28,6 +29,7 @@ RoutineResult runVideoTask(LegacyAdapter& adapter, const TaskRow& row, const bro
     const StepContext step = adapter.step_context(page);
     const TaskSettings& settings = adapter.task_settings();
     const QString video = row.media();
+    expect_post(step, row, /*image=*/false);
     // clang-format off
     return run_phases(step, adapter.stop(), VIDEO_TIME_LIMIT, {
         {[&] { open_upload_page(step, VIDEO_UPLOAD_PATH); step.pause(1s); }},
@@ -53,6 +55,7 @@ RoutineResult runImgTask(LegacyAdapter& adapter, const TaskRow& row, const brows
     const StepContext step = adapter.step_context(page);
     const TaskSettings& settings = adapter.task_settings();
     QStringList images;
+    expect_post(step, row, /*image=*/true);
     // clang-format off
     return run_phases(step, adapter.stop(), IMAGE_TIME_LIMIT, {
         {[&] { open_upload_page(step, IMAGE_UPLOAD_PATH); }},

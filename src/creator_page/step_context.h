@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "base/endpoints.h"
 #include "base/random.h"
@@ -21,6 +22,28 @@ struct StepFailure : Error {
     using Error::Error;
 };
 
+// What one post must carry, and what the steps made of it on the page, for the read-back before the click.
+struct PostRecord {
+    struct Mention {
+        QString name;
+        // The nickname on the token, and the Douyin id of the candidate when it showed one.
+        QString shown;
+        QString id;
+    };
+
+    bool image = false;
+    QString caption;
+    QStringList topics;
+    bool location_asked = false;
+    bool cover_asked = false;
+
+    std::vector<Mention> mentions = {};
+    // The name of the place that the page confirmed; empty until then.
+    QString location = {};
+    // The cover tiles' fingerprint once the covers were set; empty until then.
+    QString cover_fingerprint = {};
+};
+
 // The stop and the routine's time limit live in the page's Pacer: every pause and every browser call throws
 // browser::StopRequested or browser::DeadlineExceeded, which no `catch (const Error&)` holds up.
 struct StepContext {
@@ -34,6 +57,8 @@ struct StepContext {
     Random& random = system_random();
     Endpoints endpoints = {};
     OwnText own_text = {};
+    // Shared by the copies of one routine's context.
+    std::shared_ptr<PostRecord> post = std::make_shared<PostRecord>();
 
     Clock& clock() const { return page.pacer().clock(); }
     Deadline deadline(Seconds limit) const { return {clock(), limit}; }

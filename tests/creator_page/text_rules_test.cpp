@@ -1,5 +1,6 @@
 #include "creator_page/own_text.h"
 #include "creator_page/steps/mention_text.h"
+#include "creator_page/steps/post_readback.h"
 #include "creator_page/submit_guard.h"
 #include "support/checks.h"
 
@@ -19,6 +20,36 @@ TEST(Mentions, AreCutOutOfTheCaption) {
         EXPECT_EQ(caption_mentions(caption), names);
         EXPECT_EQ(plain_copy(caption), copy);
     }
+}
+
+TEST(ReadBack, NamesWhatTheEditorHoldsOtherwiseThanTheRow) {
+    PostRecord video{.caption = "今天#开心 @张三", .topics = {"美食"}, .mentions = {{"张三", "张三", "zhangsan"}}};
+    const CaptionReading::Token token{"@张三", {"zhangsan"}};
+    const struct {
+        PostRecord post;
+        CaptionReading reading;
+        QStringList differences;
+    } cases[] = {
+        {video, {"今天#开心\n@张三\u00a0\n#美食 \n", {token}}, {}},
+        {video,
+         {"今天#开心\n@张三\n#美食", {}},
+         {"作品描述的文字与任务不一致（页面为“今天 @张三”，任务为“今天”）",
+          "@张三 没有作为账号“张三”的标记留在作品描述中"}},
+        {video,
+         {"今天#开心\n@张三\n#美食", {{"@张三", {"zhangsan33"}}}},
+         {"@张三 的标记指向其他账号（页面为 zhangsan33，应为抖音号 zhangsan）"}},
+        {video,
+         {"今天#开心\n@张三\n#美食推荐", {token}},
+         {"话题与任务不一致（页面为 #开心 #美食推荐，任务为 #开心 #美食）"}},
+        {{.image = true, .caption = "周末 @张三", .topics = {"2027"}}, {"周末 @张三#2027", {}}, {}},
+    };
+    for (const auto& [post, reading, differences] : cases) EXPECT_EQ(caption_differences(post, reading), differences);
+}
+
+TEST(Topics, KeepTheirOwnWordWithoutADoubledHash) {
+    EXPECT_EQ(bare_topic("#探店"), "探店");
+    EXPECT_EQ(bare_topic("＃#美食"), "美食");
+    EXPECT_EQ(topics_in("去#老街 吃面\n#美食 ＃探店#夜宵 @张三"), QStringList({"老街", "美食", "探店", "夜宵"}));
 }
 
 TEST(Mentions, OnlyAnExactCandidateScores) {

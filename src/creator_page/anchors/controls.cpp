@@ -37,6 +37,8 @@ Locator in_anchor_area(const QString& selector) {
 }
 
 MaybeElement find_anchor_area(const browser::Page& page) {
+    // A hidden, stale copy of the area may stand before the live one.
+    if (MaybeElement live = last_of(creator_visible_elements(page, Locator::css(ANCHOR_AREA), 500ms))) return live;
     return or_nothing([&] { return page.find(Locator::css(ANCHOR_AREA), 500ms); });
 }
 

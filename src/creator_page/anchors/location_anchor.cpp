@@ -165,6 +165,7 @@ private:
         const RankedCandidate& best = ranked.front();
         context_.log_stamped(fmt("位置候选严格匹配：“{}” → “{}”", place_.name, best.name));
         commit(found.candidates[best.position], best.name);
+        context_.post->location = best.name;
         context_.log_stamped("位置最终挂载已确认：" + best.name);
     }
 

@@ -99,11 +99,21 @@ LocationCandidates creator_location_options(const Page& page, const ExpectedPlac
     return listed_candidates(page, Locator::css(MARKED_OPTION));
 }
 
-LocationCandidates wait_for_creator_location_options(const Page& page, const ExpectedPlace& expected, Seconds limit) {
+QStringList creator_location_option_texts(const Page& page, const ExpectedPlace& expected) {
+    QStringList texts;
+    for (const LocationCandidate& candidate : creator_location_options(page, expected)) texts << candidate.text;
+    return texts;
+}
+
+LocationCandidates wait_for_creator_location_options(const Page& page, const ExpectedPlace& expected, Seconds limit,
+                                                     const QStringList& earlier) {
     LocationCandidates candidates;
     const auto listed_within = [&](Seconds wait) {
         return page.pacer().poll(wait, 200ms, [&] {
             candidates = creator_location_options(page, expected);
+            QStringList texts;
+            for (const LocationCandidate& candidate : candidates) texts << candidate.text;
+            if (!earlier.isEmpty() && texts == earlier) candidates.clear();
             return !candidates.empty();
         });
     };

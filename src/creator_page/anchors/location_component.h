@@ -24,9 +24,12 @@ using LocationCandidates = std::vector<LocationCandidate>;
 QString creator_location_element_text(const Element& element);
 // Everything listed. `expected` only serves to find rows that the page does not mark as options.
 LocationCandidates creator_location_options(const browser::Page& page, const ExpectedPlace& expected);
-// Waits longer, once, when the page is still loading as the limit ends.
+// The texts of what is listed now.
+QStringList creator_location_option_texts(const browser::Page& page, const ExpectedPlace& expected);
+// Waits longer, once, when the page is still loading as the limit ends. A list whose texts are still `earlier`, what
+// was listed before the query was typed, does not count.
 LocationCandidates wait_for_creator_location_options(const browser::Page& page, const ExpectedPlace& expected,
-                                                     Seconds limit);
+                                                     Seconds limit, const QStringList& earlier = {});
 
 struct ComponentState {
     // Also when the page could not be asked.

@@ -100,6 +100,9 @@ LocationQueryResult query_creator_location_options(const Page& page, const Locat
 
     const bool saved = !query.target.id.isEmpty();
     std::optional<ResponseListener> listener = saved ? restart_creator_poi_listener(page) : std::nullopt;
+    const ExpectedPlace named{query.target.name, query.target.address};
+    // Such as the places nearby, which the page may show until the answer to the typed query comes.
+    const QStringList earlier = creator_location_option_texts(page, named);
     retrigger_creator_location_search(page, query.text, INPUT_LIMIT);
     if (saved) {
         const Deadline response_wait(clock, std::clamp<Seconds>(0.78 * time_left(budget), 6s, 18s));
@@ -107,7 +110,7 @@ LocationQueryResult query_creator_location_options(const Page& page, const Locat
     }
 
     const ExpectedPlace expected{query.target.name, result.confirmed_by_id() ? QString() : query.target.address};
-    result.candidates = wait_for_creator_location_options(page, expected, time_left(budget));
+    result.candidates = wait_for_creator_location_options(page, expected, time_left(budget), earlier);
     result.state = creator_location_component_state(page).value_or(result.state);
     return result;
 }

@@ -27,5 +27,7 @@ function (name, marker) {
     best?.element.setAttribute(MARK, marker);
     best?.element.setAttribute('data-tamor-mention-name', best.shown);
     best?.element.setAttribute('data-tamor-mention-id', best.id);
-    return {candidateCount: rows.length, exactVisible: Boolean(best)};
+    // Tells whether the list still shows the same rows in the same order.
+    const signature = rows.map(({text}) => text).join('\u0001');
+    return {candidateCount: rows.length, exactVisible: Boolean(best), bestScore: best?.score ?? 0, signature};
 }

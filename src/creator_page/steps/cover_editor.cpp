@@ -79,6 +79,7 @@ void apply_custom_covers(const StepContext& step, const CoverWaits& waits, const
         }
     }
     waits.finish_cover_editor(CoverWaits::Thumbnail::MustChange);
+    step.post->cover_fingerprint = cover_control_state(step.page).fingerprint;
     step.log("自定义封面已设置完成");
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "creator_page/elements.h"
+#include "creator_page/steps/page_state.h"
 #include "creator_page/steps/wait_progress.h"
 #include "store/rules/failure_report.h"
 #include "store/rules/publish_errors.h"
@@ -48,6 +49,11 @@ QString read_thumbnail_baseline(const browser::Page& page) {
     return cover_control_state(page).fingerprint;
 }
 
+// Until the video is uploaded the editor has no frames to make a cover from, however long a slow network takes.
+bool video_still_uploading(const StepContext& step) {
+    return video_upload_phase(creator_page_state(step)) == UploadPhase::Uploading;
+}
+
 // A dead page has no dialog either.
 void require_connection(const browser::Page& page) {
     try {
@@ -67,13 +73,22 @@ void CoverWaits::wait_cover_processing_ready(const CoverUpload& upload, const QS
     ProcessingWatch watch{upload.orientation, token_before};
     WaitProgress progress(step_.clock());
     CoverDialogState state;
-    while (progress.elapsed() < COVER_UPLOAD_TIMEOUT_SECONDS) {
+    // The limit counts from the moment when the video had been uploaded.
+    Seconds counted_from{};
+    while (progress.elapsed() - counted_from < COVER_UPLOAD_TIMEOUT_SECONDS) {
         state = cover_dialog_state(step_.page);
         if (!state.dialog_visible) return accept_early_close(upload);
-        if (watch.settled_with(state, progress.elapsed())) {
+        if (watch.settled_with(state, progress.elapsed() - counted_from)) {
             return step_.log(label + "处理完成，右侧手机预览已加载并稳定，“完成”按钮已确认可真实点击");
         }
-        if (progress.line_due()) {
+        const bool uploading = video_still_uploading(step_);
+        if (uploading) counted_from = progress.elapsed();
+        const bool line_due = progress.line_due();
+        if (line_due && uploading) {
+            step_.log(fmt(
+                "{}等待视频上传完成后才能生成画面，已等待 {} 秒；网络较慢时将继续等待，封面处理时限从视频上传完成时开始计算",
+                label, whole_seconds(progress.elapsed())));
+        } else if (line_due) {
             step_.log(fmt("{}仍在由抖音处理，已等待 {} 秒；当前状态：{}；网络较慢时将继续等待，不会切换下一条", label,
                           whole_seconds(progress.elapsed()), watch.describe(state)));
         }

@@ -28,6 +28,7 @@ void apply_image_covers(const StepContext& step, const TaskRow& row) {
     for (const Element& tile : visible_matches(step.page, COVER_TILE, 10s)) {
         set_tile_cover(step, tile, tile.get(COVER_TILE_TIP).text() == "横封面4:3" ? horizontal : vertical);
     }
+    step.post->cover_fingerprint = cover_control_state(step.page).fingerprint;
 }
 
 }  // namespace vantelo::creator_page

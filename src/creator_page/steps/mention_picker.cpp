@@ -13,37 +13,54 @@ const Locator FALLBACK_LISTS[] = {Locator::role("option"), Locator::css("[class*
                                   Locator::css("[class*=suggest] [class*=item]"),
                                   Locator::css("[class*=at] [class*=item]")};
 constexpr Seconds SEARCH_LIMIT = 20s;
+// A list that comes late, or in parts, must show the same rows for this long before any of them is clicked.
+constexpr Seconds SETTLED_FOR = 0.4s;
+// A nickname that looks like the Douyin id asked for: the account with that id may still be on its way.
+constexpr Seconds NICKNAME_SETTLED_FOR = 2s;
+constexpr int QUERY_ATTEMPTS = 3;
 
-std::optional<MentionCommitState> mention_editor_commit_state(const Element& editor, const QString& name) {
+std::optional<MentionCommitState> mention_editor_commit_state(const LiveEditor& editor, const QString& name) {
     static const auto PROBE = page_script("scripts/mention_state.js");
     Json state;
-    if (!succeeds([&] { state = editor.run(PROBE, name); })) return std::nullopt;
+    if (!succeeds([&] { state = editor.now().run(PROBE, name); })) return std::nullopt;
     return MentionCommitState{to_int(member(state, "semanticCount")), to_int(member(state, "mentionLineCount")),
                               to_int(member(state, "mentionTextCount")),
                               is_truthy(member(state, "literalQueryVisible")), to_texts(member(state, "tokenNames"))};
 }
 
-void insert_friend_query_at_editor_end(const StepContext& step, const Element& editor, const QString& name) {
+void insert_friend_query_at_editor_end(const StepContext& step, const LiveEditor& editor, const QString& name) {
     // Key by key, the page would search for every prefix of the name.
     const bool inserted = succeeds([&] {
-        editor.caret_to_end();
+        editor.now().caret_to_end();
         step.page.keyboard().insert_text('@' + name);
     });
-    if (!inserted) editor.type('@' + name);
+    if (!inserted) editor.now().type('@' + name);
+}
+
+// The page may have rebuilt the editor between finding it and the insertion, and then the query went nowhere.
+void insert_friend_query(const StepContext& step, const LiveEditor& editor, const QString& name,
+                         const MentionCommitState& baseline) {
+    for (int attempt = 1; attempt <= QUERY_ATTEMPTS; ++attempt) {
+        insert_friend_query_at_editor_end(step, editor, name);
+        const auto state = mention_editor_commit_state(editor, name);
+        if (!state || state->literal_query_visible || mention_commit_is_new(baseline, *state, name)) return;
+        step.log_error(fmt("@{} 没有留在作品描述编辑框中（第 {} 次），正在向当前编辑框重新输入", name, attempt));
+        step.pause(0.2s);
+    }
 }
 
 class CandidateSearch {
 public:
-    CandidateSearch(const StepContext& step, Element editor, QString name, MentionCommitState baseline)
-        : step_(step), editor_(std::move(editor)), name_(std::move(name)), baseline_(std::move(baseline)) {}
+    CandidateSearch(const StepContext& step, const LiveEditor& editor, QString name, MentionCommitState baseline)
+        : step_(step), editor_(editor), name_(std::move(name)), baseline_(std::move(baseline)) {}
 
-    bool select_friend_mention_candidate() {
+    std::optional<PostRecord::Mention> select_friend_mention_candidate() {
         while (!deadline_.expired()) {
-            if (converted_by_page() || pick_candidate()) return true;
+            if (converted_by_page() || pick_candidate()) return resolved_;
             step_.pause(0.2s);
         }
         log_picker_diagnostic();
-        return false;
+        return std::nullopt;
     }
 
 private:
@@ -53,16 +70,40 @@ private:
         QString id;
     };
 
-    bool converted_by_page() const {
+    bool converted_by_page() {
         const auto state = mention_editor_commit_state(editor_, name_);
         if (!state || !mention_commit_is_new(baseline_, *state, name_)) return false;
         step_.log(fmt("抖音已将 @{} 转换为蓝色账号标记，确认选择成功", name_));
+        resolved_ = PostRecord::Mention{name_, new_token_name(*state), {}};
         return true;
     }
 
+    // The token that the page added, as far as the names tell.
+    QString new_token_name(const MentionCommitState& state) const {
+        for (const QString& token : state.token_names) {
+            if (state.token_names.count(token) > baseline_.token_names.count(token)) return token;
+        }
+        return name_;
+    }
+
+    // The rows must agree between reads, so that an exact id that comes later still wins over a nickname.
+    bool picker_settled(const Json& picker) {
+        const QString rows = to_text(member(picker, "signature"));
+        if (rows != settled_rows_) {
+            settled_rows_ = rows;
+            settled_since_ = step_.clock().monotonic();
+            return false;
+        }
+        static const auto DOUYIN_ID = regex("^[A-Za-z0-9_-]+$");
+        const bool nickname_only = to_int(member(picker, "bestScore")) == 800 && name_.contains(DOUYIN_ID);
+        return !rows.isEmpty() &&
+               step_.clock().monotonic() - settled_since_ >= (nickname_only ? NICKNAME_SETTLED_FOR : SETTLED_FOR);
+    }
+
     bool pick_candidate() {
+        if (!picker_settled(mark_exact_mention_candidate())) return false;
         const auto exact = exact_candidate();
-        if (exact && clicks_on(*exact) >= 2) return wait_for_mention_commit(*exact, 0.5s, 1s);
+        if (exact && clicks_on(*exact) >= 2) return resolved_as(*exact, wait_for_mention_commit(*exact, 0.5s, 1s));
         return (exact && pick_exact(*exact)) || pick_from_fallback_lists();
     }
 
@@ -74,8 +115,11 @@ private:
         return picker;
     }
 
-    std::optional<Candidate> exact_candidate() const {
-        if (!is_truthy(member(mark_exact_mention_candidate(), "exactVisible"))) return std::nullopt;
+    std::optional<Candidate> exact_candidate() {
+        const Json picker = mark_exact_mention_candidate();
+        // The list changed since it was found settled.
+        if (to_text(member(picker, "signature")) != settled_rows_) return std::nullopt;
+        if (!is_truthy(member(picker, "exactVisible"))) return std::nullopt;
         const auto row = last_visible(step_.page, Locator::attribute(CANDIDATE_ATTRIBUTE, marker_), 0.5s);
         if (!row) return std::nullopt;
         QString shown_name = element_attr(*row, "data-tamor-mention-name");
@@ -87,18 +131,27 @@ private:
         step_.log(fmt("已找到抖音@好友精确候选：{}{}，正在确认蓝色账号标记", candidate.shown_name,
                       candidate.id.isEmpty() ? QString() : fmt("（抖音号 {}）", candidate.id)));
         if (!try_real_click(candidate.row)) return false;
-        if (proven_after_click(candidate)) return true;
+        if (resolved_as(candidate, proven_after_click(candidate))) return true;
         step_.log("精确候选已点击，但蓝色账号标记仍在加载，继续等待并重新核对");
         return false;
     }
 
     bool pick_from_fallback_lists() {
         for (const Locator& list : FALLBACK_LISTS) {
+            std::vector<std::pair<int, Candidate>> scored;
             for (const Element& row : visible_matches(step_.page, list, 0.3s)) {
                 const QString text = element_text(row);
-                if (mention_candidate_score(name_, text) == 0) continue;
-                const Candidate candidate{row, mention_candidate_display_name(name_, text), {}};
-                if (clicks_on(candidate) == 0 && try_real_click(row) && proven_after_click(candidate)) return true;
+                if (const int score = mention_candidate_score(name_, text)) {
+                    scored.push_back({score, {row, mention_candidate_display_name(name_, text), {}}});
+                }
+            }
+            // An exact id wins over a nickname, wherever the list shows it.
+            std::ranges::stable_sort(scored, std::greater{}, &std::pair<int, Candidate>::first);
+            for (const auto& [score, candidate] : scored) {
+                if (clicks_on(candidate) == 0 && try_real_click(candidate.row) &&
+                    resolved_as(candidate, proven_after_click(candidate))) {
+                    return true;
+                }
             }
         }
         return false;
@@ -111,6 +164,12 @@ private:
     bool proven_after_click(const Candidate& candidate) {
         ++clicks_on(candidate);
         return wait_for_mention_commit(candidate, 1s, 8s);
+    }
+
+    // The account that the proven token stands for.
+    bool resolved_as(const Candidate& candidate, bool proven) {
+        if (proven) resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id};
+        return proven;
     }
 
     // A token from an earlier mention of the same account proves nothing, so there must be one more than before.
@@ -137,9 +196,12 @@ private:
     }
 
     const StepContext& step_;
-    const Element editor_;
+    const LiveEditor& editor_;
     const QString name_;
     const MentionCommitState baseline_;
+    QString settled_rows_;
+    Seconds settled_since_{};
+    std::optional<PostRecord::Mention> resolved_;
     const QString marker_ = "tamor-mention-" + random_hex_id();
     const Deadline deadline_ = step_.deadline(SEARCH_LIMIT);
     std::map<std::pair<QString, QString>, int> clicks_;
@@ -147,11 +209,12 @@ private:
 
 }  // namespace
 
-bool add_friend_mention(const StepContext& step, const Element& editor, const QString& name) {
+std::optional<PostRecord::Mention> add_friend_mention(const StepContext& step, const LiveEditor& editor,
+                                                      const QString& name) {
     const auto baseline = mention_editor_commit_state(editor, {});
     // Without a baseline, every earlier token would look new.
     if (!baseline) throw browser::BrowserError("无法读取作品描述编辑框的内容");
-    insert_friend_query_at_editor_end(step, editor, name);
+    insert_friend_query(step, editor, name, *baseline);
     return CandidateSearch(step, editor, name, *baseline).select_friend_mention_candidate();
 }
 

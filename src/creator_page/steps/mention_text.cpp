@@ -61,3 +61,19 @@ QString mention_candidate_display_name(const QString& name, const QString& text)
 }
 
 }  // namespace vantelo::creator_page
+
+namespace vantelo::creator_page {
+
+QString bare_topic(const QString& topic) {
+    static const auto LEADING_HASH = regex("^[#＃]+");
+    return QString(topic).remove(LEADING_HASH);
+}
+
+QStringList topics_in(const QString& text) {
+    static const auto TOPIC = regex(R"([#＃]([^\s#＃@]+))");
+    QStringList topics;
+    for (auto matches = TOPIC.globalMatch(text); matches.hasNext();) topics.append(matches.next().captured(1));
+    return topics;
+}
+
+}  // namespace vantelo::creator_page

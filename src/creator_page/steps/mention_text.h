@@ -30,3 +30,12 @@ int mention_candidate_score(const QString& name, const QString& text);
 QString mention_candidate_display_name(const QString& name, const QString& text);
 
 }  // namespace vantelo::creator_page
+
+namespace vantelo::creator_page {
+
+// The topic word without a "#" or "＃" of its own in front.
+QString bare_topic(const QString& topic);
+// The topics written as "#word" in a text, without their "#".
+QStringList topics_in(const QString& text);
+
+}  // namespace vantelo::creator_page

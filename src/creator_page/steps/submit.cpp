@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "creator_page/elements.h"
 #include "creator_page/steps/page_state.h"
+#include "creator_page/steps/post_readback.h"
 #include "creator_page/steps/video_upload.h"
 #include "creator_page/steps/wait_progress.h"
 
@@ -45,12 +46,14 @@ void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QStr
 
 void submit_video_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
     step.set_stage(SUBMIT_STAGE);
+    verify_post_before_click(step);
     verify_video_before_submit(step, media_path);
     submit_publish_once(step, guard, media_path);
 }
 
 void submit_image_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
     step.set_stage(SUBMIT_STAGE);
+    verify_post_before_click(step);
     submit_publish_once(step, guard, media_path);
 }
 

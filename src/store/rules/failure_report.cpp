@@ -102,7 +102,8 @@ bool cover_failure_requires_account_hold(const QString& detail) {
 }
 
 bool is_copywriting_pre_submit_failure(const QString& detail) {
-    return contains_any(detail, {"文案话题填写失败", "文案@好友匹配失败", "图文文案填写失败", "图文话题填写失败"});
+    return contains_any(
+        detail, {"文案话题填写失败", "文案@好友匹配失败", "图文文案填写失败", "图文话题填写失败", "发布前复核未通过"});
 }
 
 FailureReport explain_publish_failure(const QString& detail, const QString& mount_type) {

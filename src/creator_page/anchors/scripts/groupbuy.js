@@ -8,7 +8,7 @@ function driveRecommendation(on, verify) {
 
 function verifyOfferMounted(title, id) {
     if (allVisible(document, OPEN_SHEET).length) return failed('点击添加后团购配置面板仍未关闭');
-    if (!document.querySelector(ANCHOR_AREA)) return failed('添加后团购挂载区域已经消失');
+    if (!liveAnchorArea()) return failed('添加后团购挂载区域已经消失');
     const shown = anchorAreaText();
     return shown.includes(title) || shown.includes(id) ? done() : failed('点击添加后页面未显示已选择的团购商品');
 }

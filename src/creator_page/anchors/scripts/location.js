@@ -14,7 +14,7 @@ function isLoading() {
 }
 
 function componentState(emptyMarkers) {
-    const area = document.querySelector(ANCHOR_AREA);
+    const area = liveAnchorArea();
     const texts = allVisible(document, `${LISTED_OPTIONS}, [${OPTION_MARKER}="1"]`)
         .filter(option => !option.matches('[class*="option-empty" i]'))
         .map(option => textOf(option).replace(/\s+/g, ' '))

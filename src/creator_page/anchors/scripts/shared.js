@@ -44,13 +44,16 @@ function driveSwitch(control, label, on, verify) {
     return done();
 }
 
-const anchorAreaText = () => all(document, ANCHOR_AREA).map(textOf).join('');
+// The page keeps hidden, stale copies of the area while it rebuilds the form; they hold what it showed before.
+const liveAnchorAreas = () => allVisible(document, ANCHOR_AREA);
+const liveAnchorArea = () => liveAnchorAreas().pop() ?? null;
+const anchorAreaText = () => liveAnchorAreas().map(textOf).join('');
 
 // How far the choice of the place `name` has come: `ok` once the list that offers it has closed.
 function selectionState(name) {
     const folded = text => squeezed(text).toLowerCase();
     const wanted = folded(name);
-    const inputs = all(document, `${ANCHOR_AREA} input`);
+    const inputs = liveAnchorAreas().flatMap(area => all(area, 'input'));
     const value = folded(anchorAreaText() + inputs.map(input => input.value).join(''));
     const matchingOptions = allVisible(document, `${LISTED_OPTIONS}, [data-tamor-location-option="1"]`)
         .map(option => folded(textOf(option)))

@@ -1,5 +1,6 @@
 // The anchor area of the upload form: the type dropdown, and the widgets that the anchor types share.
 // Form value: anchor ({type}, and what the type adds).
+// Page switch: stale_anchor_area (a hidden copy of the whole area, with a place chosen in it, stands before the live one).
 
 const anchorUi = {
     div: (className, ...children) => el('div', className, ...children),
@@ -77,6 +78,10 @@ function mountAnchorArea(host, form) {
     };
     const staleCopy = style => el('section', {style}, div('select-dropdown-option-video', '团购'), el('input'));
     const types = ['位置', '购物车', '小程序', '团购', '预约工具'];
+    if (OPTIONS.stale_anchor_area) {
+        host.append(el('div', {id: 'douyin_creator_pc_anchor_jump', hidden: ''}, div('select-dropdown-option-video', '位置'),
+                       el('span', 'semi-select-selection-text', '老街面馆'), el('input')));
+    }
     host.append(el('div', {id: 'douyin_creator_pc_anchor_jump'}, body, staleCopy('display:none'),
                      select('select-dropdown-option-video', '请选择挂载类型', types, chooseType),
                      staleCopy('visibility:hidden;position:absolute')));

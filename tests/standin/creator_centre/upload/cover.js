@@ -1,5 +1,6 @@
 // The two cover tiles and the cover editor. Form values: vertical_cover, horizontal_cover (a file, "default" or "ai").
 // Page switch: cover = stays_busy | never_closes | keeps_thumbnail | closes_itself | ai_pending.
+// As on the live site, an uploaded cover on the video page stays busy until the video itself is uploaded.
 
 const COVER_NAMES = {vertical: '竖封面', horizontal: '横封面'};
 const plainPicture = colour => 'data:image/svg+xml,' + encodeURIComponent(
@@ -45,6 +46,7 @@ async function openCoverEditor(orientation, thumbnails) {
         mask.hidden = !(finish.disabled = true);
         const [sent] = await Promise.all([sendFile('cover', file), later(150)]);
         if (OPTIONS.cover === 'stays_busy') return;
+        while (!IS_IMAGE_PAGE && !form.values.media) await later(100);
         choose(sent, URL.createObjectURL(file));
         mask.hidden = !(finish.disabled = false);
         if (OPTIONS.cover === 'closes_itself') close();

@@ -1,6 +1,12 @@
 // The location component: the mode switch, the scope tabs, and a debounced search over the life service's places.
 // Page switches: no_mode_control, mode_stuck, no_scope_tabs, plain_candidates (rows without a role or class),
-// location_never_commits, commission_needs_second_click.
+// location_never_commits, commission_needs_second_click; nearby_first (the list shows the places nearby until the
+// answer to the typed query comes, nearby_ms later); changes_after_idle = location (a while after the commit the
+// place is gone again).
+
+// Where the operator's computer is, which need not be the account's city.
+const NEARBY_PLACES = [['9003', '老街面馆', '上城区湖滨路1号'], ['9002', '老街面馆二店', '西湖区文三路80号']].map(
+    ([poi_id, poi_name, simple_addr]) => ({poi_id, poi_name, address_info: {simple_addr}, suppliers: []}));
 
 anchorTypes['位置'] = (body, form) => {
     const {div, onPress, option, select, openDropdown, closeDropdown} = anchorUi;
@@ -16,6 +22,12 @@ anchorTypes['位置'] = (body, form) => {
         closeDropdown();
         box.replaceChildren(el('span', {class: 'semi-select-selection-text'}, place.poi_name));
         form.set('anchor', {type: '位置', poi_id: place.poi_id, mode, ...merchandise});
+        if (OPTIONS.changes_after_idle === 'location') {
+            setTimeout(() => {
+                box.replaceChildren(el('span', 'semi-select-selection-placeholder', '输入地理位置'));
+                form.set('anchor', undefined);
+            }, OPTIONS.idle_ms ?? 300);
+        }
     }
 
     function candidate(place) {
@@ -44,10 +56,15 @@ anchorTypes['位置'] = (body, form) => {
     function search() {
         const keywords = input.value.trim(), number = ++latestSearch;
         clearTimeout(debounce);
-        list.replaceChildren(...keywords ? [div('semi-select-loading-wrapper', '加载中...')] : []);
+        if (OPTIONS.nearby_first) {
+            list.replaceChildren(...NEARBY_PLACES.map(candidate));
+        } else {
+            list.replaceChildren(...keywords ? [div('semi-select-loading-wrapper', '加载中...')] : []);
+        }
         if (!keywords) return;
         debounce = setTimeout(async () => {
             await request(keywords, 'nearby');
+            if (OPTIONS.nearby_first) await later(OPTIONS.nearby_ms ?? 400);
             const places = await request(keywords, scope);
             if (number !== latestSearch) return;
             const nothing = div('semi-select-option semi-select-option-empty', '暂无搜索结果');
