@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/process_table.h"
+#include "shell/ui/appearance.h"
 #include "standin/chat_service.h"
 #include "standin/creator_centre/content_routes.h"
 #include "standin/statistics_service.h"
@@ -30,6 +31,16 @@ TEST(SettingsPage, KeepsATypedKeyAcrossProvidersAndTestsItForReal) {
     ASSERT_TRUE(eventually([&] { return !installation.prompts.shown.empty(); }));
     EXPECT_EQ(installation.prompts.last().text, "连接成功。\n\n示例文案：my-key写的1");
     EXPECT_THAT(platform::read_file(app.paths.config_file()), Not(HasText("my-key")));
+}
+
+TEST(SettingsPage, TheWheelScrollsThePageAndChangesNoBox) {
+    Installation installation;
+    shell::apply_appearance(installation.paths());
+    app::Application& app = installation.open_window();
+    app.window.resize(1280, 720);
+    app.window.switch_page(PageId::Settings);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(boxes_changed_by_the_wheel(app.window), testing::IsEmpty());
 }
 
 TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {

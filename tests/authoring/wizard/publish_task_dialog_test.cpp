@@ -389,4 +389,20 @@ TEST_F(TaskWizard, ALateScanTouchesNeitherAnotherMediaTypeNorAClosedWizard) {
 }
 
 }  // namespace
+TEST_F(TaskWizard, TheWheelScrollsEveryStepAndChangesOnlyAClickedBox) {
+    open();
+    wizard->resize(1280, 720);
+    for (int step = 0; step < 3; ++step) {
+        if (step == 2) choose_folder("videos");
+        EXPECT_THAT(boxes_changed_by_the_wheel(*wizard), testing::IsEmpty()) << "step " << step + 1;
+        next();
+    }
+    auto* tabs = wizard->findChild<QTabWidget*>();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        show_tab(tab);
+        QCoreApplication::processEvents();
+        EXPECT_THAT(boxes_changed_by_the_wheel(*tabs->currentWidget()), testing::IsEmpty()) << tabs->tabText(tab);
+    }
+}
+
 }  // namespace vantelo::test
