@@ -107,4 +107,19 @@ bool AccountProfiles::delete_account(const Account& account) {
     return managed;
 }
 
+QString AccountProfiles::retire_absorbed_profile(const Account& absorbed, const Account& account) {
+    const QString updated = fmt("抖音号 {} 原本属于账号“{}”：已用这次登录更新该账号，它改用账号目录 {}。",
+                                account.douyin_id, absorbed.name, account.profile_dir);
+    browsers_.end_started_process(absorbed);
+    const QString folder = platform::resolve_path(absorbed.profile_dir);
+    if (!profile_is_managed(absorbed.profile_dir))
+        return updated + fmt("原账号目录 {} 不在账号文件夹内，保留未动。", folder);
+    if (!QDir(folder).exists()) return updated;
+    if (!profile_process_ids(absorbed.profile_dir).empty())
+        return updated + fmt("原账号目录 {} 仍有浏览器在使用，没有删除；请关闭该浏览器后删除这个文件夹。", folder);
+    if (!QDir(folder).removeRecursively())
+        return updated + fmt("原账号目录 {} 无法删除，请关闭正在使用它的程序后删除这个文件夹。", folder);
+    return updated + fmt("原账号目录 {} 已删除。", folder);
+}
+
 }  // namespace vantelo::publishing
