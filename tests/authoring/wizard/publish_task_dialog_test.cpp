@@ -1,6 +1,7 @@
 #include "authoring/wizard/ui/publish_task_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -244,6 +245,21 @@ TEST_F(TaskWizard, ATypedFolderIsScannedAndRebuildsTheTaskAboveItsOldRecords) {
     EXPECT_EQ(store.task_progress_snapshot(WORKBOOK), (TaskProgress{{}, 4}));
     EXPECT_EQ(store.task_record_floor(WORKBOOK), record_id);
     EXPECT_EQ(store.task_daily_published(WORKBOOK, 0, "甲"), 1);
+}
+
+TEST_F(TaskWizard, EmptyVideosAreNamedAndLeftOutOfTheTask) {
+    dir.write("videos/sub/空.mp4", "");
+    open();
+    next(2);
+    choose_folder("videos");
+    EXPECT_EQ(prompts.last().title, "部分视频不可用");
+    EXPECT_THAT(prompts.last().text, HasText(dir.path("videos/sub/空.mp4") + "（文件为空（0 字节））"));
+    QStringList labels;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 1 个视频文件为空或无法读取，未计入）"));
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
 }
 
 TEST_F(TaskWizard, DroppingAnAccountDealsOnlyTheUnpublishedRowsAgain) {
