@@ -126,8 +126,10 @@ TEST_F(Accounts, ARefusedProxyOrLabelStartsAndCreatesNothing) {
     account.status = "登录失效";
     store.upsert_account(account);
     EXPECT_THAT(thrown_message([&] { service.create_and_launch(account.group, "新店"); }), HasText("已经不存在"));
+    // Named as the dialog labels its field.
     EXPECT_THAT(thrown_message([&] { service.create_and_launch("", ".."); }),
-                HasText(R"(不能包含 < > : " / \ | ? *，)"));
+                HasText(R"(抖音昵称不能包含 < > : " / \ | ? *，)"));
+    EXPECT_EQ(thrown_message([&] { service.create_and_launch("", " "); }), "请先填写抖音昵称。");
     EXPECT_THAT(service.validate_login(account).detail, HasText("已经不存在"));
     EXPECT_EQ(store.accounts().at(0).status, "登录失效");
     EXPECT_EQ(store.accounts().size(), 1u);

@@ -15,9 +15,10 @@ namespace {
 QString checked_label(const QString& typed) {
     static const QStringList FORBIDDEN = {"<", ">", ":", "\"", "/", "\\", "|", "?", "*"};
     const QString label = trim(typed);
-    if (label.isEmpty()) throw ValueError("请先填写账号备注名称。");
+    if (label.isEmpty()) throw ValueError("请先填写抖音昵称。");
     if (contains_any(label, FORBIDDEN) || label.endsWith('.'))
-        throw ValueError(fmt("账号备注名称不能包含 {}，也不能以点或空格结尾。", FORBIDDEN.join(' ')));
+        throw ValueError(
+            fmt("抖音昵称不能包含 {}，也不能以点或空格结尾（它也是账号文件夹的名称）。", FORBIDDEN.join(' ')));
     return label;
 }
 

@@ -262,6 +262,19 @@ TEST_F(TaskWizard, EmptyVideosAreNamedAndLeftOutOfTheTask) {
     EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
 }
 
+TEST_F(TaskWizard, TheMaterialStepShowsTheNameThatTheWorkbookGets) {
+    open();
+    field<QLineEdit>("任务名称").setText("首日试发/第一批😀");
+    next(2);
+    choose_folder("videos");
+    const auto* table = wizard->findChild<QTableWidget*>("allocation");
+    EXPECT_EQ(table->item(0, 2)->text(), "首日试发_第一批😀.xlsx");
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_TRUE(QFileInfo::exists(tasks.task_path_for_name("首日试发/第一批😀")));
+    EXPECT_EQ(file_name(tasks.task_path_for_name("首日试发/第一批😀")), "首日试发_第一批😀.xlsx");
+}
+
 TEST_F(TaskWizard, DroppingAnAccountDealsOnlyTheUnpublishedRowsAgain) {
     create_video_task();
     store.set_task_progress(WORKBOOK, {0}, 7);
