@@ -262,6 +262,20 @@ TEST_F(TaskWizard, EmptyVideosAreNamedAndLeftOutOfTheTask) {
     EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
 }
 
+TEST_F(TaskWizard, EnterInATypedFolderScansItAndPressesNoButton) {
+    open();
+    next(2);
+    auto& folder = field<QLineEdit>("素材总文件夹");
+    folder.setText(dir.path("videos"));
+    QTest::keyClick(&folder, Qt::Key_Return);
+    wait_until_idle();
+    QStringList labels;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频"));
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.last().title;
+    EXPECT_TRUE(folder.isVisible());
+}
+
 TEST_F(TaskWizard, TheMaterialStepShowsTheNameThatTheWorkbookGets) {
     open();
     field<QLineEdit>("任务名称").setText("首日试发/第一批😀");

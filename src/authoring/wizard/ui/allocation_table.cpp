@@ -20,8 +20,9 @@ QStringList account_shares(const TaskDraft& draft) {
     return shares;
 }
 
+// Without a folder of its own, the chooser opens where the operator chose last.
 QString chooser_start(const QString& folder) {
-    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 // The name that generation will give the workbook. A name that cannot be one is refused when the task is generated.

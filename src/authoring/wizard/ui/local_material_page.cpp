@@ -1,5 +1,6 @@
 #include "authoring/wizard/ui/local_material_page.h"
 
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "authoring/wizard/image_materials.h"
@@ -64,9 +65,33 @@ QWidget* LocalMaterialPage::build_media_card() {
     return card;
 }
 
+namespace {
+
+// Enter in a typed folder path scans that folder, and is not taken by the dialog for one of its buttons.
+class ScanOnEnter : public QObject {
+public:
+    ScanOnEnter(QLineEdit* field, std::function<void()> scan) : QObject(field), scan_(std::move(scan)) {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return QObject::eventFilter(watched, event);
+        scan_();
+        return true;
+    }
+
+private:
+    std::function<void()> scan_;
+};
+
+}  // namespace
+
 QWidget* LocalMaterialPage::build_video_panel() {
     folder_ = bound_line(draft_.settings.source_folder, "选择本地电脑上的素材总文件夹");
     folder_->setAccessibleName("素材总文件夹");
+    new ScanOnEnter(folder_, [this] { scan(); });
     choose_button_ = make_button("选择文件夹", {}, this, [this] { choose_folder(); });
     scan_button_ = make_button("重新扫描", {}, this, [this] { scan(); });
     video_panel_ = make_card();
