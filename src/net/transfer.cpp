@@ -123,7 +123,6 @@ private:
         set(CURLOPT_PREREQFUNCTION, &on_connected);
         set(CURLOPT_PREREQDATA, this);
         set(CURLOPT_BUFFERSIZE, 256L * 1024);
-        set(CURLOPT_ERRORBUFFER, detail_);
     }
 
     void on_header(const char* data, size_t size) {
@@ -161,10 +160,11 @@ private:
         }
     }
 
-    // Names the host only: the rest of an address may hold a token.
+    // Names the host only: the rest of an address may hold a token. The library's own English text is left out; its
+    // code follows the sentence for whoever looks into it.
     [[noreturn]] void fail(CURLcode code) const {
         const QString host = QUrl(request_.url).host();
-        const QString detail = first_non_empty({detail_, curl_easy_strerror(code)});
+        const QString detail = fmt("{}（网络错误码 {}）", failure_phrase(code), static_cast<int>(code));
         switch (code) {
             case CURLE_OPERATION_TIMEDOUT:
                 throw HttpTimeoutError(fmt("访问 {} 超时。", host));
@@ -182,12 +182,43 @@ private:
         }
     }
 
+    static QString failure_phrase(CURLcode code) {
+        switch (code) {
+            case CURLE_COULDNT_RESOLVE_HOST:
+                return "网址无法解析，请检查电脑是否联网";
+            case CURLE_COULDNT_RESOLVE_PROXY:
+                return "代理地址无法解析";
+            case CURLE_COULDNT_CONNECT:
+                return "服务器拒绝了连接或无法到达";
+            case CURLE_SEND_ERROR:
+            case CURLE_RECV_ERROR:
+                return "连接中途断开";
+            case CURLE_GOT_NOTHING:
+                return "服务器没有返回内容";
+            case CURLE_PARTIAL_FILE:
+                return "数据没有传完";
+            case CURLE_TOO_MANY_REDIRECTS:
+                return "网址跳转次数过多";
+            case CURLE_PEER_FAILED_VERIFICATION:
+                return "服务器证书无法验证";
+            case CURLE_SSL_CONNECT_ERROR:
+                return "安全连接握手失败";
+            case CURLE_SSL_CACERT_BADFILE:
+                return "本机的证书文件无法读取";
+            case CURLE_URL_MALFORMAT:
+                return "网址格式不正确";
+            case CURLE_UNSUPPORTED_PROTOCOL:
+                return "不支持这种网址";
+            default:
+                return "网络错误";
+        }
+    }
+
     const HttpRequest& request_;
     const BodySink& sink_;
     CURLM* multi_ = curl_multi_init();
     CURL* easy_ = curl_easy_init();
     curl_slist* headers_ = nullptr;
-    char detail_[CURL_ERROR_SIZE] = {};
     Deadline idle_{FOREVER};
     curl_off_t uploaded_ = 0;
     std::exception_ptr failure_;

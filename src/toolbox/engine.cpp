@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "store/workbook/materials.h"
 #include "toolbox/errors.h"
 #include "toolbox/time_text.h"
 
@@ -38,8 +39,8 @@ QString MediaToolboxEngine::process_file(const QString& path, const ToolParamete
     reports.duration(duration);
     reports.log("已读取视频时长：" + format_duration(duration));
 
-    const QString root =
-        output_root.isEmpty() ? join_path(parent_path(input), "工具箱输出") : platform::resolve_path(output_root);
+    const QString root = output_root.isEmpty() ? join_path(parent_path(input), TOOLBOX_OUTPUT_FOLDER)
+                                               : platform::resolve_path(output_root);
     const QString folder = unique_output_dir(root, file_stem(input) + '_' + TOOL_FOLDER_NAMES[parameters.index()]);
     const QString staging = join_path(root, fmt(".{}.processing-{}", file_name(folder), random_hex_id().left(8)));
     platform::make_directories(staging);

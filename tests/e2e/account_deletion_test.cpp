@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "base/path.h"
 #include "pages/accounts/ui/accounts_page.h"
 #include "support/app/installation.h"
 #include "support/checks.h"
@@ -20,7 +21,10 @@ TEST(AccountDeletion, ItsRunningAndWaitingJobsEndAndNothingComesBack) {
     EXPECT_EQ(installation.prompts.last().title, "删除完成") << installation.prompts.last().text;
 
     ASSERT_TRUE(eventually([&] { return app.desk.jobs.idle() && installation.browsers().empty(); }, 200s));
-    for (const QString& task : tasks) EXPECT_EQ(app.desk.jobs.task_state(task), shell::JobState::Stopped);
+    for (const QString& task : tasks) {
+        EXPECT_EQ(app.desk.jobs.task_state(task), shell::JobState::Stopped);
+        EXPECT_THAT(app.store.task_error(file_name(task))->reason, HasText("账号“小店”已被删除"));
+    }
     EXPECT_THAT(installation.submitted(), ElementsAre());
     EXPECT_THAT(app.store.accounts(), ElementsAre());
     EXPECT_FALSE(QFile::exists(account.profile_dir)) << installation.run_log();

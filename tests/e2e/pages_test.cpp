@@ -1,10 +1,12 @@
 // The settings page, the dashboard and the violation monitor in the whole window.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 
 #include "platform/files.h"
 #include "platform/process_table.h"
+#include "shell/ui/appearance.h"
 #include "standin/chat_service.h"
 #include "standin/creator_centre/content_routes.h"
 #include "standin/statistics_service.h"
@@ -32,6 +34,16 @@ TEST(SettingsPage, KeepsATypedKeyAcrossProvidersAndTestsItForReal) {
     EXPECT_THAT(platform::read_file(app.paths.config_file()), Not(HasText("my-key")));
 }
 
+TEST(SettingsPage, TheWheelScrollsThePageAndChangesNoBox) {
+    Installation installation;
+    shell::apply_appearance(installation.paths());
+    app::Application& app = installation.open_window();
+    app.window.resize(1280, 720);
+    app.window.switch_page(PageId::Settings);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(boxes_changed_by_the_wheel(app.window), testing::IsEmpty());
+}
+
 TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {
     const StatisticsService service(HttpServer::Scheme::Http);
     Installation installation;
@@ -56,6 +68,23 @@ TEST(Dashboard, ThePreRunCheckReadsRealLogins) {
     press(app.window, "运行前检测");
     ASSERT_TRUE(eventually([&] { return !installation.prompts.shown.empty(); }, 180s));
     EXPECT_THAT(installation.prompts.last().text, AllOf(HasText("✓ 甲"), HasText("✗ 乙")));
+}
+
+TEST(Dashboard, SaysThatPublishingRunsOnlyWhileItDoes) {
+    Installation installation;
+    installation.add_account("甲");
+    const QString task = installation.add_task("任务", {"甲", "甲"});
+    app::Application& app = installation.open_window();
+    const auto hero = [&] {
+        app.window.switch_page(PageId::Dashboard);
+        QStringList texts;
+        for (const QLabel* label : app.window.findChildren<QLabel*>())
+            if (label->isVisible()) texts << label->text();
+        return texts.join('\n');
+    };
+    EXPECT_THAT(hero(), AllOf(HasText("自动发布服务空闲"), Not(HasText("运行中")), Not(HasText("有序进行"))));
+    app.desk.starter.execute_task_file(task);
+    EXPECT_THAT(hero(), AllOf(HasText("自动发布服务运行中"), HasText("今天的矩阵发布正在有序进行")));
 }
 
 TEST(AccountsPage, AnImportedLoginPassesThePreRunCheck) {

@@ -27,21 +27,22 @@ TEST_F(Retry, ThePoolFollowsARunAndTheRetryPostsOnlyTheFailedRow) {
 
     app.desk.starter.execute_task_file(task);
     ASSERT_TRUE(run_ends());
-    // A failed upload ends the account's run.
-    ASSERT_TRUE(pool_shows("总进度", "完成 1　异常 1　待发布 1"));
+    // A missing video fails its own row; the account goes on with the next.
+    ASSERT_TRUE(pool_shows("总进度", "完成 2　异常 1　待发布 0"));
+    EXPECT_THAT(submitted(), ElementsAre("任务-0.mp4", "任务-2.mp4"));
 
     platform::rename_without_replacing(path("暂存"), path("任务-1.mp4"));
     app.window.switch_page(shell::PageId::Records);
     press(app.window, "一键重发失败");
     EXPECT_EQ(app.window.current_page(), shell::PageId::Tasks);
     ASSERT_TRUE(run_ends());
-    EXPECT_THAT(submitted(), ElementsAre("任务-0.mp4", "任务-1.mp4"));
-    EXPECT_TRUE(pool_shows("总进度", "完成 2　异常 0　待发布 1"));
+    EXPECT_THAT(submitted(), ElementsAre("任务-0.mp4", "任务-2.mp4", "任务-1.mp4"));
+    EXPECT_TRUE(pool_shows("总进度", "完成 3　异常 0　待发布 0"));
 
-    ASSERT_TRUE(eventually([&] { return TaskService::read_task(task).size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return TaskService::read_task(task).empty(); }));
     press(pool, "刷新状态");
-    EXPECT_TRUE(pool_shows("刷新进度", "1 条，内容未变化"));
-    EXPECT_EQ(app.store.task_progress_snapshot("任务.xlsx"), (TaskProgress{{0, 1}, 3}));
+    EXPECT_TRUE(pool_shows("刷新进度", "内容未变化"));
+    EXPECT_EQ(app.store.task_progress_snapshot("任务.xlsx"), (TaskProgress{{0, 1, 2}, 3}));
 }
 
 }  // namespace

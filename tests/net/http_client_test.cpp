@@ -88,7 +88,12 @@ TEST(HttpClient, TellsItsFailuresApart) {
     Site site;
     const HttpClient client;
     EXPECT_THROW(client.send({.url = fmt("http://127.0.0.1:{}/", unused_port())}), ConnectionError);
+    // In Chinese, with the library's code but not its English.
+    EXPECT_EQ(thrown_message([&] { client.send({.url = fmt("http://127.0.0.1:{}/", unused_port())}); }),
+              "无法连接 127.0.0.1：服务器拒绝了连接或无法到达（网络错误码 7）");
     EXPECT_THROW(client.download({.url = site.url("/short")}, [](auto&&...) {}), ConnectionError);
+    EXPECT_EQ(thrown_message([&] { client.download({.url = site.url("/short")}, [](auto&&...) {}); }),
+              fmt("来自 127.0.0.1 的响应不完整：数据没有传完（网络错误码 18）"));
     EXPECT_THROW(client.download({.url = site.url("/echo")}, [](auto&&...) { throw IoError("磁盘已满"); }), IoError);
 
     const StopToken stop;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "base/path.h"
+#include "platform/files.h"
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/accounts/identity.h"
 #include "publishing/chrome/devtools_endpoint.h"
@@ -59,7 +61,7 @@ TEST_F(Accounts, ANewAccountLogsInIsCheckedAndIsDeleted) {
 
     centre.scan_login_code("小店");
     wait_for_text(page, "抖音号");
-    account = service.confirm_login(account, {.navigate_visible = true});
+    account = service.confirm_login(account, {.navigate_visible = true}).account;
     EXPECT_THAT((QStringList{account.name, account.douyin_id, account.followers, account.group, account.status}),
                 ElementsAre("小店", "dy_10001", "321", "一组", "登录正常"));
     EXPECT_THAT(store.accounts(), ElementsAre(account));
@@ -75,6 +77,30 @@ TEST_F(Accounts, ANewAccountLogsInIsCheckedAndIsDeleted) {
     EXPECT_THAT(store.accounts(), ElementsAre());
 }
 
+TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndRemovesItsOldProfile) {
+    Account kept = profiles.account("旧店");
+    kept.douyin_id = "dy_10001";
+    kept.remark = "老客户";
+    store.upsert_account(kept);
+    platform::write_file(join_path(kept.profile_dir, "Cookies"), "old login");
+
+    Account account = service.create_and_launch("一组", "新店");
+    wait_for_text(tab_of(account), "扫码登录");
+    centre.scan_login_code("小店");
+    wait_for_text(tab_of(account), "抖音号");
+    const ConfirmedLogin confirmed = service.confirm_login(account, {.navigate_visible = true});
+
+    EXPECT_EQ(confirmed.absorbed->profile_dir, kept.profile_dir);
+    EXPECT_THAT(confirmed.notice, AllOf(HasText("账号“旧店”"), HasText(account.profile_dir), HasText("已删除")));
+    ASSERT_EQ(store.accounts().size(), 1);
+    const Account stored = store.accounts().at(0);
+    EXPECT_THAT((QStringList{stored.name, stored.profile_dir, stored.remark}),
+                ElementsAre("小店", account.profile_dir, "老客户"));
+    EXPECT_EQ(stored.port, account.port);
+    EXPECT_FALSE(QFile::exists(kept.profile_dir));
+    EXPECT_TRUE(QFile::exists(account.profile_dir));
+}
+
 TEST_F(Accounts, ALostLoginIsSeenAndComesBackFromTheBackup) {
     Account account = profiles.account("店 a");
     store.upsert_account(account);
@@ -83,7 +109,7 @@ TEST_F(Accounts, ALostLoginIsSeenAndComesBackFromTheBackup) {
     EXPECT_EQ(store.accounts().at(0).status, "登录失效");
 
     account.cookie_secret = protect_cookies(centre.cookies("小店"));
-    EXPECT_EQ(service.confirm_login(account, {.close_browser = false}).name, "小店");
+    EXPECT_EQ(service.confirm_login(account, {.close_browser = false}).account.name, "小店");
     EXPECT_EQ(profiles.chrome_starts().size(), 1);
 }
 
@@ -100,8 +126,10 @@ TEST_F(Accounts, ARefusedProxyOrLabelStartsAndCreatesNothing) {
     account.status = "登录失效";
     store.upsert_account(account);
     EXPECT_THAT(thrown_message([&] { service.create_and_launch(account.group, "新店"); }), HasText("已经不存在"));
+    // Named as the dialog labels its field.
     EXPECT_THAT(thrown_message([&] { service.create_and_launch("", ".."); }),
-                HasText(R"(不能包含 < > : " / \ | ? *，)"));
+                HasText(R"(抖音昵称不能包含 < > : " / \ | ? *，)"));
+    EXPECT_EQ(thrown_message([&] { service.create_and_launch("", " "); }), "请先填写抖音昵称。");
     EXPECT_THAT(service.validate_login(account).detail, HasText("已经不存在"));
     EXPECT_EQ(store.accounts().at(0).status, "登录失效");
     EXPECT_EQ(store.accounts().size(), 1u);

@@ -17,6 +17,7 @@
 #include "standin/cloud_service.h"
 #include "standin/creator_centre/content_routes.h"
 #include "standin/creator_centre/creator_centre.h"
+#include "standin/management_service.h"
 #include "standin/statistics_service.h"
 #include "standin/update_feed.h"
 #include "store/data_root.h"
@@ -32,13 +33,15 @@ struct OtherServices {
     ChatService chat;
     StatisticsService statistics;
     UpdateFeed feed{shell::APP_VERSION, shell::APP_VERSION_CODE};
+    ManagementService management;
 };
 
-// Chromium off the network, with a window when there is a display, trusting the HTTPS stand-ins.
+// Chromium off the network, with a window when there is a display, trusting the HTTPS stand-ins. As a browser under
+// test it shows no bar about that flag.
 QString write_chrome_wrapper(const QString& folder) {
     const QString script = fmt(R"sh(#!/bin/sh
 [ -n "$DISPLAY" ] && export VANTELO_TEST_DISPLAY="$DISPLAY"
-exec '{}' --ignore-certificate-errors-spki-list={} "$@"
+exec '{}' --test-type --ignore-certificate-errors-spki-list={} "$@"
 )sh",
                                chromium_wrapper(), test_public_key_digest());
     const QString path = join_path(folder, "chrome");
@@ -100,16 +103,25 @@ void prepare_installation(const QString& folder, CreatorCentre& centre, OtherSer
                               .douyin_base_url = centre.url(),
                               .cloud_base_url = services.cloud.base_url(),
                               .statistics_base_url = services.statistics.url(),
+                              .ip_echo_url = services.management.echo_url(),
+                              .ipv4_echo_url = services.management.echo_url(),
+                              .ip_location_base_url = services.management.location_url(),
                               .chrome_path = write_chrome_wrapper(folder),
                               .ca_file = ca_file};
     add_logged_in_accounts(folder, centre, endpoints, nicknames);
-    JsonStore(paths.config_file())
-        .set_ai_copywriting_config({"deepseek", services.chat.api_base(), "demo", "demo-key"});
+    JsonStore config(paths.config_file());
+    config.set_ai_copywriting_config({"deepseek", services.chat.api_base(), "demo", "demo-key"});
+    config.set_proxy_service_config({.url = services.management.url()});
 
-    const Json written{
-        {"creator_base_url", endpoints.creator_base_url}, {"douyin_base_url", endpoints.douyin_base_url},
-        {"cloud_base_url", endpoints.cloud_base_url},     {"statistics_base_url", endpoints.statistics_base_url},
-        {"chrome_path", endpoints.chrome_path},           {"ca_file", endpoints.ca_file}};
+    const Json written{{"creator_base_url", endpoints.creator_base_url},
+                       {"douyin_base_url", endpoints.douyin_base_url},
+                       {"cloud_base_url", endpoints.cloud_base_url},
+                       {"statistics_base_url", endpoints.statistics_base_url},
+                       {"chrome_path", endpoints.chrome_path},
+                       {"ca_file", endpoints.ca_file},
+                       {"ip_echo_url", endpoints.ip_echo_url},
+                       {"ipv4_echo_url", endpoints.ipv4_echo_url},
+                       {"ip_location_base_url", endpoints.ip_location_base_url}};
     platform::write_file_atomically(join_path(paths.assets_dir(), "endpoints.json"), dump_json(written));
 }
 

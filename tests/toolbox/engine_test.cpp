@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "platform/digest.h"
 #include "platform/files.h"
+#include "store/workbook/materials.h"
 #include "support/checks.h"
 #include "support/clocks.h"
 #include "support/temp_dir.h"
@@ -77,6 +78,17 @@ TEST_F(ToolboxEngine, SplitsInEveryMode) {
         for (int index = 0; index < clips.size(); ++index)
             EXPECT_NEAR(probe_seconds(clips[index]), lengths[index], 0.45);
     }
+}
+
+// The task wizard takes a folder's videos at any depth: a split video's clips are not more material of its folder.
+TEST_F(ToolboxEngine, WhatItMakesBesideAVideoIsMaterialOnlyWhenItsFolderIsChosen) {
+    const QString made = engine.process_file(video, SplitParameters{.seconds = 4}, {});
+    ASSERT_EQ(parent_path(made), folder.path("工具箱输出"));
+    platform::make_directories(folder.path("sub"));
+    const QString other = make_video(folder.path("sub/另一个.mp4"), 1);
+    folder.write("工具箱输出/.另一个_视频分割.processing-0a1b2c3d/一半.mp4", "x");
+    EXPECT_THAT(scan_materials(folder.path()), ElementsAre(video, other));
+    EXPECT_THAT(scan_materials(folder.path("工具箱输出")), testing::SizeIs(3));
 }
 
 TEST_F(ToolboxEngine, MakesAGifOfTheChosenStretch) {

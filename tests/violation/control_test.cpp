@@ -2,6 +2,7 @@
 #include <QTabWidget>
 
 #include "base/text.h"
+#include "shell/ui/appearance.h"
 #include "support/checks.h"
 #include "support/clocks.h"
 #include "support/shell/fake_prompts.h"
@@ -154,6 +155,34 @@ TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
     press(page, "保存清理规则");
     const ViolationSettings saved = merged_violation_settings(fixture.store.violation_settings());
     EXPECT_EQ(saved.action_for("审核不通过") + saved.idle_accounts.join(','), "二次复核小店");
+}
+
+TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {
+    using testing::IsEmpty;
+    shell::apply_appearance({});
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1280, 720);
+    page.show();
+    auto* tabs = page.findChild<QTabWidget*>();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_THAT(boxes_changed_by_the_wheel(*tabs->currentWidget()), IsEmpty()) << tabs->tabText(tab);
+    }
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (tabs->tabText(tab) == "清理规则") tabs->setCurrentIndex(tab);
+    }
+    press(page, "保存清理规则");
+    EXPECT_EQ(merged_violation_settings(fixture.store.violation_settings()).action_for("审核不通过"), ACTION_DELETE);
+
+    auto* action = tabs->currentWidget()->findChild<QComboBox*>();
+    tabs->currentWidget()->findChild<QTableWidget*>()->scrollToTop();
+    tabs->currentWidget()->findChild<QScrollArea*>()->ensureWidgetVisible(action);
+    QApplication::setActiveWindow(&page);
+    QTest::mouseClick(action, Qt::LeftButton);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    turn_wheel(*action, 1);
+    EXPECT_EQ(action->currentText(), ACTION_REVIEW);
 }
 
 }  // namespace vantelo::test

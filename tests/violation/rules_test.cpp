@@ -1,4 +1,5 @@
 #include "support/checks.h"
+#include "violation/control/datasets.h"
 #include "violation/page/evidence.h"
 #include "violation/rules/risk.h"
 #include "violation/rules/schedule.h"
@@ -72,6 +73,18 @@ TEST(ScanConcurrency, FollowsTheScarcestResource) {
     EXPECT_EQ(adaptive_violation_workers(10, 4, 6, 8), 3);
     EXPECT_EQ(adaptive_violation_workers(0, 4, 6, 8), 1);
     EXPECT_EQ(adaptive_violation_workers(64, 24, 6, 4), 2);
+}
+
+TEST(ViolationOverview, OnlyADeletedWorkCountsAsHandled) {
+    std::vector<ViolationRecord> records;
+    for (const QString& state : {status::DELETED, status::RECORDED, status::AWAITING_REVIEW}) {
+        records.push_back(
+            {.account_name = "小店", .work_key = state, .risk_type = "禁止播放", .handling_status = state});
+    }
+    const Dataset overview = build_datasets(records, {}).overview;
+    ASSERT_EQ(overview.size(), 1);
+    // Works, awaiting, handled.
+    EXPECT_THAT(overview[0].values.mid(2, 3), testing::ElementsAre("3", "1", "1"));
 }
 
 }  // namespace vantelo::test

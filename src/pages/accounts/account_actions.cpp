@@ -39,17 +39,19 @@ void AccountActions::reread_account(const QString& profile_dir) {
         [&service = tools_.service, account](const BackgroundJob& job) {
             return service.confirm_login(*account, {.close_browser = false}, job.stop());
         },
-        [this](const Account& read) { account_info_read_finished(read); },
+        [this](const publishing::ConfirmedLogin& read) { account_info_read_finished(read); },
         [this](const std::exception& error) { account_info_read_failed(error); });
     emit reading_changed(true);
 }
 
-void AccountActions::account_info_read_finished(const Account& account) {
+void AccountActions::account_info_read_finished(const publishing::ConfirmedLogin& read) {
     emit reading_changed(false);
     emit accounts_changed();
     if (reading_.job.stop().stop_requested()) return;
-    tools_.prompts.information(
-        "读取完成", fmt("抖音昵称：{}\n抖音号：{}\n粉丝：{}", account.name, account.douyin_id, account.followers));
+    const Account& account = read.account;
+    QString text = fmt("抖音昵称：{}\n抖音号：{}\n粉丝：{}", account.name, account.douyin_id, account.followers);
+    if (!read.notice.isEmpty()) text += "\n\n" + read.notice;
+    tools_.prompts.information("读取完成", text);
 }
 
 void AccountActions::account_info_read_failed(const std::exception& error) {

@@ -34,7 +34,7 @@ private:
     };
 
     std::optional<Account> account_by_profile(const QString& profile_dir) const;
-    void account_info_read_finished(const Account& account);
+    void account_info_read_finished(const publishing::ConfirmedLogin& read);
     void account_info_read_failed(const std::exception& error);
     bool confirm_deletion(const Account& account) const;
     void stop_own_work(const QString& profile_dir) const;

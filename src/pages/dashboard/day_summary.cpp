@@ -77,7 +77,8 @@ DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, sh
         for (const QString& path : task_files) add_task(totals, store, records, desk.jobs, path);
     });
 
-    DaySummary summary{.concurrency = concurrency_line(desk.guard, running.size())};
+    DaySummary summary{.concurrency = concurrency_line(desk.guard, running.size()),
+                       .publishing = !running.isEmpty() || !queued.isEmpty()};
     int logged_in = 0;
     for (const Account& account : store.accounts()) {
         logged_in += account.status == ACCOUNT_STATUS_LOGGED_IN;

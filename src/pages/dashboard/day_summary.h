@@ -12,6 +12,8 @@ struct DaySummary {
     // In the order of the dashboard's cards.
     QStringList figures;
     QString concurrency;
+    // Some account runs or waits its turn.
+    bool publishing = false;
     // One row of the table for each account.
     std::vector<QStringList> accounts;
 };

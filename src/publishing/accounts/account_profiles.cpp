@@ -15,9 +15,10 @@ namespace {
 QString checked_label(const QString& typed) {
     static const QStringList FORBIDDEN = {"<", ">", ":", "\"", "/", "\\", "|", "?", "*"};
     const QString label = trim(typed);
-    if (label.isEmpty()) throw ValueError("请先填写账号备注名称。");
+    if (label.isEmpty()) throw ValueError("请先填写抖音昵称。");
     if (contains_any(label, FORBIDDEN) || label.endsWith('.'))
-        throw ValueError(fmt("账号备注名称不能包含 {}，也不能以点或空格结尾。", FORBIDDEN.join(' ')));
+        throw ValueError(
+            fmt("抖音昵称不能包含 {}，也不能以点或空格结尾（它也是账号文件夹的名称）。", FORBIDDEN.join(' ')));
     return label;
 }
 
@@ -105,6 +106,21 @@ bool AccountProfiles::delete_account(const Account& account) {
         throw IoError(fmt("无法删除账号文件夹 {}，请关闭正在使用它的程序后重试。", folder));
     context_.store.delete_account(account.profile_dir);
     return managed;
+}
+
+QString AccountProfiles::retire_absorbed_profile(const Account& absorbed, const Account& account) {
+    const QString updated = fmt("抖音号 {} 原本属于账号“{}”：已用这次登录更新该账号，它改用账号目录 {}。",
+                                account.douyin_id, absorbed.name, account.profile_dir);
+    browsers_.end_started_process(absorbed);
+    const QString folder = platform::resolve_path(absorbed.profile_dir);
+    if (!profile_is_managed(absorbed.profile_dir))
+        return updated + fmt("原账号目录 {} 不在账号文件夹内，保留未动。", folder);
+    if (!QDir(folder).exists()) return updated;
+    if (!profile_process_ids(absorbed.profile_dir).empty())
+        return updated + fmt("原账号目录 {} 仍有浏览器在使用，没有删除；请关闭该浏览器后删除这个文件夹。", folder);
+    if (!QDir(folder).removeRecursively())
+        return updated + fmt("原账号目录 {} 无法删除，请关闭正在使用它的程序后删除这个文件夹。", folder);
+    return updated + fmt("原账号目录 {} 已删除。", folder);
 }
 
 }  // namespace vantelo::publishing

@@ -17,6 +17,9 @@ public:
     bool profile_is_managed(const QString& profile_dir) const;
     // Deletes the folder only when it is managed, and says whether it was. The record stays when that fails.
     bool delete_account(const Account& account);
+    // After another login took the record over: deletes its former profile folder when that is ours and no browser
+    // uses it. Returns the sentence that tells the operator which account was updated and what became of the folder.
+    QString retire_absorbed_profile(const Account& absorbed, const Account& account);
 
 private:
     std::optional<Account> account_with_label(const QString& label) const;

@@ -27,9 +27,13 @@ Account AccountService::open_visual(const Account& account, const StopToken& sto
     return browsers_.open_visual(account, stop);
 }
 
-Account AccountService::confirm_login(const Account& account, const ConfirmLoginOptions& options,
-                                      const StopToken& stop) {
-    return publishing::confirm_login(context_, browsers_, ensure_debug_port(account), options, stop);
+ConfirmedLogin AccountService::confirm_login(const Account& account, const ConfirmLoginOptions& options,
+                                             const StopToken& stop) {
+    ConfirmedLogin confirmed =
+        publishing::confirm_login(context_, browsers_, ensure_debug_port(account), options, stop);
+    if (confirmed.absorbed)
+        confirmed.notice = profiles_.retire_absorbed_profile(*confirmed.absorbed, confirmed.account);
+    return confirmed;
 }
 
 LoginCheckResult AccountService::validate_login(const Account& account, const StopToken& stop) {

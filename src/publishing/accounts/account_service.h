@@ -21,7 +21,9 @@ public:
 
     Account create_and_launch(const QString& group, const QString& label, const StopToken& stop = {});
     Account open_visual(const Account& account, const StopToken& stop = {});
-    Account confirm_login(const Account& account, const ConfirmLoginOptions& options = {}, const StopToken& stop = {});
+    // A login into a Douyin account that another record already holds updates that record (see ConfirmedLogin).
+    ConfirmedLogin confirm_login(const Account& account, const ConfirmLoginOptions& options = {},
+                                 const StopToken& stop = {});
     LoginCheckResult validate_login(const Account& account, const StopToken& stop = {});
     bool profile_is_managed(const QString& profile_dir) const;
     // True when the profile folder was ours and is deleted too.

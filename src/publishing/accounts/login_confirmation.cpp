@@ -1,10 +1,12 @@
 #include "publishing/accounts/login_confirmation.h"
 
 #include "base/text.h"
+#include "platform/files.h"
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/accounts/identity_reader.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/chrome/profile_processes.h"
+#include "store/config/account_rows.h"
 
 namespace vantelo::publishing {
 namespace {
@@ -29,8 +31,20 @@ QString back_up_cookies(const IdentityReader& reader) {
     }
 }
 
-void save_identity(JsonStore& store, Account& account, IdentityReader reader) {
+// The record on another profile folder that the saved number will merge this account into.
+std::optional<Account> holder_of_number(const JsonStore& store, const QString& number, const QString& profile_dir) {
+    if (!is_readable_douyin_id(number)) return std::nullopt;
+    for (const Account& other : store.accounts()) {
+        if (trim(other.douyin_id) == trim(number) &&
+            platform::path_key(other.profile_dir) != platform::path_key(profile_dir))
+            return other;
+    }
+    return std::nullopt;
+}
+
+std::optional<Account> save_identity(JsonStore& store, Account& account, IdentityReader reader) {
     const AccountIdentity identity = reader.read();
+    std::optional<Account> absorbed = holder_of_number(store, identity.douyin_id, account.profile_dir);
     const QString cookie_secret = back_up_cookies(reader);
     const auto apply = [&](Account& record) {
         record.name = identity.nickname;
@@ -42,6 +56,7 @@ void save_identity(JsonStore& store, Account& account, IdentityReader reader) {
     };
     if (!store.update_account(account.profile_dir, apply))
         throw RuntimeError(fmt("账号“{}”已被删除，读取到的账号信息没有保存。", account.name));
+    return absorbed;
 }
 
 // A Chrome that is asked to quit needs a moment to write the new login to its profile.
@@ -53,16 +68,17 @@ void quit_and_wait(const browser::Browser& browser, const Account& account) {
 
 }  // namespace
 
-Account confirm_login(const AccountContext& context, VisibleBrowsers& browsers, Account account,
-                      const ConfirmLoginOptions& options, const StopToken& stop) try {
+ConfirmedLogin confirm_login(const AccountContext& context, VisibleBrowsers& browsers, Account account,
+                             const ConfirmLoginOptions& options, const StopToken& stop) try {
     account = with_open_browser(browsers, account, context.clock, stop);
     const browser::Browser browser = attach_to_debug_port(account.port, TIMEOUTS, context.clock, stop);
-    save_identity(context.store, account, IdentityReader(context, account, browser, options.navigate_visible, stop));
+    std::optional<Account> absorbed = save_identity(
+        context.store, account, IdentityReader(context, account, browser, options.navigate_visible, stop));
     if (options.close_browser) {
         quit_and_wait(browser, account);
         browsers.end_started_process(account);
     }
-    return account;
+    return {account, std::move(absorbed), {}};
 } catch (const browser::StopRequested&) {
     throw StoppedError();
 }

@@ -12,8 +12,18 @@ struct ConfirmLoginOptions {
     bool navigate_visible = false;
 };
 
-// Opens the account's window when it is not open. Returns the saved account, which now bears its nickname.
-Account confirm_login(const AccountContext& context, VisibleBrowsers& browsers, Account account,
-                      const ConfirmLoginOptions& options, const StopToken& stop);
+struct ConfirmedLogin {
+    // Saved, and bearing its nickname.
+    Account account;
+    // Another record that already had the Douyin number read, as it was before it took this login over: the stored
+    // rows keep one account per number, so that record now has this account's profile folder and port.
+    std::optional<Account> absorbed;
+    // For the operator, when a record was absorbed: which one, and what became of its old profile folder.
+    QString notice;
+};
+
+// Opens the account's window when it is not open.
+ConfirmedLogin confirm_login(const AccountContext& context, VisibleBrowsers& browsers, Account account,
+                             const ConfirmLoginOptions& options, const StopToken& stop);
 
 }  // namespace vantelo::publishing

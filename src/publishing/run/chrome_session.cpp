@@ -2,6 +2,7 @@
 
 #include "publishing/run/media_digests.h"
 #include "store/data_root.h"
+#include "store/rules/failure_report.h"
 #include "store/rules/publish_errors.h"
 
 namespace vantelo::publishing {
@@ -64,7 +65,10 @@ void ChromeSession::close() {
 void ChromeSession::navigate(const QString& url, const StopToken& stop) {
     const browser::Navigation navigation = on_page(
         page(), [&] { return page().navigate(url); }, stop);
-    if (!navigation.ok()) throw RuntimeError(fmt("浏览器无法打开创作者中心页面：{}", navigation.error));
+    if (!navigation.ok()) {
+        throw RuntimeError(
+            fmt("无法打开抖音创作者中心：{}（{}）", network_error_phrase(navigation.error), navigation.error));
+    }
 }
 
 PageText ChromeSession::read_page() {

@@ -2,6 +2,8 @@
 
 #include "publishing/run/cloud_media.h"
 #include "store/data_root.h"
+#include "store/rules/media.h"
+#include "store/rules/publish_errors.h"
 #include "store/rules/row_preparation.h"
 
 namespace vantelo::publishing {
@@ -21,6 +23,14 @@ QString timing_note(const TaskRow& task) {
     return at_once ? QString() : fmt("；抖音后台定时 {}", time);
 }
 
+// Before a page is opened for it: such a video fails its own row and says nothing about the page. Image posts have
+// their own checks when their images are hashed and uploaded.
+void refuse_unusable_media(const QString& media) {
+    const bool video = VIDEO_EXTENSIONS.contains(file_suffix(media).toLower());
+    if (const QString reason = video ? unusable_media_file(media) : QString(); !reason.isEmpty())
+        throw UnusableMedia(fmt("素材文件不可用：{}：{}", reason, media));
+}
+
 }  // namespace
 
 RowPreparer::RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending)
@@ -35,6 +45,7 @@ bool RowPreparer::prepare(CurrentRow& row) {
         row.task.set(TaskColumn::Media, *file);
         row.cloud_media = true;
     }
+    refuse_unusable_media(row.media());
     if (const auto earlier = find_earlier_post(row)) {
         skip_duplicate(row, *earlier);
         return false;

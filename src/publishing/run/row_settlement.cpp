@@ -47,6 +47,14 @@ RowOutcome RowSettlement::settle_error(const std::exception& error) {
     if (is<CreatorLoginRequired>(error)) return settle_lost_login(first_non_empty({message, LOGIN_LOST}), false);
     if (is<BrowserConnectionLost>(error)) return settle_lost_connection(message);
     if (run_.stop_requested()) return settle_stop("发布失败");
+    if (is<UnusableMedia>(error)) {
+        const FailureReport report{"素材检查", message,
+                                   "请检查或重新导出这个素材文件，再用失败重发发布本条；该账号的其他内容照常发布。"};
+        ledger_.count_failure(row_);
+        ledger_.write_off(row_, RECORD_STATUS_FAILED, report);
+        run_.log("第 {} 条发布失败，没有打开发布页：{}；继续执行本账号下一条", row_.number(), message);
+        return NextStep::NextRow;
+    }
 
     const QString stage = first_non_empty({run_.session.current_publish_stage(), "发布页面"});
     fail("执行异常", is<RoutineTimedOut>(error) ? fmt("{}操作超时，已安全停止本条任务", stage) : message,

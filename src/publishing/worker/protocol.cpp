@@ -245,13 +245,26 @@ WorkerEvent decode_event_at(size_t position, const Json& json) {
 }  // namespace
 
 QString RunResult::summary() const {
-    const Json all = write(*this);
-    Json shown = Json::object();
-    for (const auto& [key, value] : all.items()) {
-        const bool count = key == "success" || key == "failed";
-        if (count || (is_truthy(value) && key != "last_confirmed_marker")) shown[key] = value;
-    }
-    return QString::fromUtf8(dump_json(shown));
+    const auto numbers = [](const RowIds& rows) {
+        QStringList shown;
+        for (const int row : rows) shown << QString::number(row + 1);
+        return shown.join("、");
+    };
+    QStringList parts{fmt("成功 {} 条，失败 {} 条", success, failed)};
+    if (dry_run) parts << "安全测试，没有真实发布";
+    if (no_assigned_rows) parts << "任务表格中没有该账号的内容";
+    if (already_completed) parts << "该账号的内容已全部完成";
+    if (stopped) parts << "已按要求停止";
+    if (daily_limit_reached) parts << fmt("今日已发布 {} 条，达到每天 {} 条上限", published_today, daily_limit);
+    if (!failed_row_indices.empty()) parts << fmt("失败的是第 {} 条", numbers(failed_row_indices));
+    if (!skipped_row_indices.empty()) parts << fmt("跳过第 {} 条", numbers(skipped_row_indices));
+    if (!disconnected_row_indices.empty())
+        parts << fmt("第 {} 条因浏览器断线没有发布，保持待发布", numbers(disconnected_row_indices));
+    if (account_stop) parts << fmt("账号已停止：{}", account_stop->message);
+    if (task_hold) parts << fmt("本任务已暂停：{}", task_hold->message);
+    if (error) parts << fmt("最近的问题在第 {} 条：{}", error->row, error->report.reason);
+    if (next_interval_seconds > 0) parts << fmt("{} 秒后开始下一轮", next_interval_seconds);
+    return parts.join("；");
 }
 
 QByteArray encode_job(const AccountJob& job) {

@@ -138,7 +138,20 @@ void JobControl::stop_profile_jobs(const QString& profile_dir) {
     for (const auto& [key, job] : context_.jobs.running_tasks()) {
         if (job.context.account.profile_dir == profile_dir) keys.push_back(key);
     }
-    stop_jobs(keys, JobState::Stopped);
+    const StoppedJobs count = stop_jobs(keys, JobState::Stopped);
+    // The task page shows why its task stopped.
+    context_.store.with_one_save([&] {
+        for (const JobKey& key : keys) {
+            context_.store.set_task_error(
+                key.task_name(), {.stage = "账号已删除",
+                                  .reason = fmt("账号“{}”已被删除，它在本任务中的剩余内容不再执行", key.account_name),
+                                  .advice = "如需继续发布这些内容，请重新添加该账号后再启动任务；其他账号不受影响。"});
+        }
+    });
+    if (!keys.empty()) {
+        context_.log.append_log(fmt("【{}】账号已删除，已停止它的任务：移除排队 {} 个，停止运行 {} 个",
+                                    keys.front().account_name, count.removed, count.stopped));
+    }
     // A stopped worker may be past its last look at the stop flag and start Chrome all the same.
     if (!pool_.retire_profile_slots(profile_dir, PROFILE_CLOSE_LIMIT))
         context_.log.append_log(fmt("账号工作进程未能按时结束，其浏览器可能仍在运行：{}", profile_dir));

@@ -1,6 +1,8 @@
 #include "shell/dispatch/job_finisher.h"
 
+#include "base/path.h"
 #include "base/text.h"
+#include "shell/startup/crash_diagnostics.h"
 
 namespace vantelo::shell {
 namespace {
@@ -12,9 +14,12 @@ bool verification_timed_out(const std::optional<RunResult>& result) {
            result->account_stop->reason == publishing::AccountStopReason::VerificationTimeout;
 }
 
-QString last_line(const QString& error_text) {
-    const QStringList lines = split_lines(trim(error_text));
-    return lines.isEmpty() ? "账号工作进程异常退出" : trim(lines.last());
+// The operator reads a sentence; the trace goes to the crash records.
+QString failure_reason(const QString& error_text) {
+    const QString message = message_of_trace(error_text);
+    if (message.isEmpty()) return "账号工作进程异常退出";
+    const bool chinese = std::ranges::any_of(message, [](QChar c) { return c.script() == QChar::Script_Han; });
+    return chinese ? message : fmt("账号工作进程遇到内部错误（{}）", message);
 }
 
 }  // namespace
@@ -44,13 +49,17 @@ void JobFinisher::queued_task_failed(const JobKey& key, const QString& error_tex
 
     const bool stopped = job.stopped_as == JobState::Stopped;
     if (!stopped) {
-        const FailureReport report = explain_publish_failure(last_line(error_text));
+        const FailureReport report = explain_publish_failure(failure_reason(error_text));
         context_.store.set_task_error(key.task_name(), {report.stage, report.reason, report.advice});
         context_.log.append_log(fmt("失败阶段：{}", report.stage));
         context_.log.append_log(fmt("原始原因：{}", report.reason));
         context_.log.append_log(fmt("处理建议：{}", report.advice));
     }
-    context_.log.append_log(error_text);
+    // A worker that merely ended has no trace, only the sentence.
+    if (message_of_trace(error_text) != trim(error_text)) {
+        const auto record = write_worker_failure_report(crash_log_dir_, error_text, context_.clock);
+        if (record) context_.log.append_log(fmt("错误详情已写入崩溃记录：{}", file_name(*record)));
+    }
     close_job(key, stopped ? JobState::Stopped : JobState::Abnormal);
 }
 

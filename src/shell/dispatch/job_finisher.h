@@ -9,9 +9,15 @@ namespace vantelo::shell {
 
 class JobFinisher {
 public:
+    // A failed worker's trace goes into a report in `crash_log_dir`.
     JobFinisher(DispatchContext context, JobControl& control, SmsHold& sms, const MaintenanceHold& maintenance,
-                RowCleanupBatcher& cleanups)
-        : context_(context), control_(control), sms_(sms), maintenance_(maintenance), cleanups_(cleanups) {}
+                RowCleanupBatcher& cleanups, QString crash_log_dir)
+        : context_(context),
+          control_(control),
+          sms_(sms),
+          maintenance_(maintenance),
+          cleanups_(cleanups),
+          crash_log_dir_(std::move(crash_log_dir)) {}
 
     // Both are for a running job.
     void queued_task_finished(const JobKey& key, const std::optional<publishing::RunResult>& result);
@@ -28,6 +34,7 @@ private:
     SmsHold& sms_;
     const MaintenanceHold& maintenance_;
     RowCleanupBatcher& cleanups_;
+    const QString crash_log_dir_;
 };
 
 }  // namespace vantelo::shell

@@ -18,7 +18,7 @@ PublishingDesk::PublishingDesk(const DeskServices& services, const AppPaths& pat
       dispatcher(context, pool, guard, launcher, sms, maintenance),
       starter(context, services.records, dispatcher, guard, maintenance, options),
       control(context, dispatcher, pool, sms, maintenance),
-      finisher(context, control, sms, maintenance, cleanups),
+      finisher(context, control, sms, maintenance, cleanups, paths.crash_log_dir()),
       supervisor(context, pool, dispatcher, finisher, sms, maintenance, cleanups),
       records_(services.records) {
     worker_timer_.callOnTimeout([this] { supervisor.poll_account_workers(); });

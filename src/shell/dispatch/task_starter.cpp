@@ -110,7 +110,14 @@ std::optional<std::vector<Account>> TaskStarter::startable_accounts(const Task& 
         return {};
     }
     if (accounts.empty()) {
-        context_.prompts.warning("任务没有账号", "任务表格第一列没有可执行的抖音昵称，请检查任务表格。");
+        // Published rows are emptied in the workbook, so a finished task has no names left either.
+        const TaskProgress progress = context_.store.task_progress_snapshot(file_name(task.path));
+        if (progress.published() > 0) {
+            context_.prompts.information("任务已完成", fmt("任务“{}”的 {} 条内容已全部发布完成，没有需要执行的内容。",
+                                                           task.title, progress.published()));
+        } else {
+            context_.prompts.warning("任务没有账号", "任务表格第一列没有可执行的抖音昵称，请检查任务表格。");
+        }
         return {};
     }
     if (refuse_if_active(task, accounts)) return {};
@@ -128,8 +135,9 @@ bool TaskStarter::refuse_if_active(const Task& task, const std::vector<Account>&
 bool TaskStarter::confirm_real_run(const Task& task, const std::vector<Account>& accounts) const {
     QStringList names;
     for (const Account& account : accounts) names << account.name;
+    // Sequential tasks take turns too, of one confirmed post per account.
     const QString mode = task.rotating ? fmt("间隔发布，每个账号发布 {} 条后切换", task.switch_count)
-                                       : "顺序发布，前一个账号全部完成后再执行下一个账号";
+                                       : "顺序发布，按表格账号顺序轮流，每个账号发布 1 条后切换到下一个账号";
     return context_.prompts.question(
         "确认真实执行", fmt("即将真实执行任务“{}”\n任务表格：{}\n账号顺序：{}\n发布方式：{}\n\n是否继续？", task.title,
                             file_name(task.path), names.join(" → "), mode));

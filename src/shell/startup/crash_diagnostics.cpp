@@ -1,5 +1,6 @@
 #include "shell/startup/crash_diagnostics.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,35 @@ void open_native_log(const QString& crash_log_dir) {
     platform::install_fault_handler(path);
 }
 
+std::optional<QString> write_report(const QString& crash_log_dir, const QString& kind, const QString& type,
+                                    const QString& message, const QString& traceback, const Clock& clock) {
+    static std::mutex crash_lock;
+    const std::lock_guard lock(crash_lock);
+    const qint64 microseconds = std::llround(clock.epoch() * 1e6);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(microseconds / 1000);
+    const Json report{
+        {"timestamp", now.toString(Qt::ISODateWithMs)},
+        {"application_version", APP_VERSION},
+        {"application_version_code", APP_VERSION_CODE},
+        {"kind", kind},
+        {"process_id", platform::current_process_id()},
+        {"thread", current_thread_name()},
+        {"exception_type", type},
+        {"message", redact_crash_text(message)},
+        {"traceback", redact_crash_text(traceback)},
+    };
+    const QString stem =
+        fmt("{}_{}_{}", now.toString("yyyyMMdd_HHmmss"),
+            QString::number(microseconds % 1'000'000).rightJustified(6, '0'), platform::current_process_id());
+    // Two reports of one moment keep both.
+    QString path = join_path(crash_log_dir, fmt("{}_{}.json", stem, kind));
+    for (int number = 2; QFileInfo::exists(path); ++number)
+        path = join_path(crash_log_dir, fmt("{}_{}_{}.json", stem, number, kind));
+    platform::make_directories(crash_log_dir);
+    platform::write_file_atomically(path, dump_json(report, 2));
+    return path;
+}
+
 }  // namespace
 
 void install_crash_diagnostics(const QString& crash_log_dir) {
@@ -79,31 +109,31 @@ void report_current_exception() noexcept {
 
 std::optional<QString> write_crash_report(const QString& crash_log_dir, const QString& kind,
                                           const std::exception& error, const Clock& clock) noexcept {
-    static std::mutex crash_lock;
     try {
-        const std::lock_guard lock(crash_lock);
-        const qint64 microseconds = std::llround(clock.epoch() * 1e6);
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(microseconds / 1000);
-        const Json report{
-            {"timestamp", now.toString(Qt::ISODateWithMs)},
-            {"application_version", APP_VERSION},
-            {"application_version_code", APP_VERSION_CODE},
-            {"kind", kind},
-            {"process_id", platform::current_process_id()},
-            {"thread", current_thread_name()},
-            {"exception_type", error_kind(error)},
-            {"message", redact_crash_text(error_message(error))},
-            {"traceback", redact_crash_text(traceback_of(error))},
-        };
-        const QString name =
-            fmt("{}_{}_{}_{}.json", now.toString("yyyyMMdd_HHmmss"),
-                QString::number(microseconds % 1'000'000).rightJustified(6, '0'), platform::current_process_id(), kind);
-        platform::make_directories(crash_log_dir);
-        platform::write_file_atomically(join_path(crash_log_dir, name), dump_json(report, 2));
-        return join_path(crash_log_dir, name);
+        return write_report(crash_log_dir, kind, error_kind(error), error_message(error), traceback_of(error), clock);
     } catch (...) {
         return {};
     }
+}
+
+std::optional<QString> write_worker_failure_report(const QString& crash_log_dir, const QString& trace,
+                                                   const Clock& clock) noexcept {
+    try {
+        const QStringList lines = split_lines(trim(trace));
+        const QString last = lines.isEmpty() ? QString() : trim(lines.last());
+        const QString message = message_of_trace(trace);
+        const QString type = last == message ? QString() : last.section(": ", 0, 0);
+        return write_report(crash_log_dir, "worker", type, message, trace, clock);
+    } catch (...) {
+        return {};
+    }
+}
+
+QString message_of_trace(const QString& trace) {
+    const QStringList lines = split_lines(trim(trace));
+    const QString last = lines.isEmpty() ? QString() : trim(lines.last());
+    static const QRegularExpression KIND = regex(R"(\A[A-Za-z_][A-Za-z0-9_:]*: )");
+    return QString(last).remove(KIND);
 }
 
 QString redact_crash_text(QString text) {

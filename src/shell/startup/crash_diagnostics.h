@@ -19,6 +19,12 @@ void report_current_exception() noexcept;
 std::optional<QString> write_crash_report(const QString& crash_log_dir, const QString& kind,
                                           const std::exception& error, const Clock& clock = system_clock()) noexcept;
 
+// For the failure of a worker process, which came as the text of its trace: a report of the kind "worker".
+std::optional<QString> write_worker_failure_report(const QString& crash_log_dir, const QString& trace,
+                                                   const Clock& clock = system_clock()) noexcept;
+// The message of a trace's last line, "{kind}: {message}"; the whole line when it names no kind.
+QString message_of_trace(const QString& trace);
+
 // Without passwords, tokens, cookies and the query strings of web addresses.
 QString redact_crash_text(QString text);
 

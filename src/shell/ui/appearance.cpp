@@ -1,7 +1,9 @@
 #include "shell/ui/appearance.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QIcon>
@@ -82,6 +84,28 @@ private:
     }
 };
 
+// A choice or a number changes by the wheel only once the operator has clicked into it: before that the wheel scrolls
+// the page under the pointer, so that scrolling through a form never changes what it passes over. Combo boxes and spin
+// boxes would otherwise take the focus from the wheel itself.
+class WheelNeedsFocus : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QComboBox*>(watched) ? static_cast<QWidget*>(watched)
+                                                      : qobject_cast<QAbstractSpinBox*>(watched);
+        if (!box) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Polish && box->focusPolicy() == Qt::WheelFocus)
+            box->setFocusPolicy(Qt::StrongFocus);
+        if (event->type() == QEvent::Wheel && !box->hasFocus()) {
+            // Handled here but not accepted: the widget set offers it to the widgets around the box.
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Windows and dialogs are laid out for a large screen. On a smaller one a window is shrunk to the room there is and
 // moved onto it, so that its title bar and its buttons stay within reach.
 class WindowFitsScreen : public QObject {
@@ -134,6 +158,7 @@ void apply_appearance(const AppPaths& paths) {
     qApp->installEventFilter(new ChineseDialogButtonFilter(qApp));
     qApp->installEventFilter(new PlaceholderColour(qApp));
     qApp->installEventFilter(new WindowFitsScreen(qApp));
+    qApp->installEventFilter(new WheelNeedsFocus(qApp));
     QApplication::setWindowIcon(QIcon(paths.app_icon()));
     QDir::setSearchPaths("assets", {paths.assets_dir(), paths.resource_assets_dir()});
     qApp->setStyleSheet(resource_text("shell/ui/style.qss"));

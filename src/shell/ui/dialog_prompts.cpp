@@ -1,7 +1,9 @@
 #include "shell/ui/dialog_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -79,20 +81,35 @@ std::optional<QString> DialogPrompts::ask_item(const QString& title, const QStri
     return ask(dialog, title, label);
 }
 
+QString DialogPrompts::start_in(const QString& start) const {
+    const QFileInfo given(start);
+    if (!start.isEmpty() && given.isAbsolute() && (given.isDir() || given.dir().exists())) return start;
+    if (last_folder_.isEmpty() || !QFileInfo(last_folder_).isDir()) return start;
+    // A bare file name is the name proposed for a file to save.
+    return start.isEmpty() ? last_folder_ : QDir(last_folder_).filePath(start);
+}
+
+QString DialogPrompts::remember(const QString& chosen, bool is_folder) {
+    if (!chosen.isEmpty()) last_folder_ = is_folder ? chosen : QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 QString DialogPrompts::open_file(const QString& title, const QString& start, const QString& filter) {
-    return QFileDialog::getOpenFileName(front_window(), title, start, filter);
+    return remember(QFileDialog::getOpenFileName(front_window(), title, start_in(start), filter), false);
 }
 
 QStringList DialogPrompts::open_files(const QString& title, const QString& start, const QString& filter) {
-    return QFileDialog::getOpenFileNames(front_window(), title, start, filter);
+    const QStringList files = QFileDialog::getOpenFileNames(front_window(), title, start_in(start), filter);
+    if (!files.isEmpty()) remember(files.first(), false);
+    return files;
 }
 
 QString DialogPrompts::save_file(const QString& title, const QString& start, const QString& filter) {
-    return QFileDialog::getSaveFileName(front_window(), title, start, filter);
+    return remember(QFileDialog::getSaveFileName(front_window(), title, start_in(start), filter), false);
 }
 
 QString DialogPrompts::choose_folder(const QString& title, const QString& start) {
-    return QFileDialog::getExistingDirectory(front_window(), title, start);
+    return remember(QFileDialog::getExistingDirectory(front_window(), title, start_in(start)), true);
 }
 
 void DialogPrompts::open_with_shell(const QString& target) {

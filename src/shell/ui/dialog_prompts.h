@@ -20,6 +20,13 @@ public:
     QString save_file(const QString& title, const QString& start, const QString& filter) override;
     QString choose_folder(const QString& title, const QString& start) override;
     void open_with_shell(const QString& target) override;
+
+private:
+    // A chooser without a folder of its own opens where the operator chose last, in any chooser.
+    QString start_in(const QString& start) const;
+    QString remember(const QString& chosen, bool is_folder);
+
+    QString last_folder_;
 };
 
 }  // namespace vantelo::shell

@@ -39,6 +39,10 @@ Json absorb(Json kept, const Json& later) {
 
 }  // namespace
 
+bool is_readable_douyin_id(const QString& number) {
+    return !UNREADABLE_NUMBERS.contains(trim(number)) && !trim(number).isEmpty();
+}
+
 Json deduplicate_account_rows(const Json& rows) {
     std::vector<IdentifiedRow> kept;
     for (const Json& row : rows) {

@@ -11,6 +11,9 @@ namespace vantelo {
 // never clears a stored one and a placeholder never replaces a real name, number or follower count.
 Json deduplicate_account_rows(const Json& rows);
 
+// A Douyin number that names an account, not one of the placeholders shown before it was read.
+bool is_readable_douyin_id(const QString& number);
+
 // By order, then creation time; then numbers them.
 void sort_account_rows(Json& rows);
 void number_account_rows(Json& rows);

@@ -36,6 +36,9 @@ const StageRule STAGE_RULES[] = {
      "素材上传",
      "请确认视频路径存在、文件可正常播放，并检查发布页是否已完整加载。"},
     {{"掉线", "登录"}, "账号登录", "请在账号中心进入创作者中心重新扫码登录，然后执行运行前检测。"},
+    {{"无法打开抖音创作者中心", "net::err_"},
+     "打开创作者中心",
+     "请检查本机网络和该账号的代理是否可用，确认在浏览器中能打开抖音创作者中心后，再重新开始任务。"},
     {{"连接已断开", "浏览器", "网络异常", "websocket"},
      "浏览器连接",
      "请关闭该账号的浏览器窗口，在账号中心重新进入创作者中心后再试。"},
@@ -83,6 +86,31 @@ FailureReport explain_submission(const PageAnalysis& page, const QString& latest
 }
 
 }  // namespace
+
+QString network_error_phrase(const QString& code) {
+    static const std::pair<const char*, const char*> PHRASES[] = {
+        {"ERR_CONNECTION_REFUSED", "服务器拒绝了连接"},
+        {"ERR_NAME_NOT_RESOLVED", "网址无法解析，可能没有联网或网络设置有误"},
+        {"ERR_INTERNET_DISCONNECTED", "电脑没有连接网络"},
+        {"ERR_NETWORK_CHANGED", "网络连接中途发生了变化"},
+        {"ERR_CONNECTION_TIMED_OUT", "连接超时"},
+        {"ERR_TIMED_OUT", "连接超时"},
+        {"ERR_CONNECTION_RESET", "连接被中断"},
+        {"ERR_CONNECTION_CLOSED", "连接被关闭"},
+        {"ERR_ADDRESS_UNREACHABLE", "服务器地址无法到达"},
+        {"ERR_PROXY_CONNECTION_FAILED", "无法连接到该账号的代理"},
+        {"ERR_TUNNEL_CONNECTION_FAILED", "代理没有建立到网站的连接"},
+        {"ERR_PROXY_AUTH_UNSUPPORTED", "代理的登录方式不受支持"},
+        {"ERR_SSL_PROTOCOL_ERROR", "安全连接建立失败"},
+        {"ERR_CERT_AUTHORITY_INVALID", "网站证书不受信任"},
+        {"ERR_EMPTY_RESPONSE", "服务器没有返回内容"},
+        {"ERR_ABORTED", "页面加载被中止"},
+    };
+    for (const auto& [name, phrase] : PHRASES) {
+        if (code.contains(name)) return phrase;
+    }
+    return "网络错误";
+}
 
 bool browser_connection_lost(const QString& detail) {
     return contains_any(detail.toLower(),

@@ -16,6 +16,8 @@ struct FailureReport {
 };
 
 bool browser_connection_lost(const QString& detail);
+// What a browser's network error code such as "net::ERR_CONNECTION_REFUSED" means, as a short Chinese phrase.
+QString network_error_phrase(const QString& code);
 // A location failure that is known to come before the publish click, so the row may be tried once more.
 bool retryable_pre_submit_failure(const QString& detail);
 // The cover editor stayed unusable, and the account's later rows must wait.

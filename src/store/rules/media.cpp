@@ -50,6 +50,33 @@ QString file_sha256(const QString& path, const StopToken& stop) {
     return platform::sha256_of_file(path, stop);
 }
 
+QString unusable_media_file(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return {};
+    if (!info.isFile()) return "文件不存在";
+    if (info.size() <= 0) return "文件为空（0 字节）";
+    QFile file(path);
+    char first = 0;
+    if (!file.open(QIODevice::ReadOnly) || file.read(&first, 1) != 1)
+        return "文件无法读取（没有读取权限或正被其他程序占用）";
+    return {};
+}
+
+QStringList take_unusable_media(QStringList& files) {
+    QStringList usable;
+    QStringList unusable;
+    for (const QString& file : files) {
+        const QString reason = unusable_media_file(file);
+        if (reason.isEmpty()) {
+            usable << file;
+        } else {
+            unusable << fmt("{}（{}）", file, reason);
+        }
+    }
+    files = usable;
+    return unusable;
+}
+
 QStringList image_media_files(const QString& value) {
     if (trim(value).isEmpty()) return {};
     QStringList images = images_at(platform::resolve_path(trim(value)), QDirIterator::NoIteratorFlags, fold_case);

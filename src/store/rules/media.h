@@ -16,6 +16,13 @@ bool has_image_suffix(const QString& path);
 // Throws IoError, and StoppedError on a stop.
 QString file_sha256(const QString& path, const StopToken& stop = {});
 
+// Why a local video or image file cannot be uploaded (it is missing, empty or cannot be read), as a short Chinese
+// phrase; empty when it can be. Folders are image posts and are not judged here.
+QString unusable_media_file(const QString& path);
+
+// Takes the files that cannot be uploaded out of `files` and returns them, each as "{path}（{why}）", in order.
+QStringList take_unusable_media(QStringList& files);
+
 // The images of an image post, as resolved paths: the file itself, or those directly in the folder, by name.
 QStringList image_media_files(const QString& value);
 

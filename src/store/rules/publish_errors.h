@@ -13,6 +13,10 @@ struct CreatorLoginRequired : RuntimeError {
 struct BrowserConnectionLost : RuntimeError {
     using RuntimeError::RuntimeError;
 };
+// The row's own media file cannot be uploaded; the message names the file and why.
+struct UnusableMedia : ValueError {
+    using ValueError::ValueError;
+};
 // The run was stopped while cloud material was being downloaded.
 struct CloudDownloadStopped : RuntimeError {
     using RuntimeError::RuntimeError;

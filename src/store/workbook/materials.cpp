@@ -60,6 +60,23 @@ QString free_path(const QString& folder, const QString& image) {
     return path;
 }
 
+// Toolbox output between the root and the file: the output folder, or a folder still being filled.
+bool made_by_the_toolbox(const QDir& root, const QString& file) {
+    for (const QString& folder : root.relativeFilePath(parent_path(file)).split('/')) {
+        if (folder == TOOLBOX_OUTPUT_FOLDER || (folder.startsWith('.') && folder.contains(".processing-"))) return true;
+    }
+    return false;
+}
+
+QStringList without_toolbox_output(const QString& folder, const QStringList& files) {
+    const QDir root(folder);
+    QStringList kept;
+    for (const QString& file : files) {
+        if (!made_by_the_toolbox(root, file)) kept << file;
+    }
+    return kept;
+}
+
 }  // namespace
 
 QStringList scan_materials(const QString& folder, MediaType kind) {
@@ -69,7 +86,7 @@ QStringList scan_materials(const QString& folder, MediaType kind) {
     for (const QString& subfolder : subfolders_of(folder)) {
         nested += files_in(subfolder, suffixes, QDirIterator::Subdirectories);
     }
-    return files_in(folder, suffixes) + sorted_by_lower_case(nested);
+    return files_in(folder, suffixes) + without_toolbox_output(folder, sorted_by_lower_case(nested));
 }
 
 QStringList scan_root_images(const QString& folder) {
@@ -94,7 +111,7 @@ QStringList scan_random_source_images(const QString& folder) {
         const QString folders_between = "/" + root.relativeFilePath(parent_path(image));
         if (!folders_between.contains("/" + RANDOM_GROUP_FOLDER_PREFIX)) images << image;
     }
-    return images;
+    return without_toolbox_output(root.absolutePath(), images);
 }
 
 ImageCountRange parse_random_image_count(const QString& text) {

@@ -12,7 +12,10 @@ namespace vantelo {
 
 // Everything here throws ValueError for what the operator must correct.
 
-// The folder's own files by name, then those of its subfolders by path.
+// Where the media toolbox puts what it makes from a video, beside that video, when the operator chose no folder.
+inline const QString TOOLBOX_OUTPUT_FOLDER = "工具箱输出";
+// The folder's own files by name, then those of its subfolders by path. What the toolbox made below the folder is
+// left out (the clips of a video are not the video), unless the operator chose that output folder itself.
 QStringList scan_materials(const QString& folder, MediaType kind = MediaType::Video);
 QStringList scan_root_images(const QString& folder);
 // The direct subfolders that hold an image themselves; each makes one post.
@@ -20,7 +23,7 @@ QStringList scan_image_post_folders(const QString& folder);
 
 // Folders whose name begins so hold copies that an earlier grouping made.
 inline const QString RANDOM_GROUP_FOLDER_PREFIX = "图文随机分组_";
-// At any depth, without those copies.
+// At any depth, without those copies and without the toolbox's output.
 QStringList scan_random_source_images(const QString& folder);
 
 struct ImageCountRange {

@@ -30,7 +30,8 @@ struct Tally {
         in_review += state == status::AWAITING_REVIEW || state == status::DELETED_STILL_LISTED;
         pending += state == status::AWAITING_DELETION || state == status::AWAITING_REVIEW ||
                    state == status::SURGE_PAUSED || state == status::DELETED_STILL_LISTED;
-        handled += state == status::DELETED || state == status::RECORDED;
+        // A finding that the rules only record is still up on the platform: nothing has been done about it.
+        handled += state == status::DELETED;
         score = std::min(100, score + weight_of(record.risk_type));
         last_seen_at = std::max(last_seen_at, record.last_seen_at);
         accounts.insert(record.account_name);

@@ -1,6 +1,7 @@
 #include "authoring/wizard/ui/publish_task_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -246,6 +247,48 @@ TEST_F(TaskWizard, ATypedFolderIsScannedAndRebuildsTheTaskAboveItsOldRecords) {
     EXPECT_EQ(store.task_daily_published(WORKBOOK, 0, "甲"), 1);
 }
 
+TEST_F(TaskWizard, EmptyVideosAreNamedAndLeftOutOfTheTask) {
+    dir.write("videos/sub/空.mp4", "");
+    open();
+    next(2);
+    choose_folder("videos");
+    EXPECT_EQ(prompts.last().title, "部分视频不可用");
+    EXPECT_THAT(prompts.last().text, HasText(dir.path("videos/sub/空.mp4") + "（文件为空（0 字节））"));
+    QStringList labels;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 1 个视频文件为空或无法读取，未计入）"));
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
+}
+
+TEST_F(TaskWizard, EnterInATypedFolderScansItAndPressesNoButton) {
+    open();
+    next(2);
+    auto& folder = field<QLineEdit>("素材总文件夹");
+    folder.setText(dir.path("videos"));
+    QTest::keyClick(&folder, Qt::Key_Return);
+    wait_until_idle();
+    QStringList labels;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频"));
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.last().title;
+    EXPECT_TRUE(folder.isVisible());
+}
+
+TEST_F(TaskWizard, TheMaterialStepShowsTheNameThatTheWorkbookGets) {
+    open();
+    field<QLineEdit>("任务名称").setText("首日试发/第一批😀");
+    next(2);
+    choose_folder("videos");
+    const auto* table = wizard->findChild<QTableWidget*>("allocation");
+    EXPECT_EQ(table->item(0, 2)->text(), "首日试发_第一批😀.xlsx");
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_TRUE(QFileInfo::exists(tasks.task_path_for_name("首日试发/第一批😀")));
+    EXPECT_EQ(file_name(tasks.task_path_for_name("首日试发/第一批😀")), "首日试发_第一批😀.xlsx");
+}
+
 TEST_F(TaskWizard, DroppingAnAccountDealsOnlyTheUnpublishedRowsAgain) {
     create_video_task();
     store.set_task_progress(WORKBOOK, {0}, 7);
@@ -389,4 +432,20 @@ TEST_F(TaskWizard, ALateScanTouchesNeitherAnotherMediaTypeNorAClosedWizard) {
 }
 
 }  // namespace
+TEST_F(TaskWizard, TheWheelScrollsEveryStepAndChangesOnlyAClickedBox) {
+    open();
+    wizard->resize(1280, 720);
+    for (int step = 0; step < 3; ++step) {
+        if (step == 2) choose_folder("videos");
+        EXPECT_THAT(boxes_changed_by_the_wheel(*wizard), testing::IsEmpty()) << "step " << step + 1;
+        next();
+    }
+    auto* tabs = wizard->findChild<QTabWidget*>();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        show_tab(tab);
+        QCoreApplication::processEvents();
+        EXPECT_THAT(boxes_changed_by_the_wheel(*tabs->currentWidget()), testing::IsEmpty()) << tabs->tabText(tab);
+    }
+}
+
 }  // namespace vantelo::test

@@ -47,6 +47,19 @@ TEST(WorkerProtocol, JobsAndResultsArriveAsTheyLeft) {
     EXPECT_EQ(std::get<FinishedEvent>(decode_event(encode_event(FinishedEvent{result}))).result, result);
 }
 
+TEST(WorkerProtocol, AResultReadsAsASentenceInTheRunLog) {
+    const RunResult result{
+        .success = 1,
+        .failed = 2,
+        .skipped_row_indices = {4},
+        .failed_row_indices = {0, 2},
+        .error = RowFailure{{"素材检查", "素材文件不可用：文件为空（0 字节）：a.mp4", "换一个文件"}, 3}};
+    EXPECT_EQ(result.summary(),
+              "成功 1 条，失败 2 条；失败的是第 1、3 条；跳过第 5 条；最近的问题在第 3 条：素材文件不可用：文件为空（0 "
+              "字节）：a.mp4");
+    EXPECT_EQ(RunResult{}.summary(), "成功 0 条，失败 0 条");
+}
+
 TEST(WorkerProtocol, AMalformedJobFailsOnceAndTheWorkerTakesTheNext) {
     JobFixture fixture;
     Json without_account = parse_json(encode_job(fixture.job));

@@ -216,6 +216,20 @@ TEST_F(Dispatch, RefusesStartsThatMakeNoSense) {
     EXPECT_EQ(state(task), "已完成");
 }
 
+TEST_F(Dispatch, AFinishedTaskSaysSoAndASequentialTaskSaysThatItsAccountsTakeTurns) {
+    // Published rows have left the workbook.
+    const QString finished = add_task("完成", {});
+    store.set_task_progress("完成.xlsx", {0, 1}, 2);
+    desk.starter.execute_task_file(finished);
+    EXPECT_EQ(prompts.last().title, "任务已完成");
+    EXPECT_THAT(prompts.last().text, HasText("2 条内容已全部发布完成"));
+
+    prompts.answer_yes = false;
+    start_task("任务", {"甲", "乙"});
+    EXPECT_THAT(prompts.last().text,
+                HasText("发布方式：顺序发布，按表格账号顺序轮流，每个账号发布 1 条后切换到下一个账号"));
+}
+
 TEST_F(Dispatch, GroupBuyRowsWithoutATitleGetTheTasks) {
     const QString task = add_task("团购", {"甲"}, {.groupbuy_title = " 套餐 "});
     TaskRows rows = video_rows("v", {"甲", "甲", "甲"});

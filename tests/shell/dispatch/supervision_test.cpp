@@ -1,3 +1,8 @@
+#include <QDir>
+
+#include "base/path.h"
+#include "base/text.h"
+#include "platform/system.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
 
@@ -38,6 +43,32 @@ TEST_F(Supervision, EveryFailedRowIsSkippedAndTheJobEndsAbnormal) {
     EXPECT_EQ(state(task), "异常");
     EXPECT_EQ(error(task).row, 2);
     EXPECT_THAT(log_text(), HasText("2 条失败记录仍保留"));
+}
+
+TEST_F(Supervision, AFailedWorkerIsExplainedInChineseAndItsTraceGoesToTheCrashRecords) {
+    const QString down = start_task("站点无法访问", {"甲"});
+    const QString internal = start_task("内部错误", {"乙"});
+    const Turn first = launch();
+    const Turn second = launch();
+    const QString sentence = "无法打开抖音创作者中心：服务器拒绝了连接（net::ERR_CONNECTION_REFUSED）";
+    const QString trace = platform::error_trace(RuntimeError(sentence));
+    report(first.key.task_name() == "站点无法访问.xlsx" ? first : second, FailedEvent{trace});
+    report(first.key.task_name() == "站点无法访问.xlsx" ? second : first,
+           FailedEvent{platform::error_trace(std::bad_alloc())});
+    EXPECT_EQ(state(down), "异常");
+    EXPECT_EQ(error(down).stage, "打开创作者中心");
+    EXPECT_EQ(error(down).reason, sentence);
+    EXPECT_THAT(error(down).advice, AllOf(HasText("代理"), Not(HasText("关闭该账号的浏览器窗口"))));
+    EXPECT_THAT(log_text(), AllOf(HasText("原始原因：" + sentence), Not(HasText("RuntimeError")),
+                                  Not(HasText(split_lines(trace).first())), HasText("错误详情已写入崩溃记录")));
+    const QStringList records = QDir(paths.crash_log_dir()).entryList({"*_worker.json"});
+    ASSERT_EQ(records.size(), 2);
+    Json record = parse_json(folder.read(join_path(paths.crash_log_dir(), records[0])));
+    if (to_text(record["exception_type"]) != "RuntimeError")
+        record = parse_json(folder.read(join_path(paths.crash_log_dir(), records[1])));
+    EXPECT_EQ(to_text(record["exception_type"]) + to_text(record["message"]), "RuntimeError" + sentence);
+    EXPECT_EQ(to_text(record["traceback"]), trace);
+    EXPECT_EQ(error(internal).reason, "账号工作进程遇到内部错误（std::bad_alloc）");
 }
 
 TEST_F(Supervision, AJobWithRowsLeftNeverEndsCompleted) {

@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/ui/widgets.h"
+#include "store/workbook/task_service.h"
 
 namespace vantelo::authoring {
 
@@ -19,8 +20,18 @@ QStringList account_shares(const TaskDraft& draft) {
     return shares;
 }
 
+// Without a folder of its own, the chooser opens where the operator chose last.
 QString chooser_start(const QString& folder) {
-    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// The name that generation will give the workbook. A name that cannot be one is refused when the task is generated.
+static QString workbook_name(const QString& task_name) {
+    try {
+        return TaskService::safe_task_name(task_name) + ".xlsx";
+    } catch (const ValueError&) {
+        return task_name + ".xlsx";
+    }
 }
 
 AllocationTable::AllocationTable(TaskDraft& draft, shell::Prompts& prompts) : draft_(draft), prompts_(prompts) {
@@ -33,7 +44,7 @@ AllocationTable::AllocationTable(TaskDraft& draft, shell::Prompts& prompts) : dr
 void AllocationTable::show_video_allocation() {
     reset_columns({"抖音账号", "分配视频数", "生成表格名称", "保存位置"});
     const QStringList shares = account_shares(draft_);
-    const QString workbook = draft_.edit ? file_name(draft_.edit->path) : draft_.task_name + ".xlsx";
+    const QString workbook = draft_.edit ? file_name(draft_.edit->path) : workbook_name(draft_.task_name);
     setRowCount(shares.size());
     for (int row = 0; row < shares.size(); ++row) {
         int column = 0;

@@ -1,5 +1,6 @@
 #include "authoring/wizard/ui/local_material_page.h"
 
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include "authoring/wizard/image_materials.h"
@@ -8,6 +9,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "shell/ui/widgets.h"
+#include "store/rules/media.h"
 
 namespace vantelo::authoring {
 namespace {
@@ -63,9 +65,33 @@ QWidget* LocalMaterialPage::build_media_card() {
     return card;
 }
 
+namespace {
+
+// Enter in a typed folder path scans that folder, and is not taken by the dialog for one of its buttons.
+class ScanOnEnter : public QObject {
+public:
+    ScanOnEnter(QLineEdit* field, std::function<void()> scan) : QObject(field), scan_(std::move(scan)) {
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return QObject::eventFilter(watched, event);
+        scan_();
+        return true;
+    }
+
+private:
+    std::function<void()> scan_;
+};
+
+}  // namespace
+
 QWidget* LocalMaterialPage::build_video_panel() {
     folder_ = bound_line(draft_.settings.source_folder, "选择本地电脑上的素材总文件夹");
     folder_->setAccessibleName("素材总文件夹");
+    new ScanOnEnter(folder_, [this] { scan(); });
     choose_button_ = make_button("选择文件夹", {}, this, [this] { choose_folder(); });
     scan_button_ = make_button("重新扫描", {}, this, [this] { scan(); });
     video_panel_ = make_card();
@@ -139,17 +165,34 @@ void LocalMaterialPage::start_scan() {
     set_scanning(true);
     const QString folder = draft_.settings.source_folder;
     BackgroundJob::start(
-        this, [folder](const BackgroundJob&) { return scan_materials(folder); },
-        [this, folder](const QStringList& files) { scan_finished(folder, files); },
+        this,
+        [folder](const BackgroundJob&) {
+            ScannedVideos scanned{scan_materials(folder), {}};
+            scanned.unusable = take_unusable_media(scanned.files);
+            return scanned;
+        },
+        [this, folder](const ScannedVideos& scanned) { scan_finished(folder, scanned); },
         [this](const std::exception& error) { scan_failed(error_message(error)); });
 }
 
-void LocalMaterialPage::scan_finished(const QString& folder, const QStringList& files) {
+void LocalMaterialPage::scan_finished(const QString& folder, const ScannedVideos& scanned) {
     set_scanning(false);
     if (!draft_.local_videos()) return scan_text_->setText(NOT_SCANNED);
+    const QStringList& files = scanned.files;
     set_videos(folder, files);
-    scan_text_->setText(fmt("扫描结果：当前文件夹及全部子文件夹共发现 {} 个视频；已选 {} 个账号，按文件排序平均分配。",
-                            files.size(), draft_.accounts.size()));
+    const QString left_out = scanned.unusable.isEmpty()
+                                 ? QString()
+                                 : fmt("另有 {} 个视频文件为空或无法读取，未计入", scanned.unusable.size());
+    scan_text_->setText(
+        fmt("扫描结果：当前文件夹及全部子文件夹共发现 {} 个可用视频{}；已选 {} 个账号，按文件排序平均分配。",
+            files.size(), left_out.isEmpty() ? QString() : "（" + left_out + "）", draft_.accounts.size()));
+    if (!scanned.unusable.isEmpty()) {
+        constexpr int SHOWN = 10;
+        QString text = fmt("以下视频文件为空或无法读取，不能上传，已不计入本任务：\n{}",
+                           QStringList(scanned.unusable.mid(0, SHOWN)).join('\n'));
+        if (scanned.unusable.size() > SHOWN) text += fmt("\n……等共 {} 个文件", scanned.unusable.size());
+        context_.prompts.warning("部分视频不可用", text + "\n\n请检查或重新导出这些文件后再扫描一次。");
+    }
     if (draft_.accounts.isEmpty()) context_.prompts.warning("未选择账号", "请返回上一步选择至少一个账号。");
 }
 

@@ -28,7 +28,12 @@ private:
     // True when the folder in the field has been scanned already.
     bool scan();
     void start_scan();
-    void scan_finished(const QString& folder, const QStringList& files);
+    struct ScannedVideos {
+        QStringList files;
+        // Left out, each with why.
+        QStringList unusable;
+    };
+    void scan_finished(const QString& folder, const ScannedVideos& scanned);
     void scan_failed(const QString& message);
     void set_scanning(bool scanning);
     void set_videos(const QString& scanned_folder, const QStringList& files);

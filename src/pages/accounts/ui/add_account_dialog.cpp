@@ -138,15 +138,17 @@ void AddAccountDialog::start_login_read(bool automatic) {
             if (automatic && publishing::profile_processes(account.profile_dir).empty()) throw StoppedError();
             return service.confirm_login(account, {.navigate_visible = true}, job.stop());
         },
-        [this](const Account& account) { login_read_finished(account); },
+        [this](const publishing::ConfirmedLogin& confirmed) { login_read_finished(confirmed); },
         [this, automatic](const std::exception& error) { login_read_failed(error_message(error), automatic); });
 }
 
-void AddAccountDialog::login_read_finished(const Account& account) {
+void AddAccountDialog::login_read_finished(const publishing::ConfirmedLogin& confirmed) {
     auto_check_timer_.stop();
+    const Account& account = confirmed.account;
     account_ = account;
-    tools_.prompts.information("添加成功",
-                               fmt("抖音昵称：{}\n抖音号：{}\n浏览器已自动关闭。", account.name, account.douyin_id));
+    QString text = fmt("抖音昵称：{}\n抖音号：{}\n浏览器已自动关闭。", account.name, account.douyin_id);
+    if (!confirmed.notice.isEmpty()) text += "\n\n" + confirmed.notice;
+    tools_.prompts.information("添加成功", text);
     accept();
 }
 

@@ -37,7 +37,7 @@ private:
     void confirm_login();
     void auto_check_login();
     void start_login_read(bool automatic);
-    void login_read_finished(const Account& account);
+    void login_read_finished(const publishing::ConfirmedLogin& confirmed);
     void login_read_failed(const QString& reason, bool automatic);
 
     const AccountTools tools_;

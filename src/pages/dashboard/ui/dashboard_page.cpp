@@ -13,6 +13,8 @@ using shell::make_label;
 DashboardPage::DashboardPage(std::function<DaySummary()> summarize, QWidget* parent)
     : QWidget(parent),
       summarize_(std::move(summarize)),
+      service_state_(make_label({})),
+      headline_(make_label({}, "title")),
       concurrency_(make_label({}, "muted")),
       table_(shell::make_table({"账号", "当前任务", "今日进度", "运行状态", "浏览器模式"})) {
     concurrency_->setWordWrap(true);
@@ -35,11 +37,10 @@ DashboardPage::DashboardPage(std::function<DaySummary()> summarize, QWidget* par
 }
 
 QWidget* DashboardPage::build_hero() {
-    QLabel* running = make_label("●  自动发布服务运行中");
-    running->setStyleSheet("color: #25a56a; font-weight: 600;");
+    show_service_state(false);
     auto* lines = new QVBoxLayout;
-    for (QLabel* line : {running, make_label("今天的矩阵发布正在有序进行", "title"),
-                         make_label("每个账号独立运行，异常账号不会影响其他发布任务。", "muted")}) {
+    for (QLabel* line :
+         {service_state_, headline_, make_label("每个账号独立运行，异常账号不会影响其他发布任务。", "muted")}) {
         line->setWordWrap(true);
         lines->addWidget(line);
     }
@@ -74,8 +75,17 @@ QWidget* DashboardPage::build_account_panel() {
     return card;
 }
 
+// Says that publishing runs only while it does.
+void DashboardPage::show_service_state(bool publishing) {
+    service_state_->setText(publishing ? "●  自动发布服务运行中" : "●  自动发布服务空闲");
+    service_state_->setStyleSheet(publishing ? "color: #25a56a; font-weight: 600;"
+                                             : "color: #8791a5; font-weight: 600;");
+    headline_->setText(publishing ? "今天的矩阵发布正在有序进行" : "当前没有正在执行或排队的发布任务");
+}
+
 void DashboardPage::refresh_dashboard() {
     const DaySummary summary = summarize_();
+    show_service_state(summary.publishing);
     for (int index = 0; QLabel * figure : figures_) figure->setText(summary.figures[index++]);
     concurrency_->setText(summary.concurrency);
     table_->setRowCount(static_cast<int>(summary.accounts.size()));

@@ -22,10 +22,13 @@ signals:
 
 private:
     QWidget* build_hero();
+    void show_service_state(bool publishing);
     QLayout* build_figure_cards();
     QWidget* build_account_panel();
 
     std::function<DaySummary()> summarize_;
+    QLabel* service_state_;
+    QLabel* headline_;
     std::vector<QLabel*> figures_;
     QLabel* concurrency_;
     QTableWidget* table_;
