@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include "base/text.h"
+#include "platform/connection_owner.h"
 #include "publishing/chrome/profile_processes.h"
 #include "publishing/proxy/proxy_routes.h"
 #include "support/bench.h"
@@ -65,6 +66,16 @@ void measure_connections(const ProxyEndpoint& proxy) {
     };
     test::eventually([&] { return greeted() == CONNECTIONS; });
     report_at_least("connections at once", static_cast<double>(greeted()), CONNECTIONS, "tunnels");
+
+    // What the relay asks of the system for each connection that it accepts, with all of these open.
+    const int relay_port = publishing::proxy_bridges().port(proxy);
+    bool same_user = true;
+    const double check = median_milliseconds(101, [&] {
+        same_user = same_user && platform::loopback_peer_is_same_user(clients.back().localPort(), relay_port);
+    });
+    if (!same_user) throw RuntimeError("the relay's own user was not recognised");
+    report_at_most(fmt("same-user check per connection, {} connections open", 2 * CONNECTIONS + accepted.size()), check,
+                   1, "ms");
 }
 
 void measure_ownership_check() {

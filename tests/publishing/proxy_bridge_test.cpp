@@ -3,7 +3,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "base/text.h"
+#include "platform/process.h"
 #include "support/checks.h"
+#include "support/http_server.h"
+#include "support/publishing/real_proxy.h"
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace vantelo::test {
 namespace {
@@ -86,6 +94,59 @@ TEST_F(ProxyBridge, APlainRequestCrossesSocksInOriginForm) {
         proxy.write(QByteArray::fromHex(answer));
     }
     expect_bytes(proxy, "GET /?q=%20 HTTP/1.1\r\nHost: a.cn\r\n\r\n");
+}
+
+// Another user of the machine must not spend the proxy and its login: the relay closes the connection unanswered, and
+// the upstream proxy never hears of it.
+TEST_F(ProxyBridge, AnotherUsersConnectionIsClosedUnanswered) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "another user's process needs setpriv";
+#else
+    if (geteuid() != 0) GTEST_SKIP() << "only root can connect as another user";
+    start(false);
+    const platform::ProcessResult other = platform::run_process(
+        {.program = "setpriv",
+         .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c",
+                       fmt("exec 3<>/dev/tcp/127.0.0.1/{}; printf 'CONNECT a.cn:443 HTTP/1.1\r\n\r\n' >&3; "
+                           "cat <&3; echo closed",
+                           bridge->port())}},
+        30s);
+    EXPECT_EQ(other.out, "closed\n") << other.err.toStdString();
+    EXPECT_FALSE(upstream.waitForNewConnection(300));
+
+    // The same request of our own user is relayed.
+    request(CONNECT);
+    forwarded();
+#endif
+}
+
+// An https proxy is spoken to over TLS, and only with a certificate that a trusted authority signed for its address.
+TEST(ProxyBridgeTls, TheLoginCrossesOnlyAVerifiedTlsConnection) {
+    if (!publishing::relay_speaks_tls()) GTEST_SKIP() << "this build refuses an https proxy with a login";
+    const RealProxy proxy("https");
+    HttpServer site;
+    site.routes().Get("/", [](const auto&, auto& response) { response.set_content("through", "text/plain"); });
+    site.start();
+    for (const QString& authority : {QString(), test_ca_file()}) {
+        const publishing::AuthenticatedProxyBridge bridge({.host = "127.0.0.1",
+                                                           .port = proxy.endpoint().port,
+                                                           .username = proxy.endpoint().username,
+                                                           .password = PROXY_PASSWORD,
+                                                           .tls = true,
+                                                           .ca_file = authority});
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, bridge.port());
+        client.write(fmt("GET http://{}:{}/ HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", PROXIED_HOST,
+                         site.port(), PROXIED_HOST)
+                         .toUtf8());
+        eventually([&] { return client.state() == QTcpSocket::UnconnectedState; }, 20s);
+        const QByteArray answer = client.readAll();
+        if (authority.isEmpty()) {
+            EXPECT_EQ(answer, BAD_GATEWAY);
+        } else {
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200") && answer.endsWith("through")) << answer.toStdString();
+        }
+    }
 }
 
 }  // namespace
