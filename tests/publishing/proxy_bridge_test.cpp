@@ -107,8 +107,9 @@ TEST_F(ProxyBridge, AnotherUsersConnectionIsClosedUnanswered) {
     const platform::ProcessResult other = platform::run_process(
         {.program = "setpriv",
          .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "bash", "-c",
-                       fmt("exec 3<>/dev/tcp/127.0.0.1/{}; printf 'CONNECT a.cn:443 HTTP/1.1\r\n\r\n' >&3; "
-                           "cat <&3; echo closed",
+                       // The relay may close before the request is written, which must not end the shell.
+                       fmt("trap '' PIPE; exec 3<>/dev/tcp/127.0.0.1/{}; "
+                           "printf 'CONNECT a.cn:443 HTTP/1.1\r\n\r\n' >&3; cat <&3; echo closed",
                            bridge->port())}},
         30s);
     EXPECT_EQ(other.out, "closed\n") << other.err.toStdString();
