@@ -21,8 +21,9 @@ constexpr size_t PROCESSES = 250;
 double megabytes_per_second(const QString& url, const net::HttpProxy& proxy) {
     const double time = median_milliseconds(3, [&] {
         size_t received = 0;
-        net::HttpClient().download({.url = url, .proxy = proxy},
-                                   [&](const auto&, const char*, size_t size) { received += size; });
+        // The authority of the https proxy's certificate.
+        net::HttpClient(test::test_ca_file())
+            .download({.url = url, .proxy = proxy}, [&](const auto&, const char*, size_t size) { received += size; });
         if (received != GIGABYTE) throw RuntimeError("the download is incomplete");
     });
     return GIGABYTE / 1000.0 / time;
@@ -37,7 +38,9 @@ void measure_speed(const ProxyEndpoint& proxy) {
         });
     });
     site.start();
-    const auto kind = proxy.protocol == "socks5" ? net::HttpProxy::Kind::Socks5 : net::HttpProxy::Kind::Http;
+    const auto kind = proxy.protocol == "socks5"  ? net::HttpProxy::Kind::Socks5
+                      : proxy.protocol == "https" ? net::HttpProxy::Kind::Https
+                                                  : net::HttpProxy::Kind::Http;
     const double alone =
         megabytes_per_second(site.url("/"), {kind, proxy.host, proxy.port, proxy.username, test::PROXY_PASSWORD});
     const double relayed = megabytes_per_second(site.url("/"), publishing::proxy_request_route(proxy));
@@ -91,8 +94,10 @@ void measure_ownership_check() {
 }  // namespace
 
 void run_benchmarks() {
-    const test::RealProxy http("http"), socks("socks5");
+    publishing::proxy_bridges().set_ca_file(test::test_ca_file());
+    const test::RealProxy http("http"), https("https"), socks("socks5");
     measure_speed(http.endpoint());
+    measure_speed(https.endpoint());
     measure_speed(socks.endpoint());
     measure_connections(http.endpoint());
     measure_ownership_check();

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 
 #include "base/text.h"
+#include "net/http_client.h"
 #include "platform/process.h"
 #include "support/checks.h"
 #include "support/http_server.h"
@@ -148,6 +149,20 @@ TEST(ProxyBridgeTls, TheLoginCrossesOnlyAVerifiedTlsConnection) {
             EXPECT_TRUE(answer.startsWith("HTTP/1.1 200") && answer.endsWith("through")) << answer.toStdString();
         }
     }
+}
+
+// The program's own requests reach an https proxy without the relay, and trust the same configured authority.
+TEST(ProxyBridgeTls, TheProgramsOwnRequestsVerifyAnHttpsProxyWithTheConfiguredAuthority) {
+    if (!publishing::relay_speaks_tls()) GTEST_SKIP() << "this build refuses an https proxy with a login";
+    const RealProxy proxy("https");
+    HttpServer site;
+    site.routes().Get("/", [](const auto&, auto& response) { response.set_content("through", "text/plain"); });
+    site.start();
+    const net::HttpProxy route{net::HttpProxy::Kind::Https, "127.0.0.1", proxy.endpoint().port,
+                               proxy.endpoint().username, PROXY_PASSWORD};
+    const net::HttpRequest request{.url = fmt("http://{}:{}/", PROXIED_HOST, site.port()), .proxy = route};
+    EXPECT_EQ(net::HttpClient(test_ca_file()).send(request).body, "through");
+    EXPECT_THAT(thrown_message([&] { net::HttpClient().send(request); }), Not(HasText("through")));
 }
 
 }  // namespace
