@@ -122,25 +122,33 @@ TEST_F(ProxyBridge, AnotherUsersConnectionIsClosedUnanswered) {
 #endif
 }
 
-// An https proxy is spoken to over TLS, and only with a certificate that a trusted authority signed for its address.
-TEST(ProxyBridgeTls, TheLoginCrossesOnlyAVerifiedTlsConnection) {
-    if (!publishing::relay_speaks_tls()) GTEST_SKIP() << "this build refuses an https proxy with a login";
-    const RealProxy proxy("https");
+// A real https proxy, and a site behind it that answers "through".
+struct ProxyBridgeTls : testing::Test {
+    void SetUp() override {
+        if (!publishing::relay_speaks_tls()) GTEST_SKIP() << "this build refuses an https proxy with a login";
+        proxy.emplace("https");
+        site.routes().Get("/", [](const auto&, auto& response) { response.set_content("through", "text/plain"); });
+        site.start();
+    }
+    QString site_url() const { return fmt("http://{}:{}/", PROXIED_HOST, site.port()); }
+
+    std::optional<RealProxy> proxy;
     HttpServer site;
-    site.routes().Get("/", [](const auto&, auto& response) { response.set_content("through", "text/plain"); });
-    site.start();
+};
+
+// An https proxy is spoken to over TLS, and only with a certificate that a trusted authority signed for its address.
+TEST_F(ProxyBridgeTls, TheLoginCrossesOnlyAVerifiedTlsConnection) {
     for (const QString& authority : {QString(), test_ca_file()}) {
         const publishing::AuthenticatedProxyBridge bridge({.host = "127.0.0.1",
-                                                           .port = proxy.endpoint().port,
-                                                           .username = proxy.endpoint().username,
+                                                           .port = proxy->endpoint().port,
+                                                           .username = proxy->endpoint().username,
                                                            .password = PROXY_PASSWORD,
                                                            .tls = true,
                                                            .ca_file = authority});
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, bridge.port());
-        client.write(fmt("GET http://{}:{}/ HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", PROXIED_HOST,
-                         site.port(), PROXIED_HOST)
-                         .toUtf8());
+        client.write(
+            fmt("GET {} HTTP/1.1\r\nHost: {}\r\nConnection: close\r\n\r\n", site_url(), PROXIED_HOST).toUtf8());
         eventually([&] { return client.state() == QTcpSocket::UnconnectedState; }, 20s);
         const QByteArray answer = client.readAll();
         if (authority.isEmpty()) {
@@ -152,15 +160,10 @@ TEST(ProxyBridgeTls, TheLoginCrossesOnlyAVerifiedTlsConnection) {
 }
 
 // The program's own requests reach an https proxy without the relay, and trust the same configured authority.
-TEST(ProxyBridgeTls, TheProgramsOwnRequestsVerifyAnHttpsProxyWithTheConfiguredAuthority) {
-    if (!publishing::relay_speaks_tls()) GTEST_SKIP() << "this build refuses an https proxy with a login";
-    const RealProxy proxy("https");
-    HttpServer site;
-    site.routes().Get("/", [](const auto&, auto& response) { response.set_content("through", "text/plain"); });
-    site.start();
-    const net::HttpProxy route{net::HttpProxy::Kind::Https, "127.0.0.1", proxy.endpoint().port,
-                               proxy.endpoint().username, PROXY_PASSWORD};
-    const net::HttpRequest request{.url = fmt("http://{}:{}/", PROXIED_HOST, site.port()), .proxy = route};
+TEST_F(ProxyBridgeTls, TheProgramsOwnRequestsVerifyAnHttpsProxyWithTheConfiguredAuthority) {
+    const net::HttpProxy route{net::HttpProxy::Kind::Https, "127.0.0.1", proxy->endpoint().port,
+                               proxy->endpoint().username, PROXY_PASSWORD};
+    const net::HttpRequest request{.url = site_url(), .proxy = route};
     EXPECT_EQ(net::HttpClient(test_ca_file()).send(request).body, "through");
     EXPECT_THAT(thrown_message([&] { net::HttpClient().send(request); }), Not(HasText("through")));
 }
