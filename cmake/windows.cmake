@@ -8,7 +8,7 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0
 
 # In place of OpenSSL: CNG digests and random numbers, DPAPI. Then processes and their tables, links, the shell and
 # the stacks of crash reports.
-set(SYSTEM_LIBRARIES bcrypt crypt32 advapi32 user32 shell32 ole32 uuid psapi dbghelp userenv ntdll ws2_32)
+set(SYSTEM_LIBRARIES bcrypt crypt32 advapi32 user32 shell32 ole32 uuid psapi dbghelp userenv ntdll ws2_32 iphlpapi)
 
 # Of those, Qt leaves out the platform without a screen unless it is named; the health check and the tests use it.
 set_property(TARGET Qt5::Gui APPEND PROPERTY INTERFACE_LINK_LIBRARIES Qt5::QOffscreenIntegrationPlugin)

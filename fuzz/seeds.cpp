@@ -98,6 +98,39 @@ int main(int argc, char** argv) {
     const QByteArray captions = caption_workbook(work.path());
     seed("workbook", tasks);
     seed("workbook", captions);
+    // The parts' markup, which the target packs itself: the sheet, the shared strings, the styles, the workbook.
+    const QByteArray sheet_part = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<dimension ref="A1:D4"/><sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" state="frozen"/>
+</sheetView></sheetViews><cols><col min="1" max="2" width="20" customWidth="1"/></cols>
+<sheetData><row r="1" spans="1:4"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>
+<c r="C1" t="inlineStr"><is><t xml:space="preserve"> 文案 </t></is></c><c r="D1" t="str"><f>A1&amp;B1</f><v>x</v></c></row>
+<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" s="1"><v>45000.5</v></c><c r="C2" t="b"><v>1</v></c>
+<c r="D2" t="e"><v>#N/A</v></c></row><row r="4"><c r="A4"><v>-1.5E3</v></c><c r="C4" t="d"><v>2025-06-30T18:00:00</v></c>
+</row></sheetData><mergeCells count="1"><mergeCell ref="A4:B4"/></mergeCells>
+<dataValidations count="1"><dataValidation type="list" sqref="A2:A9"><formula1>"是,否"</formula1></dataValidation>
+</dataValidations></worksheet>
+@@
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+<si><t>抖音昵称</t></si><si><t>视频/图片路径(必填)</t></si><si><r><rPr><b/></rPr><t>账号</t></r><r><t>一</t></r>
+<rPh sb="0" eb="1"><t>ignored</t></rPh></si></sst>
+@@
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy/mm/dd hh:mm"/></numFmts>
+<fonts count="1"><font><sz val="11"/></font></fonts>
+<cellXfs count="3"><xf numFmtId="0" fontId="0"/><xf numFmtId="164" fontId="0" applyNumberFormat="1"/>
+<xf numFmtId="14"/></cellXfs></styleSheet>
+@@
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904="1"/>
+<bookViews><workbookView activeTab="1"/></bookViews><sheets><sheet name="a" sheetId="1" r:id="rId9"/>
+<sheet name="任务" sheetId="2" r:id="rId1"/></sheets></workbook>)";
+    seed("workbook", sheet_part);
+    seed("workbook", R"(<worksheet><sheetData><row><c t="s"><v>0</v></c><c><v>3</v></c></row>
+<row r="1048576"><c r="XFD1048576" s="2"><v>1</v></c></row></sheetData></worksheet>
+@@
+<sst><si><t>x</t></si></sst>
+@@
+<styleSheet><cellXfs><xf numFmtId="22"/><xf numFmtId="49"/><xf numFmtId="14"/></cellXfs></styleSheet>)");
 
     const QByteArray csv = "文案,话题,账号\n\"第一条,带逗号\",#一,账号一\n\"跨\n行\",\"\"\"引\"\"\",\n\n末行";
     seed("csv", csv);

@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include "base/text.h"
+#include "platform/connection_owner.h"
 #include "publishing/chrome/profile_processes.h"
 #include "publishing/proxy/proxy_routes.h"
 #include "support/bench.h"
@@ -20,8 +21,9 @@ constexpr size_t PROCESSES = 250;
 double megabytes_per_second(const QString& url, const net::HttpProxy& proxy) {
     const double time = median_milliseconds(3, [&] {
         size_t received = 0;
-        net::HttpClient().download({.url = url, .proxy = proxy},
-                                   [&](const auto&, const char*, size_t size) { received += size; });
+        // The authority of the https proxy's certificate.
+        net::HttpClient(test::test_ca_file())
+            .download({.url = url, .proxy = proxy}, [&](const auto&, const char*, size_t size) { received += size; });
         if (received != GIGABYTE) throw RuntimeError("the download is incomplete");
     });
     return GIGABYTE / 1000.0 / time;
@@ -36,7 +38,9 @@ void measure_speed(const ProxyEndpoint& proxy) {
         });
     });
     site.start();
-    const auto kind = proxy.protocol == "socks5" ? net::HttpProxy::Kind::Socks5 : net::HttpProxy::Kind::Http;
+    const auto kind = proxy.protocol == "socks5"  ? net::HttpProxy::Kind::Socks5
+                      : proxy.protocol == "https" ? net::HttpProxy::Kind::Https
+                                                  : net::HttpProxy::Kind::Http;
     const double alone =
         megabytes_per_second(site.url("/"), {kind, proxy.host, proxy.port, proxy.username, test::PROXY_PASSWORD});
     const double relayed = megabytes_per_second(site.url("/"), publishing::proxy_request_route(proxy));
@@ -65,6 +69,16 @@ void measure_connections(const ProxyEndpoint& proxy) {
     };
     test::eventually([&] { return greeted() == CONNECTIONS; });
     report_at_least("connections at once", static_cast<double>(greeted()), CONNECTIONS, "tunnels");
+
+    // What the relay asks of the system for each connection that it accepts, with all of these open.
+    const int relay_port = publishing::proxy_bridges().port(proxy);
+    bool same_user = true;
+    const double check = median_milliseconds(101, [&] {
+        same_user = same_user && platform::loopback_peer_is_same_user(clients.back().localPort(), relay_port);
+    });
+    if (!same_user) throw RuntimeError("the relay's own user was not recognised");
+    report_at_most(fmt("same-user check per connection, {} connections open", 2 * CONNECTIONS + accepted.size()), check,
+                   1, "ms");
 }
 
 void measure_ownership_check() {
@@ -80,8 +94,10 @@ void measure_ownership_check() {
 }  // namespace
 
 void run_benchmarks() {
-    const test::RealProxy http("http"), socks("socks5");
+    publishing::proxy_bridges().set_ca_file(test::test_ca_file());
+    const test::RealProxy http("http"), https("https"), socks("socks5");
     measure_speed(http.endpoint());
+    measure_speed(https.endpoint());
     measure_speed(socks.endpoint());
     measure_connections(http.endpoint());
     measure_ownership_check();

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/wiring.h"
+#include "publishing/proxy/proxy_routes.h"
 #include "shell/startup/crash_diagnostics.h"
 #include "store/data_root.h"
 
@@ -20,6 +21,7 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
       desk({store, publish_record_store, account_service, log, views, prompts, clock}, paths, options.machine),
       window(paths),
       task_page(add_task_page(*this)) {
+    publishing::proxy_bridges().set_ca_file(endpoints.ca_file);
     wire_publishing(*this);
     wire_dashboard(*this);
     auto& barrier = wire_violation_monitor(*this);

@@ -62,8 +62,10 @@ public:
     }
 
     bool end_object() override {
-        auto [keys, values] = std::move(open_.back());
+        Container closed = std::move(open_.back());
         open_.pop_back();
+        auto& keys = closed.keys;
+        auto& values = closed.values;
         Json object = Json::object();
         auto& entries = object.get_ref<Json::object_t&>();
         entries.reserve(keys.size());

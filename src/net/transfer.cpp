@@ -49,7 +49,11 @@ private:
         set(CURLOPT_PROTOCOLS_STR, "http,https");
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::clamp<Seconds>(request_.connect_limit, 1ms, 24h) / 1ms));
-        if (!ca_file.isEmpty()) set(CURLOPT_CAINFO, qUtf8Printable(ca_file));
+        if (ca_file.isEmpty()) return;
+        set(CURLOPT_CAINFO, qUtf8Printable(ca_file));
+        // An https proxy's certificate is checked on its own, and may come from the same authority.
+        if (request_.proxy && request_.proxy->kind == HttpProxy::Kind::Https)
+            set(CURLOPT_PROXY_CAINFO, qUtf8Printable(ca_file));
     }
 
     void set_proxy() {

@@ -20,6 +20,8 @@ const QStringList PROTECTED_FILE_NAMES = {"运行日志.txt",
                                           "statistics_outbox.db-shm",
                                           "statistics_outbox.db-wal",
                                           "violation_monitor.db"};
+// The addresses of outside services that the operator may have set for this installation.
+const QStringList PROTECTED_EXACT = {"assets/endpoints.json"};
 const QStringList RUN_DATA_ENDINGS = {".db", ".log", ".db-wal", ".db-shm"};
 
 // Windows takes "config.json." and "config.json::$DATA" for "config.json". This also catches ".." and drives.
@@ -28,7 +30,8 @@ bool is_unsafe_part(const QString& part) {
 }
 
 bool is_user_data(const QString& lowered) {
-    return PROTECTED_FILE_NAMES.contains(lowered.section('/', -1)) || ('/' + lowered).endsWith("/assets/brand.png") ||
+    return PROTECTED_FILE_NAMES.contains(lowered.section('/', -1)) || PROTECTED_EXACT.contains(lowered) ||
+           ('/' + lowered).endsWith("/assets/brand.png") ||
            std::ranges::any_of(PROTECTED_PREFIXES, [&](const QString& prefix) { return lowered.startsWith(prefix); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 #include <QDir>
+#include <QSet>
 #include <memory>
 
 #include "updater/manifest.h"
@@ -69,6 +70,17 @@ QString destination_of(const Archive& archive, qint64 index, const QString& targ
     return QDir::cleanPath(QDir(target).absoluteFilePath(archive.name(index).replace('\\', '/')));
 }
 
+// Two entries that land on one file would let the manifest that is checked differ from the one that is applied.
+// Names are compared as the destination's file system may: with either slash, in any letter case.
+void refuse_duplicate_names(const Archive& archive) {
+    QSet<QString> names;
+    for (qint64 index = 0; index < archive.size(); ++index) {
+        const QString name = QDir::cleanPath(archive.name(index).replace('\\', '/')).toCaseFolded();
+        if (names.contains(name)) throw UpdateApplyError("更新包中有重复的文件名：" + archive.name(index));
+        names.insert(name);
+    }
+}
+
 void extract_entry(const Archive& archive, qint64 index, const QString& destination, Milliseconds retry_time) {
     if (archive.name(index).endsWith('/')) return make_folder(destination);
     retry_writing(destination, retry_time, [&] {
@@ -85,6 +97,7 @@ int package_target_version_code(const QString& package) {
     QByteArray manifest;
     try {
         const Archive archive(package);
+        refuse_duplicate_names(archive);
         const qint64 index = archive.find("manifest.json");
         if (index < 0) throw DamagedArchive("更新包中没有 manifest.json");
         archive.read(index, [&](const char* data, qint64 size) {
@@ -100,6 +113,7 @@ int package_target_version_code(const QString& package) {
 void safe_extract(const QString& package, const QString& target, Milliseconds retry_time) {
     const Archive archive(package);
     const QString root = resolved(target);
+    refuse_duplicate_names(archive);
     for (qint64 index = 0; index < archive.size(); ++index) {
         if ((archive.mode(index) & FILE_TYPE_BITS) == LINK_TYPE ||
             !is_inside(destination_of(archive, index, root), root)) {

@@ -27,6 +27,9 @@ TEST(CrashText, LosesSecretsAndQueries) {
         {R"({"access_Token": "abc"})", R"({"access_Token": "<redacted>})"},
         {"Authorization: Bearer abc.def; x", "Authorization: <redacted>; x"},
         {"ck abc check abc", "ck <redacted> check abc"},
+        {"POST /v1?x api_key=sk-123&y", "POST /v1?x api_key=<redacted>"},
+        {R"({"apiKey": "sk-123", "model": "m"})", R"({"apiKey": "<redacted>, "model": "m"})"},
+        {"API-KEY: sk-123", "API-KEY: <redacted>"},
         {"见 https://a.example/p?q=1&r=2 后", "见 https://a.example/p?<redacted> 后"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(shell::redact_crash_text(text), expected);

@@ -55,7 +55,7 @@ struct Import : testing::Test {
     QString import_from(const QString& folder) {
         prompts.answers = QStringList{folder};
         import_old_user_data(
-            {{here.path(), here.path()}, store, views, prompts, system_clock(), [&] { return busy; }, [](bool) {}},
+            {{here.path(), here.path()}, store, views, prompts, system_clock(), log, [&] { return busy; }, [](bool) {}},
             nullptr);
         return prompts.last().text;
     }
@@ -74,6 +74,7 @@ struct Import : testing::Test {
                     Json::array({{{"name", "现有"}, {"group", "华南"}, {"profile_dir", here.path()}, {"port", 8556}}})},
                    {"proxy_profiles", Json::array({{{"proxy_id", "same"}, {"host", "10.0.0.1"}, {"port", 80}}})}}))};
     PublishRecordStore records{here.path("assets/publish_records.db")};
+    shell::RunLog log{here.path("assets/运行日志.txt"), system_clock()};
     shell::ViewRefresh views;
     FakePrompts prompts;
     bool busy = false;
@@ -99,6 +100,54 @@ TEST_F(Import, BringsProfilesProgressRecordsAndNetworksAndLeavesTheSourceAlone) 
                 AllOf(HasText("完整Profile 0 个，"), HasText("请不要删除旧版目录：任务.xlsx、publish_records.db"),
                       Not(HasText("可以删除"))));
     EXPECT_EQ(store.accounts().size(), 4U);
+}
+
+// A waiting row clean-up empties a row at the next start, so one that names a workbook outside this installation's
+// workbook folder, by ".." or by a link, must not come along.
+TEST_F(Import, RowCleanUpsOfWorkbooksOutsideTheWorkbookFolderAreDropped) {
+    const QString tasks = here.path("任务表格目录");
+    const TempDir elsewhere;
+    const QString linked = tasks + "/链接.xlsx";
+    {
+        const TempDir live;
+        const PublishRecordStore schema(live.path("r.db"));
+        // As another program may have written them: unresolved.
+        SQLite::Database connection(live.path("r.db").toStdString(), SQLite::OPEN_READWRITE);
+        QStringList paths = {old.path("任务表格目录/任务.xlsx"), tasks + "/../../别处/重要.xlsx",
+                             elsewhere.path("别的.xlsx")};
+#ifndef Q_OS_WIN  // a link of Windows is a shortcut file, which nothing follows
+        paths << linked;
+#endif
+        for (int row = 0; row < paths.size(); ++row) {
+            SQLite::Statement insert(connection,
+                                     "INSERT INTO task_row_cleanup_queue (task_path, row_index, account_name, "
+                                     "media_path, created_at) VALUES (?, ?, '甲', 'a.mp4', '')");
+            insert.bind(1, paths[row].toStdString());
+            insert.bind(2, row);
+            insert.exec();
+        }
+        for (const QString suffix : {"", "-wal"}) {
+            if (QFile::exists(live.path("r.db" + suffix)))
+                old.write("assets/publish_records.db" + suffix, live.read("r.db" + suffix));
+        }
+    }
+    elsewhere.write("重要.xlsx", "rows");
+    platform::make_directories(tasks);
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(QFile::link(elsewhere.write("链接目标.xlsx", "rows"), linked));
+#endif
+
+    import_from(old.path());
+    const auto pending = records.pending_task_row_cleanups();
+    ASSERT_EQ(pending.size(), 1U);
+    EXPECT_EQ(pending[0].task_path, tasks + "/任务.xlsx");
+    log.flush_pending_logs();
+    EXPECT_THAT(here.read("assets/运行日志.txt"),
+                AllOf(HasText("导入时已丢弃指向“任务表格目录”以外表格的行清理请求：" + tasks + "/../../别处/重要.xlsx"),
+                      HasText("请求：" + elsewhere.path("别的.xlsx"))));
+#ifndef Q_OS_WIN
+    EXPECT_THAT(here.read("assets/运行日志.txt"), HasText("请求：" + linked));
+#endif
 }
 
 TEST_F(Import, AFailureAtAnyStepChangesNothingAndASecondTrySucceeds) {

@@ -1,6 +1,8 @@
 #include "base/text.h"
 #include "publishing/accounts/account_service.h"
 #include "publishing/chrome/publishing_browser.h"
+#include "publishing/proxy/proxy_routes.h"
+#include "publishing/proxy/saved_proxies.h"
 #include "support/checks.h"
 #include "support/http_server.h"
 #include "support/publishing/account_profiles.h"
@@ -38,6 +40,8 @@ struct ProxyTest : testing::TestWithParam<const char*> {
         endpoints.ip_location_base_url = site.url("/where");
         endpoints.chrome_path = profiles.chrome_path();
         endpoints.ca_file = test_ca_file();
+        // As the program and its workers do at their start.
+        proxy_bridges().set_ca_file(endpoints.ca_file);
         service.emplace(AccountContext{store, endpoints, clock, profiles.ports()}, profiles.profile_root());
         account.set_groups("未绑定组");
         account.proxy_id = proxy.endpoint().proxy_id;
@@ -51,6 +55,16 @@ struct ProxyTest : testing::TestWithParam<const char*> {
         return session.page.navigate(endpoints.ip_echo_url, {.limit = 60s, .wait_for_load = true}).ok()
                    ? session.page.body_text()
                    : "";
+    }
+    // A build whose relay speaks no TLS refuses an https proxy with a login, at save and at test, rather than send the
+    // login in clear. True when it did.
+    bool refused_as_https_with_login() {
+        if (proxy.endpoint().protocol != "https" || relay_speaks_tls()) return false;
+        EXPECT_EQ(thrown_message([&] { service->save_proxy(proxy.endpoint(), PROXY_PASSWORD); }),
+                  HTTPS_LOGIN_UNSUPPORTED);
+        EXPECT_EQ(failure_of(proxy.endpoint()), HTTPS_LOGIN_UNSUPPORTED);
+        EXPECT_THAT(store.proxies(), ElementsAre());
+        return true;
     }
     QString failure_of(const ProxyEndpoint& saved) {
         return thrown_message([&] { service->test_proxy(saved); });
@@ -69,6 +83,7 @@ struct ProxyTest : testing::TestWithParam<const char*> {
 };
 
 TEST_P(ProxyTest, ASavedAndTestedProxyCarriesTheBrowser) {
+    if (refused_as_https_with_login()) return;
     const ProxyEndpoint saved = service->save_proxy(proxy.endpoint(), PROXY_PASSWORD);
     EXPECT_THAT(thrown_message([&] { browse(gated_proxy(store, clock)); }), HasText("配置已修改，请重新检测。"));
     EXPECT_THAT(profiles.chrome_starts(), ElementsAre());
@@ -84,6 +99,7 @@ TEST_P(ProxyTest, ASavedAndTestedProxyCarriesTheBrowser) {
 }
 
 TEST_P(ProxyTest, AWrongPasswordFailsAndNothingGoesDirect) {
+    if (refused_as_https_with_login()) return;
     const ProxyEndpoint saved = service->save_proxy(proxy.endpoint(), "wrong");
     EXPECT_THAT(failure_of(saved), HasText("代理服务器连接失败"));
     EXPECT_EQ(store.proxies().at(0).status, "检测失败");
@@ -91,7 +107,8 @@ TEST_P(ProxyTest, AWrongPasswordFailsAndNothingGoesDirect) {
     EXPECT_EQ(direct_requests, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, ProxyTest, testing::Values("http", "socks5"));
+// An https proxy is reached over TLS, so the login never crosses in clear; the relay trusts the configured authority.
+INSTANTIATE_TEST_SUITE_P(Protocols, ProxyTest, testing::Values("http", "https", "socks5"));
 
 struct ProxyOutcome : ProxyTest {};
 

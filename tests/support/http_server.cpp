@@ -57,6 +57,14 @@ QString test_ca_file() {
     return certificates().folder.path("ca.pem");
 }
 
+QString test_server_certificate() {
+    return certificates().folder.path("server.pem");
+}
+
+QString test_server_key() {
+    return certificates().folder.path("server.key");
+}
+
 QString test_public_key_digest() {
     const QByteArray key = certificates().openssl("pkey -in server.key -pubout -outform der");
     return QByteArray::fromHex(platform::sha256_hex(key).toLatin1()).toBase64();

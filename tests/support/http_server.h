@@ -12,6 +12,9 @@ namespace vantelo::test {
 
 // The PEM file of the authority behind every HTTPS server of this process; it is made on first use.
 QString test_ca_file();
+// The servers' certificate, signed by that authority for 127.0.0.1, localhost and *.vantelo.test, and its key.
+QString test_server_certificate();
+QString test_server_key();
 // Base64 SHA-256 of the servers' public key, for Chromium's --ignore-certificate-errors-spki-list.
 QString test_public_key_digest();
 

@@ -144,6 +144,9 @@ TEST_F(Updating, ABadPackageChangesNothing) {
         {[](auto& p) { p.replace("a/b", "x")["payload"] = "gone"; }, "生成更新文件失败：a\\b；系统错误："},
         {[](auto& p) { p.patch("lib/old.so", "another base", "x", "BSDIFF40"); }, "基础文件校验失败：lib\\old.so"},
         {[](auto& p) { p.manifest["launchPath"] = "Missing"; }, "更新完成后未找到主程序。"},
+        {[](auto& p) { p.replace("assets/Endpoints.json", "{}"); }, "更新清单试图覆盖用户数据"},
+        {[](auto& p) { p.add_raw("Manifest.json", "{}"); }, "更新包中有重复的文件名：manifest.json"},
+        {[](auto& p) { p.add_raw("files\\a/./b", "x"), p.replace("a/b", "x"); }, "更新包中有重复的文件名："},
     };
     if (!ON_WINDOWS) {
         QFile::link(installation.path("账号文件夹"), installation.path("alias"));
@@ -157,6 +160,24 @@ TEST_F(Updating, ABadPackageChangesNothing) {
         EXPECT_THAT(failure(options()), HasText(text));
         EXPECT_EQ(contents(), before) << text;
     }
+}
+
+// The first manifest.json of the archive is harmless, the second deletes the configuration. Whichever a reader takes,
+// the package is refused before anything is written.
+TEST_F(Updating, APackageWithTwoEntriesOfOneNameIsRefused) {
+    new_package()->add_raw("manifest.jsoX", R"({"format": "tamor-delta-v1", "baseVersionCode": -1,
+        "targetVersionCode": 2, "files": [], "delete": ["assets/config.json"]})");
+    const UpdateOptions given = options();
+    QByteArray bytes = read_file(given.package);
+    ASSERT_EQ(bytes.count("manifest.jsoX"), 2);  // the entry's own header and the central directory
+    QFile file(given.package);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.replace("manifest.jsoX", "manifest.json"));
+    file.close();
+    const QStringList before = contents();
+
+    EXPECT_THAT(failure(given), HasText("更新包中有重复的文件名：manifest.json"));
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(Updating, ABadBuildIsRolledBackWithItsChangesToTheConfiguration) {

@@ -13,8 +13,8 @@ void wire_import(Application& app, pages::AccountsPage& accounts, violation::Mai
                !BackgroundJob::wait_for_all(0.5s);
     };
     const auto set_schedule_held = [&barrier](bool held) { held ? barrier.stop_timers() : barrier.start_timers(); };
-    const pages::ImportSurroundings around{app.paths, app.store, app.views,        app.prompts,
-                                           app.clock, busy,      set_schedule_held};
+    const pages::ImportSurroundings around{app.paths, app.store, app.views, app.prompts,
+                                           app.clock, app.log,   busy,      set_schedule_held};
     QObject::connect(&accounts, &pages::AccountsPage::import_requested, &app.window,
                      [&app, around] { pages::import_old_user_data(around, &app.window); });
 }

@@ -172,7 +172,7 @@ private:
     }
 
     // Records name their workbook by its full path.
-    void adapt_publish_records(const QString& copy) const {
+    void adapt_publish_records(const QString& copy) {
         const PublishRecordStore upgraded(copy, clock_);
         Database(copy, [&](SqlSession& sql) {
             for (const QString table : {"publish_records", "task_pool_rows", "task_row_cleanup_queue"}) {
@@ -183,9 +183,19 @@ private:
                                 join_path(data_tasks_dir(target_), media_file_name(path)), path);
                 }
             }
-            // A waiting clean-up must never empty a row of the older installation's own workbook.
-            const QString tasks = data_tasks_dir(target_) + '/';
-            sql.execute("DELETE FROM task_row_cleanup_queue WHERE substr(task_path, 1, length(?)) <> ?", tasks, tasks);
+            // A waiting clean-up must never empty a row of a workbook elsewhere: of the older installation, or of
+            // wherever a path with ".." or a link leads. Each path is resolved before it is judged.
+            const QString tasks = data_tasks_dir(target_);
+            const auto requests = sql.select(
+                [](const SqlRow& row) {
+                    return std::pair{row.integer("id"), row.text("task_path")};
+                },
+                "SELECT id, task_path FROM task_row_cleanup_queue");
+            for (const auto& [id, path] : requests) {
+                if (platform::is_within(path, tasks)) continue;
+                sql.execute("DELETE FROM task_row_cleanup_queue WHERE id = ?", id);
+                report_.dropped_cleanups.append(path);
+            }
         });
     }
 

@@ -20,6 +20,8 @@ struct ImportReport {
     // Databases and workbooks that could not come along, because this installation has others of their names.
     QStringList left_behind;
     QStringList changed_networks;
+    // Workbooks outside the workbook folder that waiting row clean-ups named; those requests were dropped.
+    QStringList dropped_cleanups;
     // Nothing of the source is needed any more.
     bool source_independent = false;
 };

@@ -26,10 +26,14 @@ QString video_extension(const QString& url) {
 
 }  // namespace
 
+QString cloud_cache_dir(const QString& install_dir) {
+    return join_path(platform::resolve_path(install_dir), "云端素材缓存");
+}
+
 QString cloud_cache_path(const QString& install_dir, const QString& task_id, int detail_index, const QString& url) {
     const QString name =
         cloud_video_number(detail_index) + '-' + platform::sha256_hex(url.toUtf8()).left(16) + video_extension(url);
-    return join_path(platform::resolve_path(install_dir), "云端素材缓存", task_folder_name(task_id)) + '/' + name;
+    return join_path(cloud_cache_dir(install_dir), task_folder_name(task_id)) + '/' + name;
 }
 
 QString cloud_video_number(int detail_index) {

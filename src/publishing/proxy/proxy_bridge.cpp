@@ -13,8 +13,15 @@
 #include <boost/asio/write.hpp>
 #include <thread>
 
+#ifdef VANTELO_RELAY_TLS
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <boost/asio/ssl.hpp>
+#endif
+
 #include "base/error.h"
 #include "base/text.h"
+#include "platform/connection_owner.h"
 #include "publishing/proxy/relay_request.h"
 
 namespace vantelo::publishing {
@@ -34,7 +41,42 @@ constexpr auto UPSTREAM_STEP_LIMIT = 15s;
 const QByteArray ESTABLISHED = "HTTP/1.1 200 Connection Established\r\n\r\n";
 const QByteArray BAD_GATEWAY = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
 
-awaitable<void> send(tcp::socket& socket, QByteArray bytes) {
+#ifdef VANTELO_RELAY_TLS
+using TlsContext = asio::ssl::context;
+using TlsStream = asio::ssl::stream<tcp::socket&>;
+
+// The system's authorities, the configured one, and nothing older than TLS 1.2.
+std::unique_ptr<TlsContext> make_tls_context(const UpstreamProxy& proxy) {
+    if (!proxy.tls) return nullptr;
+    auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+    context->set_verify_mode(asio::ssl::verify_peer);
+    context->set_default_verify_paths();
+    if (!proxy.ca_file.isEmpty()) context->load_verify_file(proxy.ca_file.toStdString());
+    return context;
+}
+
+// The certificate must be valid for the proxy's name or address, which the handshake also names to the server.
+void expect_name(TlsStream& stream, const QString& host) {
+    SSL* connection = stream.native_handle();
+    X509_VERIFY_PARAM* check = SSL_get0_param(connection);
+    const std::string name = trim(host, "[]").toStdString();
+    ErrorCode not_an_address;
+    asio::ip::make_address(name, not_an_address);
+    if (!not_an_address) {
+        X509_VERIFY_PARAM_set1_ip_asc(check, name.c_str());
+        return;
+    }
+    SSL_set_tlsext_host_name(connection, name.c_str());
+    X509_VERIFY_PARAM_set_hostflags(check, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM_set1_host(check, name.c_str(), 0);
+}
+#else
+struct TlsContext {};
+#endif
+
+template <typename Stream>
+awaitable<void> send(Stream& socket, QByteArray bytes) {
     co_await asio::async_write(socket, asio::buffer(bytes.constData(), bytes.size()), use_awaitable);
 }
 
@@ -45,7 +87,8 @@ awaitable<QByteArray> receive(tcp::socket& socket, int count) {
 }
 
 // The head with whatever came behind it, or all that came before the peer closed.
-awaitable<QByteArray> receive_head(tcp::socket& socket) {
+template <typename Stream>
+awaitable<QByteArray> receive_head(Stream& socket) {
     QByteArray received;
     std::vector<char> chunk(HEAD_CHUNK);
     ErrorCode error;
@@ -116,7 +159,8 @@ awaitable<void> connect(tcp::socket& socket, const RelayRequest& request) {
 // One client and its connection to the upstream proxy. Only the first request is looked at.
 class RelayConnection : public std::enable_shared_from_this<RelayConnection> {
 public:
-    RelayConnection(tcp::socket client, UpstreamProxy proxy) : proxy_(std::move(proxy)), client_(std::move(client)) {}
+    RelayConnection(tcp::socket client, UpstreamProxy proxy, TlsContext* tls_context)
+        : proxy_(std::move(proxy)), client_(std::move(client)), tls_context_(tls_context) {}
 
     static awaitable<void> serve(std::shared_ptr<RelayConnection> self) {
         bool refused = false;
@@ -135,6 +179,13 @@ public:
         }
         // From here on a failure only closes: an answer of ours would land in the middle of the tunnel's data.
         co_await send(self->client_, self->first_answer_);
+#ifdef VANTELO_RELAY_TLS
+        if (self->tls_) {
+            asio::co_spawn(self->client_.get_executor(), pump(self, self->client_, *self->tls_), asio::detached);
+            co_await pump(self, *self->tls_, self->client_);
+            co_return;
+        }
+#endif
         asio::co_spawn(self->client_.get_executor(), pump(self, self->client_, self->upstream_), asio::detached);
         co_await pump(self, self->upstream_, self->client_);
     }
@@ -147,10 +198,31 @@ private:
         if (proxy_.socks5) {
             co_await socks::log_in(upstream_, proxy_);
             co_await socks::connect(upstream_, request);
-        } else if (request.is_connect()) {
-            co_await open_http_tunnel(request);
+            co_await send(upstream_, first_bytes_for_upstream(request));
+        } else if (proxy_.tls) {
+            co_await speak_http_over_tls(request);
+        } else {
+            co_await speak_http(upstream_, request);
         }
-        co_await send(upstream_, first_bytes_for_upstream(request));
+    }
+
+    template <typename Stream>
+    awaitable<void> speak_http(Stream& upstream, const RelayRequest& request) {
+        if (request.is_connect()) co_await open_http_tunnel(upstream, request);
+        co_await send(upstream, first_bytes_for_upstream(request));
+    }
+
+    awaitable<void> speak_http_over_tls(const RelayRequest& request) {
+#ifdef VANTELO_RELAY_TLS
+        tls_.emplace(upstream_, *tls_context_);
+        expect_name(*tls_, proxy_.host);
+        co_await tls_->async_handshake(asio::ssl::stream_base::client, use_awaitable);
+        restart_watchdog();
+        co_await speak_http(*tls_, request);
+#else
+        (void)request;
+        throw RuntimeError("本程序不能以加密连接登录 HTTPS 代理。");
+#endif
     }
 
     awaitable<void> connect_to_proxy() {
@@ -164,9 +236,10 @@ private:
         client_.set_option(tcp::no_delay(true));
     }
 
-    awaitable<void> open_http_tunnel(const RelayRequest& request) {
-        co_await send(upstream_, request.connect_head(authorization()));
-        const QByteArray reply = co_await receive_head(upstream_);
+    template <typename Stream>
+    awaitable<void> open_http_tunnel(Stream& upstream, const RelayRequest& request) {
+        co_await send(upstream, request.connect_head(authorization()));
+        const QByteArray reply = co_await receive_head(upstream);
         const QByteArray status_line = reply.left(reply.indexOf("\r\n"));
         const int end = reply.indexOf(END_OF_HEAD);
         if (end < 0 || !status_line.contains(" 200 "))
@@ -191,7 +264,8 @@ private:
         });
     }
 
-    static awaitable<void> pump(std::shared_ptr<RelayConnection> self, tcp::socket& from, tcp::socket& to) {
+    template <typename From, typename To>
+    static awaitable<void> pump(std::shared_ptr<RelayConnection> self, From& from, To& to) {
         std::vector<char> chunk(RELAY_CHUNK);
         ErrorCode error;
         auto noting_errors = asio::redirect_error(use_awaitable, error);
@@ -208,6 +282,11 @@ private:
     tcp::socket upstream_{client_.get_executor()};
     asio::steady_timer watchdog_{client_.get_executor()};
     QByteArray first_answer_;
+    // The relay's, for an https proxy.
+    TlsContext* tls_context_;
+#ifdef VANTELO_RELAY_TLS
+    std::optional<TlsStream> tls_;
+#endif
 };
 
 }  // namespace
@@ -215,6 +294,9 @@ private:
 class AuthenticatedProxyBridge::Server {
 public:
     explicit Server(UpstreamProxy upstream) : upstream_(std::move(upstream)) {
+#ifdef VANTELO_RELAY_TLS
+        tls_context_ = make_tls_context(upstream_);
+#endif
         asio::co_spawn(loop_, accept_clients(), asio::detached);
         thread_ = std::thread([this] { loop_.run(); });
     }
@@ -224,7 +306,9 @@ public:
         thread_.join();
     }
 
-    int port() const { return port_; }
+    int port() const {
+        return port_;
+    }
 
 private:
     awaitable<void> accept_clients() {
@@ -237,17 +321,36 @@ private:
                 co_await pause.async_wait(use_awaitable);
                 continue;
             }
-            auto connection = std::make_shared<RelayConnection>(std::move(client), upstream_);
+            // Another user of the machine must not spend this proxy and its login.
+            const tcp::endpoint peer = client.remote_endpoint(error);
+            if (error || !platform::loopback_peer_is_same_user(peer.port(), port_)) {
+                client.close(error);
+                continue;
+            }
+            auto connection = std::make_shared<RelayConnection>(std::move(client), upstream_, tls_context());
             asio::co_spawn(loop_, RelayConnection::serve(std::move(connection)), asio::detached);
         }
     }
 
+    TlsContext* tls_context() const {
+        return tls_context_.get();
+    }
+
     const UpstreamProxy upstream_;
+    std::unique_ptr<TlsContext> tls_context_;
     asio::io_context loop_{1};
     tcp::acceptor listener_{loop_, tcp::endpoint(asio::ip::address_v4::loopback(), 0)};
     const int port_ = listener_.local_endpoint().port();
     std::thread thread_;
 };
+
+bool relay_speaks_tls() {
+#ifdef VANTELO_RELAY_TLS
+    return true;
+#else
+    return false;
+#endif
+}
 
 AuthenticatedProxyBridge::AuthenticatedProxyBridge(UpstreamProxy upstream) {
     try {

@@ -33,11 +33,21 @@ bool is_socks5(const ProxyEndpoint& proxy) {
 
 }  // namespace
 
+void ProxyBridgeRegistry::set_ca_file(const QString& ca_file) {
+    const std::lock_guard lock(mutex_);
+    ca_file_ = ca_file;
+}
+
 int ProxyBridgeRegistry::port(const ProxyEndpoint& proxy) {
-    const UpstreamProxy upstream{is_socks5(proxy), trim(proxy.host), proxy.port, proxy.username,
-                                 unprotect_local_secret(proxy.password_secret)};
+    UpstreamProxy upstream{.socks5 = is_socks5(proxy),
+                           .host = trim(proxy.host),
+                           .port = proxy.port,
+                           .username = proxy.username,
+                           .password = unprotect_local_secret(proxy.password_secret),
+                           .tls = server_url(proxy).scheme() == "https"};
     const Json credentials = Json::array({proxy.protocol, proxy.host, proxy.port, proxy.username, upstream.password});
     const std::lock_guard lock(mutex_);
+    upstream.ca_file = ca_file_;
     return bridges_.try_emplace(platform::sha256_hex(dump_json(credentials)), upstream).first->second.port();
 }
 

@@ -14,6 +14,9 @@ namespace vantelo::publishing {
 // One relay per address and login. None is closed before the registry, because a browser may still use it.
 class ProxyBridgeRegistry {
 public:
+    // The certificate authority of `Endpoints::ca_file`, trusted beside the system's for https proxies. For the
+    // relays that start afterwards.
+    void set_ca_file(const QString& ca_file);
     // Starts the relay on first use. Throws Error.
     int port(const ProxyEndpoint& proxy);
     // "http://127.0.0.1:{port}"
@@ -21,6 +24,7 @@ public:
 
 private:
     std::mutex mutex_;
+    QString ca_file_;
     std::map<QString, AuthenticatedProxyBridge> bridges_;
 };
 

@@ -58,6 +58,7 @@ ProxyTester::ProxyTester(JsonStore& store, Endpoints endpoints, const Clock& clo
 
 ProxyTestResult ProxyTester::test_proxy(const ProxyEndpoint& proxy, const StopToken& stop) {
     if (!proxy.enabled) throw RuntimeError("该代理已停用，请先启用后再检测。");
+    require_relayable(proxy);
     const auto service = store_.proxy_service_config();
     if (service.enabled && is_managed_proxy(proxy, service.managed_username))
         synchronise_whitelist(proxy, service.url, stop);

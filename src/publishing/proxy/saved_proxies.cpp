@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "publishing/proxy/proxy_bridge.h"
 #include "publishing/proxy/proxy_text.h"
 #include "store/protected_secret.h"
 
@@ -33,6 +34,11 @@ auto what_a_check_depends_on(const ProxyEndpoint& proxy) {
 
 }  // namespace
 
+void require_relayable(const ProxyEndpoint& proxy) {
+    if (!relay_speaks_tls() && proxy.needs_login() && trim(proxy.protocol).toLower() == "https")
+        throw ValueError(HTTPS_LOGIN_UNSUPPORTED);
+}
+
 ProxyEndpoint save_proxy(JsonStore& store, ProxyEndpoint proxy, const std::optional<QString>& password) {
     proxy.name = trim(proxy.name);
     proxy.host = trim(proxy.host);
@@ -42,6 +48,7 @@ ProxyEndpoint save_proxy(JsonStore& store, ProxyEndpoint proxy, const std::optio
     if (proxy.host.isEmpty() || !is_valid_port(proxy.port)) throw ValueError("请填写有效的代理IP/域名和端口。");
     require_supported_proxy_protocol(proxy.protocol);
     apply_login(proxy, password);
+    require_relayable(proxy);
     require_unique_name(store, proxy);
     proxy.status = PROXY_STATUS_UNTESTED;
     proxy.status_detail = "配置已修改，请重新检测。";

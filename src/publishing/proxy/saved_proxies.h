@@ -8,6 +8,13 @@
 
 namespace vantelo::publishing {
 
+// Where the relay cannot speak TLS: an https proxy with a login would receive it in clear, so it is refused.
+inline const QString HTTPS_LOGIN_UNSUPPORTED =
+    "本程序的 Windows 版不能以加密连接登录 HTTPS 代理，用户名和密码会以明文发出，因此不能使用带用户名和密码的 HTTPS "
+    "代理。请改用 HTTP 或 SOCKS5 协议，或改用 IP 白名单认证。";
+// Throws ValueError with HTTPS_LOGIN_UNSUPPORTED for such a proxy.
+void require_relayable(const ProxyEndpoint& proxy);
+
 // Checks and stores the proxy as untested, and returns it. Without `password` the stored one stays. Throws ValueError.
 ProxyEndpoint save_proxy(JsonStore& store, ProxyEndpoint proxy, const std::optional<QString>& password = {});
 

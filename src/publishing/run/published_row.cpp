@@ -1,6 +1,8 @@
 #include "publishing/run/published_row.h"
 
+#include "base/text.h"
 #include "platform/files.h"
+#include "publishing/cloud/cloud_cache.h"
 #include "publishing/run/media_digests.h"
 #include "store/workbook/row_clearing.h"
 
@@ -40,6 +42,14 @@ void clean_up_task_row(const RunContext& run, const CurrentRow& row) {
 void delete_published_video(const RunContext& run, const CurrentRow& row) {
     const bool wanted = row.cloud_media || run.job.task_settings.delete_after_publish;
     if (!wanted || !is_video_file(row.media())) return;
+    // A workbook may come from anyone, so its cell alone never chooses what is deleted: a local video only inside the
+    // task's own material folder, a cloud video only inside the cache. Both are resolved, links and ".." included.
+    const QString folder =
+        row.cloud_media ? cloud_cache_dir(run.job.app_dir) : trim(run.job.task_settings.source_folder);
+    if (folder.isEmpty() || !platform::is_within(row.media(), folder)) {
+        run.log("视频已发布，但该文件不在任务素材文件夹或云端素材缓存内，已保留：{}", row.media());
+        return;
+    }
     try {
         platform::remove_file(row.media());
         run.log(row.cloud_media ? "发布成功后已清理云端素材缓存：{}" : "发布成功后已删除源视频：{}", row.media_name());

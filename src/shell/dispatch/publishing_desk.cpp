@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "shell/dispatch/recorded_progress.h"
+#include "store/data_root.h"
 
 namespace vantelo::shell {
 
@@ -13,7 +14,7 @@ PublishingDesk::PublishingDesk(const DeskServices& services, const AppPaths& pat
       guard(services.store, jobs, services.clock, machine.readings),
       maintenance(context, pool),
       sms(context),
-      cleanups(services.records, services.log, services.clock),
+      cleanups(services.records, services.log, services.clock, data_tasks_dir(paths.user_data_root)),
       launcher(context, pool, services.accounts, paths.app_dir),
       dispatcher(context, pool, guard, launcher, sms, maintenance),
       starter(context, services.records, dispatcher, guard, maintenance, options),

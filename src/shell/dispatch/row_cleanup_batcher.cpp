@@ -108,8 +108,20 @@ void RowCleanupBatcher::finish() {
 
 RowCleanupBatcher::Requests RowCleanupBatcher::collect_stored_requests() {
     try {
-        Requests stored = records_.pending_task_row_cleanups();
-        for (const TaskRowCleanup& request : stored) collect(request);
+        Requests stored;
+        std::vector<qint64> foreign;
+        for (TaskRowCleanup& request : records_.pending_task_row_cleanups()) {
+            // The database may come from an import or from another hand: a request is kept only when its path,
+            // resolved, lies in the workbook folder.
+            if (!platform::is_within(request.task_path, task_dir_)) {
+                log_.append_log(fmt("已丢弃指向“任务表格目录”以外表格的行清理请求：{}", request.task_path));
+                foreign.push_back(request.id);
+                continue;
+            }
+            collect(request);
+            stored.push_back(std::move(request));
+        }
+        if (!foreign.empty()) records_.complete_task_row_cleanups(foreign);
         return stored;
     } catch (const Error& error) {
         log_.append_log(fmt("读取待续处理的任务表格清理队列失败：{}", error.message()));

@@ -20,8 +20,9 @@ inline constexpr Seconds TASK_ROW_CLEANUP_MAX_WAIT_SECONDS = 180s;
 // whatever is lost from memory is taken up again at the next start.
 class RowCleanupBatcher : public QObject {
 public:
-    RowCleanupBatcher(PublishRecordStore& records, RunLog& log, const Clock& clock)
-        : records_(records), log_(log), clock_(clock) {}
+    // Stored requests are taken up only for workbooks in `task_dir`.
+    RowCleanupBatcher(PublishRecordStore& records, RunLog& log, const Clock& clock, QString task_dir)
+        : records_(records), log_(log), clock_(clock), task_dir_(std::move(task_dir)) {}
     // Waits for the batch that is being written.
     ~RowCleanupBatcher() override;
 
@@ -61,6 +62,7 @@ private:
     PublishRecordStore& records_;
     RunLog& log_;
     const Clock& clock_;
+    const QString task_dir_;
     // By resolved workbook path.
     std::map<QString, Bucket> buckets_;
     // Workbooks for which a flush was forced while their batch was on its way.

@@ -139,8 +139,8 @@ QString message_of_trace(const QString& trace) {
 QString redact_crash_text(QString text) {
     static const QRegularExpression credentials =
         regex(R"((?i)(authorization[\s"'=:\\]++)[a-z][a-z0-9_-]* +[^\s,;\]}]+)");
-    static const QRegularExpression secret =
-        regex(R"((?i)((?:password|passwd|token|cookie|authorization|secret|\bck\b)[\s"'=:\\]++)[^\s,;\]}]+)");
+    static const QRegularExpression secret = regex(
+        R"((?i)((?:password|passwd|token|cookie|authorization|secret|api[_-]?key|\bck\b)[\s"'=:\\]++)[^\s,;\]}]+)");
     static const QRegularExpression query = regex(R"((?i)(https?://[^\s?]*\?)\S*)");
     for (const QRegularExpression* pattern : {&credentials, &secret, &query}) text.replace(*pattern, "\\1<redacted>");
     return text;

@@ -171,6 +171,36 @@ TEST_F(AccountRun, CloudRowsAreDownloadedAndTheirCacheIsDeleted) {
     EXPECT_THAT(result.error->report.reason, HasText("云端素材快照与任务表当前行不匹配"));
 }
 
+// A shared or imported workbook names what it likes; only the task's own videos, or the cache's, may go.
+TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCache) {
+    const TempDir elsewhere;
+    job.task_settings.delete_after_publish = true;
+    job.task_settings.source_folder = folder.path("素材");
+    const QString own = folder.write("素材/自己的.mp4", "1");
+    const QStringList kept = {elsewhere.write("别人的.mp4", "2"), folder.write("素材/../别处.mp4", "3"),
+                              folder.write("素材/图.png", "4")};
+    add_row(own);
+    for (const QString& path : kept) add_row(path);
+    run();
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功", "3:成功", "4:成功")) << log();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    for (const QString& path : kept) EXPECT_TRUE(QFileInfo::exists(path)) << path;
+    EXPECT_EQ(log().count("已删除源视频"), 1);
+    EXPECT_THAT(
+        log(), AllOf(HasText("不在任务素材文件夹或云端素材缓存内，已保留：" + kept[0]), HasText("已保留：" + kept[1])));
+
+    // A cloud row whose stored cache path leads out of the cache.
+    job.task_rows.clear();
+    job.total = 0;
+    job.task_settings.source_type = SourceType::Cloud;
+    const QString outside = elsewhere.write("缓存外.mp4", "5");
+    job.task_settings.cloud_items = {{.task_id = "7", .cache_path = outside, .row_index = 0}};
+    add_row(outside);
+    run();
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_THAT(log(), HasText("已保留：" + outside));
+}
+
 TEST_F(AccountRun, ARecordThatAFullDiskKeptBackIsWrittenLater) {
     add_rows(3);
     SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);

@@ -1,6 +1,8 @@
 #include "platform/files.h"
+#include "store/data_root.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
+#include "support/shell/task_files.h"
 
 namespace vantelo::test {
 namespace {
@@ -73,6 +75,33 @@ TEST_F(RowCleanup, WhatComesBeforeTheRecoveredRowsGoIsDoneFirstOncePerWorkbook) 
     EXPECT_EQ(seen, QStringList{task});
     EXPECT_EQ(rows_left(), 10);
     EXPECT_TRUE(records.pending_task_row_cleanups().empty());
+}
+
+// The database may have come with an import: a request for a workbook outside the workbook folder empties nothing.
+TEST_F(RowCleanup, AStoredRequestForAWorkbookOutsideTheWorkbookFolderIsDropped) {
+    const TempDir elsewhere;
+    const QString foreign = elsewhere.path("重要.xlsx");
+    write_task(store, foreign, video_rows(elsewhere.path(), {"甲", "甲"}));
+    const QString climbing = parent_path(task) + "/../../" + file_name(elsewhere.path()) + "/重要.xlsx";
+    ASSERT_TRUE(QFileInfo::exists(climbing));
+    // As an imported database may hold them: unresolved.
+    SQLite::Database connection(data_records_path(folder.path()).toStdString(), SQLite::OPEN_READWRITE);
+    for (const QString& path : {climbing, foreign}) {
+        SQLite::Statement insert(connection,
+                                 "INSERT INTO task_row_cleanup_queue (task_path, row_index, account_name, "
+                                 "media_path, created_at) VALUES (?, 0, '甲', ?, '')");
+        insert.bind(1, path.toStdString());
+        insert.bind(2, TaskService::read_task(foreign)[0].media().toStdString());
+        insert.exec();
+    }
+    stored_request(4);
+
+    desk.cleanups.recover_pending_task_row_cleanups();
+    EXPECT_EQ(rows_left(), 11);
+    EXPECT_EQ(TaskService::read_task(foreign).size(), 2U);
+    EXPECT_TRUE(records.pending_task_row_cleanups().empty());
+    EXPECT_THAT(log_text(), AllOf(HasText("已丢弃指向“任务表格目录”以外表格的行清理请求：" + foreign),
+                                  HasText("检测到 1 条已确认发布")));
 }
 
 TEST_F(RowCleanup, RequestsOfADeletedWorkbookAreWithdrawn) {

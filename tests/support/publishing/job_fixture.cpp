@@ -12,6 +12,8 @@ JobFixture::JobFixture() : records(data_records_path(folder.path())) {
     // A run gets its rows from the job, and only asks whether the workbook is still there.
     job.task_path = folder.write("任务表格目录/春季.xlsx", "");
     job.task_settings.interval = "0";
+    // Where add_row puts its videos, as the wizard stores the material folder of a task.
+    job.task_settings.source_folder = folder.path();
 }
 
 TaskRow& JobFixture::add_row(const QString& media) {

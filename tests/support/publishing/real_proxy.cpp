@@ -30,6 +30,7 @@ RealProxy::RealProxy(const QString& protocol) {
     endpoint_.auth_mode = PROXY_AUTH_PASSWORD;
     endpoint_.username = "operator";
     endpoint_.password_secret = protect_local_secret(PROXY_PASSWORD);
+    inner_port_ = protocol == "https" ? unused_port() : endpoint_.port;
 
     if (!start()) throw RuntimeError(command().program + " did not start");
 }
@@ -41,12 +42,25 @@ bool RealProxy::start(Seconds limit) {
     options.environment = {{"LD_PRELOAD", "libnss_wrapper.so"},
                            {"NSS_WRAPPER_HOSTS", folder_.write("hosts", fmt("127.0.0.1 {}\n", PROXIED_HOST).toUtf8())}};
     process_ = platform::Process::start(options);
-    return eventually([&] { return !process_.running() || accepts_connections(endpoint_.port); }, limit) &&
-           process_.running();
+    if (!eventually([&] { return !process_.running() || accepts_connections(inner_port_); }, limit) ||
+        !process_.running())
+        return false;
+    if (endpoint_.protocol != "https") return true;
+    terminator_ = platform::Process::start(terminator_command());
+    return eventually([&] { return !terminator_->running() || accepts_connections(endpoint_.port); }, limit) &&
+           terminator_->running();
+}
+
+platform::ProcessOptions RealProxy::terminator_command() const {
+    const QString settings =
+        fmt("foreground = yes\npid =\ndebug = 0\n[proxy]\naccept = 127.0.0.1:{}\n"
+            "connect = 127.0.0.1:{}\ncert = {}\nkey = {}\n",
+            endpoint_.port, inner_port_, test_server_certificate(), test_server_key());
+    return {.program = "stunnel4", .arguments = {folder_.write("stunnel.conf", settings.toUtf8())}};
 }
 
 platform::ProcessOptions RealProxy::command() const {
-    const QString port = QString::number(endpoint_.port);
+    const QString port = QString::number(inner_port_);
     if (endpoint_.protocol == "socks5") {
         return {.program = "microsocks",
                 .arguments = {"-i", "127.0.0.1", "-p", port, "-b", PROXY_EXIT_IP, "-u", endpoint_.username, "-P",
@@ -57,6 +71,10 @@ platform::ProcessOptions RealProxy::command() const {
 }
 
 void RealProxy::stop() {
+    if (terminator_) {
+        terminator_->kill();
+        terminator_->wait(30s);
+    }
     process_.kill();
     process_.wait(30s);
 }

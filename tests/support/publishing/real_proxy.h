@@ -1,5 +1,8 @@
-// A real tinyproxy or microsocks that demands a login.
+// A real tinyproxy or microsocks that demands a login; for https, tinyproxy behind stunnel, with the certificate of
+// test_ca_file().
 #pragma once
+
+#include <optional>
 
 #include "platform/process.h"
 #include "store/proxy_endpoint.h"
@@ -15,7 +18,7 @@ inline const QString PROXY_PASSWORD = "s3cret-pw";
 
 class RealProxy {
 public:
-    // "http" or "socks5".
+    // "http", "https" or "socks5".
     explicit RealProxy(const QString& protocol);
     RealProxy(const RealProxy&) = delete;
     ~RealProxy() { stop(); }
@@ -29,10 +32,14 @@ public:
 
 private:
     platform::ProcessOptions command() const;
+    platform::ProcessOptions terminator_command() const;
 
     TempDir folder_;
     ProxyEndpoint endpoint_;
+    // Where tinyproxy listens behind the terminator of an https proxy.
+    int inner_port_ = 0;
     platform::Process process_;
+    std::optional<platform::Process> terminator_;
     bool started_ = false;
 };
 

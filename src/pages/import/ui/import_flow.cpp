@@ -110,6 +110,8 @@ ImportReport run_import(const ImportSurroundings& around, const QString& source_
         source_root, around.paths.user_data_root, around.clock);
     around.store.load();
     hold.release();
+    for (const QString& workbook : report.dropped_cleanups)
+        around.log.append_log(fmt("导入时已丢弃指向“任务表格目录”以外表格的行清理请求：{}", workbook));
     around.views.refresh_accounts();
     around.views.refresh_poi_library();
     around.views.refresh_runtime_views();

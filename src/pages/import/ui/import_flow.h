@@ -5,6 +5,7 @@
 
 #include "shell/app_paths.h"
 #include "shell/prompts.h"
+#include "shell/run_log.h"
 #include "shell/view_refresh.h"
 #include "store/config/json_store.h"
 
@@ -16,6 +17,7 @@ struct ImportSurroundings {
     shell::ViewRefresh& views;
     shell::Prompts& prompts;
     const Clock& clock;
+    shell::RunLog& log;
     // Whether a job, a scan or an account operation is under way, which would write beside the import.
     std::function<bool()> busy;
     // Keeps scheduled work from starting meanwhile.

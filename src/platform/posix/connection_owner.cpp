@@ -1,0 +1,119 @@
+#include "platform/connection_owner.h"
+
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+namespace vantelo::platform {
+namespace {
+
+// The kernel writes each 32-bit word of an address as the hexadecimal number that its bytes make in memory order.
+QByteArray kernel_hex(const unsigned char* bytes, int size) {
+    QByteArray text;
+    for (int word = 0; word < size; word += 4) {
+        quint32 value = 0;
+        std::memcpy(&value, bytes + word, 4);
+        text += QByteArray::number(value, 16).rightJustified(8, '0').toUpper();
+    }
+    return text;
+}
+
+QByteArray endpoint(const QByteArray& address, int port) {
+    return address + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
+}
+
+// The uid column of the line whose local end is `local` and whose remote end is `remote`.
+std::optional<uint> owner_in(const char* table, const QByteArray& local, const QByteArray& remote) {
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray rows = file.readAll();
+    const int found = rows.indexOf(' ' + local + ' ' + remote + ' ');
+    if (found < 0) return std::nullopt;
+    const int end = rows.indexOf('\n', found);
+    // From the local end on: local, remote, state, queues, timer, retransmits, uid.
+    const QList<QByteArray> fields = rows.mid(found, end < 0 ? -1 : end - found).simplified().split(' ');
+    bool valid = false;
+    const uint uid = fields.size() > 6 ? fields[6].toUInt(&valid) : 0;
+    return valid ? std::optional(uid) : std::nullopt;
+}
+
+// The owner of one socket, looked up by its four addresses and ports. The kernel finds it in its hash of connections,
+// where a read of the whole table costs tens of milliseconds on a busy machine. Nothing when the socket is not found;
+// an error when the system does not answer such questions.
+std::optional<std::optional<uint>> owner_by_lookup(int family, const void* address, int address_size, int peer_port,
+                                                   int local_port) {
+    const int channel = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (channel < 0) return std::nullopt;
+    const timeval limit{.tv_sec = 1, .tv_usec = 0};
+    setsockopt(channel, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } question{};
+    question.header.nlmsg_len = sizeof question;
+    question.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    question.header.nlmsg_flags = NLM_F_REQUEST;  // one socket, not a walk through all
+    question.request.sdiag_family = static_cast<__u8>(family);
+    question.request.sdiag_protocol = IPPROTO_TCP;
+    question.request.idiag_states = ~0U;
+    question.request.id.idiag_sport = htons(static_cast<uint16_t>(peer_port));
+    question.request.id.idiag_dport = htons(static_cast<uint16_t>(local_port));
+    std::memcpy(question.request.id.idiag_src, address, address_size);
+    std::memcpy(question.request.id.idiag_dst, address, address_size);
+    question.request.id.idiag_cookie[0] = question.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+
+    alignas(nlmsghdr) char answer[8192];
+    const sockaddr_nl kernel{.nl_family = AF_NETLINK, .nl_pad = 0, .nl_pid = 0, .nl_groups = 0};
+    ssize_t size = -1;
+    if (sendto(channel, &question, sizeof question, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) ==
+        static_cast<ssize_t>(sizeof question))
+        size = recv(channel, answer, sizeof answer, 0);
+    close(channel);
+    const auto* reply = reinterpret_cast<const nlmsghdr*>(answer);
+    if (size < static_cast<ssize_t>(sizeof(nlmsghdr)) || !NLMSG_OK(reply, static_cast<unsigned>(size)))
+        return std::nullopt;
+    if (reply->nlmsg_type == NLMSG_ERROR) {
+        const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(reply));
+        return error->error == -ENOENT ? std::optional<std::optional<uint>>(std::optional<uint>()) : std::nullopt;
+    }
+    if (reply->nlmsg_type != SOCK_DIAG_BY_FAMILY || reply->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+        return std::nullopt;
+    return std::optional<uint>(static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid);
+}
+
+}  // namespace
+
+bool loopback_peer_is_same_user(int peer_port, int local_port) {
+    const in_addr loopback{htonl(INADDR_LOOPBACK)};
+    in6_addr mapped{};
+    mapped.s6_addr[10] = mapped.s6_addr[11] = 0xff;
+    std::memcpy(&mapped.s6_addr[12], &loopback, 4);
+    if (const auto found = owner_by_lookup(AF_INET, &loopback, 4, peer_port, local_port)) {
+        std::optional<uint> owner = *found;
+        // A socket of the IPv6 family that reached the IPv4 address shows it mapped: ::ffff:127.0.0.1.
+        if (!owner) owner = owner_by_lookup(AF_INET6, &mapped, 16, peer_port, local_port).value_or(std::nullopt);
+        return owner && *owner == geteuid();
+    }
+    // Without that channel, the tables that the kernel writes out.
+    const QByteArray v4 = kernel_hex(reinterpret_cast<const unsigned char*>(&loopback), 4);
+    std::optional<uint> owner = owner_in("/proc/net/tcp", endpoint(v4, peer_port), endpoint(v4, local_port));
+    if (!owner) {
+        const QByteArray v6 = kernel_hex(mapped.s6_addr, 16);
+        owner = owner_in("/proc/net/tcp6", endpoint(v6, peer_port), endpoint(v6, local_port));
+    }
+    return owner && *owner == geteuid();
+}
+
+}  // namespace vantelo::platform
