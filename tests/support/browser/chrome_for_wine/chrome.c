@@ -34,33 +34,93 @@ enum { REFUSED = 2, FAILED = 3 };
 /* CreateDirectoryW refuses a longer folder without the long-path prefix, so Chrome cannot make its profile there. */
 enum { LONGEST_FOLDER = 247 };
 
-static void fail(int code, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
+/* The program gives Chrome no output to write to: each line also goes to chrome-for-wine.log beside it. */
+static char* log_file;
+
+static void say_list(const char* format, va_list arguments) {
+    va_list again;
+    va_copy(again, arguments);
     fputs("chrome for wine: ", stderr);
     vfprintf(stderr, format, arguments);
     fputc('\n', stderr);
-    va_end(arguments);
     fflush(stderr);
+    FILE* file = log_file != NULL ? fopen(log_file, "a") : NULL;
+    if (file != NULL) {
+        fprintf(file, "%d: ", (int)getpid());
+        vfprintf(file, format, again);
+        fputc('\n', file);
+        fclose(file);
+    }
+    va_end(again);
+}
+
+static void say(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    say_list(format, arguments);
+    va_end(arguments);
+}
+
+static void fail(int code, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    say_list(format, arguments);
+    va_end(arguments);
     /* Not exit(), whose code Wine does not give to the Windows process that waits. */
     ExitProcess(code);
 }
 
+/* UTF-16 and UTF-8 by hand: the DevTools relay runs on threads of the C library, which must not call into Wine. */
 static char* utf8(const WCHAR* text, int length) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, NULL, 0, NULL, NULL);
-    char* out = malloc(size + 1);
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out, size, NULL, NULL);
-    out[size] = 0;
+    if (length < 0) {
+        length = 0;
+        while (text[length] != 0) ++length;
+    }
+    char* out = malloc(length * 3 + 1);
+    char* at = out;
+    for (int i = 0; i < length; ++i) {
+        unsigned long code = text[i];
+        if (code >= 0xd800 && code < 0xdc00 && i + 1 < length && text[i + 1] >= 0xdc00 && text[i + 1] < 0xe000)
+            code = 0x10000 + ((code - 0xd800) << 10) + (text[++i] - 0xdc00);
+        if (code < 0x80) {
+            *at++ = (char)code;
+        } else if (code < 0x800) {
+            *at++ = (char)(0xc0 | code >> 6);
+            *at++ = (char)(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            *at++ = (char)(0xe0 | code >> 12);
+            *at++ = (char)(0x80 | (code >> 6 & 0x3f));
+            *at++ = (char)(0x80 | (code & 0x3f));
+        } else {
+            *at++ = (char)(0xf0 | code >> 18);
+            *at++ = (char)(0x80 | (code >> 12 & 0x3f));
+            *at++ = (char)(0x80 | (code >> 6 & 0x3f));
+            *at++ = (char)(0x80 | (code & 0x3f));
+        }
+    }
+    *at = 0;
     return out;
 }
 
 static WCHAR* wide(const char* text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, NULL, 0);
-    WCHAR* out = malloc(size * sizeof(WCHAR));
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, out, size);
+    WCHAR* out = malloc((strlen(text) + 1) * sizeof(WCHAR));
+    WCHAR* at = out;
+    const unsigned char* in = (const unsigned char*)text;
+    while (*in != 0) {
+        unsigned long code = *in++;
+        int more = code >= 0xf0 ? 3 : code >= 0xe0 ? 2 : code >= 0xc0 ? 1 : 0;
+        code &= more == 3 ? 0x07 : more == 2 ? 0x0f : more == 1 ? 0x1f : 0x7f;
+        for (; more > 0 && (*in & 0xc0) == 0x80; --more) code = code << 6 | (*in++ & 0x3f);
+        if (code >= 0x10000) {
+            *at++ = (WCHAR)(0xd800 + ((code - 0x10000) >> 10));
+            *at++ = (WCHAR)(0xdc00 + ((code - 0x10000) & 0x3ff));
+        } else {
+            *at++ = (WCHAR)code;
+        }
+    }
+    *at = 0;
     return out;
 }
-
 
 /* Wine's WCHAR is 16 bits wide, the C library's wchar_t 32: the few text functions needed, on WCHAR. */
 static size_t wide_length(const WCHAR* text) {
@@ -217,40 +277,33 @@ static const char* path_refusal(const WCHAR* path, int is_folder) {
     return NULL;
 }
 
-/* The Linux path behind an accepted Windows path: Wine's drive mapping for the deepest folder that exists, and the
- * names below it as they stand. */
+/* The Linux folder of each drive's root, by Wine's mapping, learnt before any thread of the relay starts. */
+static char* drive_roots[26];
+
+static void learn_drives(void) {
+    for (int letter = 0; letter < 26; ++letter) {
+        const WCHAR root[] = {'A' + letter, ':', '\\', 0};
+        char* unix_root = wine_get_unix_file_name(root);
+        char* resolved = unix_root != NULL ? realpath(unix_root, NULL) : NULL;
+        if (resolved != NULL) drive_roots[letter] = resolved;
+        if (unix_root != NULL) HeapFree(GetProcessHeap(), 0, unix_root);
+    }
+}
+
+/* The Linux path behind an accepted Windows path: the drive's root and the names below it as they stand. Windows
+ * would find a name in any case, Linux only in its own: a path that differs in case from the folder fails here. */
 static char* linux_path(const WCHAR* path) {
-    const size_t length = wide_length(path);
-    WCHAR* head = malloc((length + 1) * sizeof(WCHAR));
-    memcpy(head, path, (length + 1) * sizeof(WCHAR));
-    for (WCHAR* letter = head; *letter != 0; ++letter) {
-        if (*letter == L'/') *letter = L'\\';
+    const int letter = (path[0] | 0x20) - 'a';
+    const char* root = letter >= 0 && letter < 26 ? drive_roots[letter] : NULL;
+    if (root == NULL) return NULL;
+    char* rest = utf8(path + 3, -1);
+    for (char* at = rest; *at != 0; ++at) {
+        if (*at == '\\') *at = '/';
     }
-    size_t cut = length;
-    for (;;) {
-        const WCHAR kept = head[cut];
-        head[cut] = 0;
-        char* found = wine_get_unix_file_name(head);
-        head[cut] = kept;
-        if (found != NULL) {
-            char* rest = utf8(head + cut, -1);
-            for (char* letter = rest; *letter != 0; ++letter) {
-                if (*letter == '\\') *letter = '/';
-            }
-            char* joined = malloc(strlen(found) + strlen(rest) + 1);
-            strcpy(joined, found);
-            strcat(joined, rest);
-            HeapFree(GetProcessHeap(), 0, found);
-            free(rest);
-            free(head);
-            return joined;
-        }
-        if (cut <= 3) break;
-        do --cut;
-        while (cut > 3 && head[cut] != L'\\');
-    }
-    free(head);
-    return NULL;
+    char* joined = malloc(strlen(root) + strlen(rest) + 2);
+    sprintf(joined, "%s%s%s", root, strcmp(root, "/") == 0 ? "" : "/", rest);
+    free(rest);
+    return joined;
 }
 
 /* ---- The arguments ---- */
@@ -426,7 +479,7 @@ static char* translate_upload(const char* message) {
         if (name == NULL) return free(out.data), NULL;
         WCHAR* windows_name = wide(name);
         char* path = path_refusal(windows_name, 0) == NULL ? linux_path(windows_name) : NULL;
-        if (path == NULL) fprintf(stderr, "chrome for wine: an upload left as it is: %s\n", name);
+        if (path == NULL) say("an upload left as it is: %s", name);
         append_json_string(&out, path != NULL ? path : name);
         free(path);
         free(windows_name);
@@ -578,10 +631,13 @@ static void* accept_connections(void* argument) {
 /* Chrome for Windows listens on the loopback address; one that finds the port taken runs on without DevTools. */
 static int listen_on(int port) {
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    /* Connections of an earlier browser on the port may linger in TIME_WAIT; Chromium's own listener allows that. */
+    const int reuse = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(port)};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(listener, (struct sockaddr*)&address, sizeof address) != 0 || listen(listener, 64) != 0) {
-        fprintf(stderr, "chrome for wine: the debugging port %d is taken\n", port);
+        say("the debugging port %d is taken: %s", port, strerror(errno));
         close(listener);
         return -1;
     }
@@ -628,11 +684,14 @@ static char* own_folder(void) {
 int wmain(int argc, WCHAR** argv) {
     (void)argc;
     (void)argv;
+    learn_drives();
+    const char* folder = own_folder();
+    log_file = malloc(strlen(folder) + 24);
+    sprintf(log_file, "%s/chrome-for-wine.log", folder);
     Words words = {0};
     const char* bad_quoting = split_command_line(GetCommandLineW(), &words);
     if (bad_quoting != NULL) fail(REFUSED, "%s: %s", bad_quoting, utf8(GetCommandLineW(), -1));
     Translation translation = {0};
-    const char* folder = own_folder();
     char* program = malloc(strlen(folder) + 8);
     sprintf(program, "%s/chrome", folder);
     add_argument(&translation, program);
@@ -662,7 +721,7 @@ int wmain(int argc, WCHAR** argv) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, NULL);
         execv(program, translation.arguments);
-        fprintf(stderr, "chrome for wine: cannot start %s: %s\n", program, strerror(errno));
+        say("cannot start %s: %s", program, strerror(errno));
         _exit(FAILED);
     }
     if (listener >= 0) {
@@ -670,6 +729,7 @@ int wmain(int argc, WCHAR** argv) {
         pthread_create(&thread, NULL, accept_connections, (void*)(intptr_t)listener);
         pthread_detach(thread);
     }
+    say("started %s as %d, DevTools on %d", program, (int)child, listener >= 0 ? translation.outer_port : 0);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
