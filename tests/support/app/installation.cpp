@@ -100,8 +100,7 @@ platform::ProcessOptions Installation::command(const QString& program, const QSt
 bool Installation::is_program(const platform::ProcessInfo& process) const {
     if (kind_ == InstallationKind::Linux) return process.executable == program();
     // Wine shows a Windows process by its Windows command line.
-    return QDir::fromNativeSeparators(process.arguments.value(0)).compare(program_path(program()),
-                                                                         Qt::CaseInsensitive) == 0;
+    return QString(process.arguments.value(0)).replace('\\', '/').compare(program_path(program()), Qt::CaseInsensitive) == 0;
 }
 
 Account Installation::add_account(const QString& name) {
@@ -120,7 +119,7 @@ QString Installation::protect_cookies(const Json& cookies) const {
     const TempDir files;
     const QString secret = files.path("secret");
     const platform::ProcessResult result = platform::run_process(
-        command(windows_build("tests/programs/protected_cookies.exe"),
+        command(kind_program("protected_cookies"),
                 {files.write("cookies.json", dump_json(cookies)), secret}),
         120s);
     if (result.exit_code != 0) throw RuntimeError("protected_cookies failed: " + QString::fromUtf8(result.err));
@@ -165,13 +164,16 @@ platform::Process Installation::start_other(const QString& program, const QStrin
 
 platform::Process Installation::start_publishing_window(const QString& stall_file) {
     QMap<QString, QString> environment;
-    if (!stall_file.isEmpty()) environment["STALL_FILE"] = stall_file;
+    if (!stall_file.isEmpty()) environment["STALL_FILE"] = program_path(stall_file);
     return start_other(publishing_window(), {program_path(path())}, environment);
 }
 
+QString Installation::kind_program(const QString& name) const {
+    return kind_ == InstallationKind::Windows ? windows_build("tests/programs/" + name + ".exe") : test_program(name);
+}
+
 QString Installation::publishing_window() const {
-    return kind_ == InstallationKind::Windows ? windows_build("tests/programs/publishing_window.exe")
-                                              : test_program("publishing_window");
+    return kind_program("publishing_window");
 }
 
 QStringList Installation::submitted() const {

@@ -42,6 +42,10 @@ public:
     QString program_path(const QString& linux_path) const;
     // How to run the installed program, or another Windows program, so that it starts: under Wine through
     // scripts/wine. Any other program is started as it is.
+    // Whether the process is the installed program (under Wine, its Windows process).
+    bool is_program(const platform::ProcessInfo& process) const;
+    // A program of tests/*/programs/ for the installation's kind.
+    QString kind_program(const QString& name) const;
     platform::ProcessOptions command(const QString& program, const QStringList& arguments = {},
                                      const QMap<QString, QString>& environment = {}) const;
 
@@ -89,7 +93,6 @@ public:
 
 private:
     void change_store(const std::function<void(JsonStore&)>& change);
-    bool is_program(const platform::ProcessInfo& process) const;
     // The account field cookie_secret, protected as the installed program protects it.
     QString protect_cookies(const Json& cookies) const;
 
