@@ -124,9 +124,8 @@ TEST_F(ChromeForWine, AnswersDevToolsOnThePortOfItsCommandLine) {
     platform::make_directories(folder.path("账号文件夹/甲"));
     const platform::Process started = platform::Process::start(
         {.program = source_path("scripts/wine"),
-         .arguments = {wine_launcher(),
-                       fmt(R"("{}" "--user-data-dir={}" --remote-debugging-port={} about:blank)",
-                           windows_path(folder.path("chrome.exe")), windows("账号文件夹/甲"), port)},
+         .arguments = {wine_launcher(), fmt(R"("{}" "--user-data-dir={}" --remote-debugging-port={} about:blank)",
+                                            windows_path(folder.path("chrome.exe")), windows("账号文件夹/甲"), port)},
          .environment = chrome_for_wine_environment()});
     const auto shim = [&] {
         for (const platform::ProcessInfo& process : platform::list_processes()) {
@@ -145,8 +144,8 @@ TEST_F(ChromeForWine, AnswersDevToolsOnThePortOfItsCommandLine) {
     ASSERT_TRUE(eventually(
         [&] {
             try {
-                version = parse_json(
-                    net::HttpClient().send({.url = fmt("http://127.0.0.1:{}/json/version", port)}).body);
+                version =
+                    parse_json(net::HttpClient().send({.url = fmt("http://127.0.0.1:{}/json/version", port)}).body);
                 return true;
             } catch (const std::exception&) {
                 return false;

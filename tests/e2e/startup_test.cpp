@@ -36,8 +36,9 @@ TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
     const QString refusal = "账号数据由更高版本的软件创建，当前版本不能安全读取。";
     const TempDir data_root;
     const QString newer = data_root.write("assets/config.json", R"({"schema_version": 99})");
-    EXPECT_EQ(run({HEALTH_CHECK_SWITCH, program_path(marker)}, {{USER_DATA_ENV, program_path(data_root.path())}}).exit_code,
-              2);
+    EXPECT_EQ(
+        run({HEALTH_CHECK_SWITCH, program_path(marker)}, {{USER_DATA_ENV, program_path(data_root.path())}}).exit_code,
+        2);
     EXPECT_EQ(to_text(parse_json(platform::read_file(marker))["error"]), refusal);
 
     platform::copy_file(newer, paths().config_file());

@@ -40,7 +40,8 @@ struct SelfUpdate : testing::Test {
     std::optional<platform::ProcessId> running_program() const {
         for (const platform::ProcessInfo& process : platform::list_processes()) {
             // Wine pads the command line that it writes over its loader's with empty words.
-            if (installation.is_program(process) && QStringList(process.arguments).filter(QRegularExpression(".")).size() == 1)
+            if (installation.is_program(process) &&
+                QStringList(process.arguments).filter(QRegularExpression(".")).size() == 1)
                 return process.id;
         }
         return std::nullopt;

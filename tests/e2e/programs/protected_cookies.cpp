@@ -12,6 +12,7 @@ int main() {
     platform::prepare_process();
     const QStringList arguments = platform::current_arguments();
     if (arguments.size() != 3) return 2;
-    platform::write_file(arguments[2], publishing::protect_cookies(parse_json(platform::read_file(arguments[1]))).toUtf8());
+    platform::write_file(arguments[2],
+                         publishing::protect_cookies(parse_json(platform::read_file(arguments[1]))).toUtf8());
     return 0;
 }

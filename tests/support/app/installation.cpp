@@ -50,7 +50,8 @@ Installation::Installation(CreatorCentreOptions centre_options, int accounts)
     ensure_user_data_layout(path());
     QString chrome = profiles_.chrome_path();
     if (kind_ == InstallationKind::Windows) {
-        if (!chrome_for_wine_built()) throw RuntimeError("no Chrome for Wine: winegcc is missing (scripts/setup windows)");
+        if (!chrome_for_wine_built())
+            throw RuntimeError("no Chrome for Wine: winegcc is missing (scripts/setup windows)");
         chrome = join_path(QFileInfo(chrome).absolutePath(), "chrome.exe");
         platform::copy_file(chrome_for_wine(), chrome);
         QFile::setPermissions(chrome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -58,9 +59,8 @@ Installation::Installation(CreatorCentreOptions centre_options, int accounts)
     }
     // The Windows program has no store of authorities that the test could add to: it trusts the stand-ins through
     // the file, as a user's installation would.
-    const Json endpoints{{"creator_base_url", centre.url()},
-                         {"chrome_path", chrome},
-                         {"ca_file", program_path(test_ca_file())}};
+    const Json endpoints{
+        {"creator_base_url", centre.url()}, {"chrome_path", chrome}, {"ca_file", program_path(test_ca_file())}};
     platform::write_file(path("assets/endpoints.json"), dump_json(endpoints));
     platform::write_file(paths().update_config_file(), dump_json({{"auto_check", false}}));
 }
@@ -91,7 +91,8 @@ platform::ProcessOptions Installation::command(const QString& program, const QSt
         return {.program = program, .arguments = arguments, .environment = environment};
     }
     QMap<QString, QString> wine_environment = chrome_for_wine_environment();
-    for (auto each = environment.begin(); each != environment.end(); ++each) wine_environment[each.key()] = each.value();
+    for (auto each = environment.begin(); each != environment.end(); ++each)
+        wine_environment[each.key()] = each.value();
     return {.program = source_path("scripts/wine"),
             .arguments = QStringList{program} + arguments,
             .environment = wine_environment};
@@ -100,7 +101,9 @@ platform::ProcessOptions Installation::command(const QString& program, const QSt
 bool Installation::is_program(const platform::ProcessInfo& process) const {
     if (kind_ == InstallationKind::Linux) return process.executable == program();
     // Wine shows a Windows process by its Windows command line.
-    return QString(process.arguments.value(0)).replace('\\', '/').compare(program_path(program()), Qt::CaseInsensitive) == 0;
+    return QString(process.arguments.value(0))
+               .replace('\\', '/')
+               .compare(program_path(program()), Qt::CaseInsensitive) == 0;
 }
 
 Account Installation::add_account(const QString& name) {
@@ -119,9 +122,7 @@ QString Installation::protect_cookies(const Json& cookies) const {
     const TempDir files;
     const QString secret = files.path("secret");
     const platform::ProcessResult result = platform::run_process(
-        command(kind_program("protected_cookies"),
-                {files.write("cookies.json", dump_json(cookies)), secret}),
-        120s);
+        command(kind_program("protected_cookies"), {files.write("cookies.json", dump_json(cookies)), secret}), 120s);
     if (result.exit_code != 0) throw RuntimeError("protected_cookies failed: " + QString::fromUtf8(result.err));
     return QString::fromUtf8(platform::read_file(secret));
 }

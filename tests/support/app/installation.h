@@ -19,7 +19,7 @@ InstallationKind installation_kind();
 QString in_process_window_missing();
 
 // The first statement of a test that opens the window in its own process.
-#define SKIP_WITHOUT_IN_PROCESS_WINDOW()                                                            \
+#define SKIP_WITHOUT_IN_PROCESS_WINDOW()                                                          \
     if (const QString missing = ::vantelo::test::in_process_window_missing(); !missing.isEmpty()) \
     GTEST_SKIP() << missing.toStdString()
 

@@ -243,8 +243,7 @@ static int names_device(const WCHAR* name, int length) {
     for (int i = 0; i < 4; ++i) {
         if (same_text(name, devices[i], stem)) return 1;
     }
-    return stem == 4 && (same_text(name, "COM", 3) || same_text(name, "LPT", 3)) && name[3] >= L'1' &&
-           name[3] <= L'9';
+    return stem == 4 && (same_text(name, "COM", 3) || same_text(name, "LPT", 3)) && name[3] >= L'1' && name[3] <= L'9';
 }
 
 /* Why Chrome for Windows, or Windows below it, would not take `path` as a path of this machine's disks; NULL when
@@ -257,7 +256,8 @@ static const char* path_refusal(const WCHAR* path, int is_folder) {
             return "a path with the long-path or device prefix";
         return "a network path";
     }
-    if (!((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) || path[1] != L':') return "a path that does not begin with a drive";
+    if (!((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) || path[1] != L':')
+        return "a path that does not begin with a drive";
     if (!is_separator(path[2])) return "a path relative to a drive's working folder";
     if (is_folder && wide_length(path) > LONGEST_FOLDER) return "a folder path longer than Windows creates";
     const WCHAR* name = path + 3;
@@ -328,8 +328,8 @@ static int switch_named(const WCHAR* word, const char* const* names, size_t* nam
 typedef struct {
     char** arguments;
     int count;
-    char* profile;    /* the Linux path of --user-data-dir */
-    int outer_port;   /* --remote-debugging-port, which the relay answers; 0 when none */
+    char* profile;  /* the Linux path of --user-data-dir */
+    int outer_port; /* --remote-debugging-port, which the relay answers; 0 when none */
 } Translation;
 
 static void add_argument(Translation* out, char* argument) {
@@ -536,7 +536,8 @@ static int relay_frame(int from, int to) {
         if (masked) head[1] |= 0x80;
     }
     for (uint64_t i = 0; masked && i < length; ++i) payload[i] ^= mask[i % 4];
-    const int sent = send_all(to, head, head_size) && (!masked || send_all(to, mask, 4)) && send_all(to, payload, length);
+    const int sent =
+        send_all(to, head, head_size) && (!masked || send_all(to, mask, 4)) && send_all(to, payload, length);
     free(payload);
     return sent;
 }
@@ -589,8 +590,8 @@ static void* serve(void* argument) {
     if (request.data != NULL) {
         upgraded = strcasestr(request.data, "upgrade: websocket") != NULL;
         char* after_head = strstr(request.data, "\r\n\r\n");
-        if (!send_all(browser, request.data, upgraded && after_head ? (size_t)(after_head + 4 - request.data)
-                                                                       : request.size)) {
+        if (!send_all(browser, request.data,
+                      upgraded && after_head ? (size_t)(after_head + 4 - request.data) : request.size)) {
             upgraded = 0;
         } else if (upgraded && after_head + 4 < request.data + request.size) {
             /* A frame sent before the answer to the upgrade: rare, and passed on as it is. */

@@ -3,9 +3,9 @@
  * its exit code. With MILLISECONDS, terminates it after that long as the program ends its Chrome, and ends with 0
  * once it has ended. For the tests of the Chrome for Wine. */
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <windows.h>
 
 int wmain(int argc, WCHAR** argv) {
     if (argc < 2) return 100;
@@ -17,7 +17,8 @@ int wmain(int argc, WCHAR** argv) {
     }
     if (argc > 2) {
         int milliseconds = 0;
-        for (const WCHAR* digit = argv[2]; *digit >= '0' && *digit <= '9'; ++digit) milliseconds = milliseconds * 10 + (*digit - '0');
+        for (const WCHAR* digit = argv[2]; *digit >= '0' && *digit <= '9'; ++digit)
+            milliseconds = milliseconds * 10 + (*digit - '0');
         if (WaitForSingleObject(process.hProcess, milliseconds) != WAIT_TIMEOUT) return 102;
         if (!TerminateProcess(process.hProcess, 1)) return 103;
         return WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0 ? 0 : 104;
