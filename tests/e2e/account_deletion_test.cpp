@@ -9,6 +9,7 @@ namespace vantelo::test {
 namespace {
 
 TEST(AccountDeletion, ItsRunningAndWaitingJobsEndAndNothingComesBack) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation;
     const Account account = installation.add_account("小店");
     const QStringList tasks{installation.add_task("一", {"小店", "小店"}), installation.add_task("二", {"小店"})};

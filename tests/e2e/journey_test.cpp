@@ -245,6 +245,7 @@ struct FirstDay : Installation {
 };
 
 TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     if (ran_on_virtual_display(560s)) return;
     FirstDay day;
     day.app = &day.open_window();

@@ -32,6 +32,7 @@ QStringList cut_captions(const QWidget& page) {
 }  // namespace
 
 TEST(Layout, NoCaptionOfAMainPageIsCutInTheSmallestWindow) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation;
     installation.add_account("杭州美食探店官方旗舰账号一号");
     installation.add_task("2026年货节短视频批量发布任务第一批", {"杭州美食探店官方旗舰账号一号"});

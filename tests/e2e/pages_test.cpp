@@ -18,6 +18,7 @@ namespace vantelo::test {
 using shell::PageId;
 
 TEST(SettingsPage, KeepsATypedKeyAcrossProvidersAndTestsItForReal) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     const ChatService service;
     Installation installation;
     app::Application& app = installation.open_window();
@@ -45,6 +46,7 @@ TEST(SettingsPage, TheWheelScrollsThePageAndChangesNoBox) {
 }
 
 TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     const StatisticsService service(HttpServer::Scheme::Http);
     Installation installation;
     installation.set_endpoint("statistics_base_url", service.url());
@@ -59,6 +61,7 @@ TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {
 }
 
 TEST(Dashboard, ThePreRunCheckReadsRealLogins) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation;
     const Account logged_in = installation.add_account("甲");
     installation.add_account("乙");
@@ -88,6 +91,7 @@ TEST(Dashboard, SaysThatPublishingRunsOnlyWhileItDoes) {
 }
 
 TEST(AccountsPage, AnImportedLoginPassesThePreRunCheck) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation old;
     const Account account = old.add_account("甲");
     old.open_window().account_service.confirm_login(account);
@@ -109,6 +113,7 @@ TEST(AccountsPage, AnImportedLoginPassesThePreRunCheck) {
 }
 
 TEST(ViolationMonitor, ASlotThatFallsDueDuringPublishingWaitsForTheBrowserAndPublishingGoesOnAfterIt) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation({.extend = add_content_routes});
     installation.add_account("小店");
     installation.centre.change("小店", [](CreatorAccount& account) {

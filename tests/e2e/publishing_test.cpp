@@ -36,6 +36,7 @@ struct Publishing : testing::Test, Installation {
 };
 
 TEST_F(Publishing, ThreeTasksThatShareAnAccountPostEveryRowOnce) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     // Longer than the turn of the other account, which would otherwise keep the posts apart by itself.
     constexpr int INTERVAL = 45;
     const QStringList names{"一", "二", "三"};
@@ -81,6 +82,7 @@ TEST_F(Publishing, ThreeTasksThatShareAnAccountPostEveryRowOnce) {
 }
 
 TEST_F(Publishing, AKilledWorkerFailsItsJobAndLeavesNoBrowser) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     add_account("甲");
     const QString task = add_task("任务", {"甲"});
     app::Application& app = open_window();
@@ -95,10 +97,11 @@ TEST_F(Publishing, AKilledWorkerFailsItsJobAndLeavesNoBrowser) {
 }
 
 TEST_F(Publishing, AfterAKilledWindowTheNextStartEmptiesTheRowAndPostsNothingAgain) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲"}, {.interval = "600"});
     const PublishRecordStore records(data_records_path(path()));
-    const platform::Process window = start_other(test_program("publishing_window"), {path(), task});
+    const platform::Process window = start_other(publishing_window(), {program_path(path()), program_path(task)});
     ASSERT_TRUE(in_time([&] { return !records.pending_task_row_cleanups().empty(); }));
     window.kill();
     EXPECT_TRUE(no_process_is_left());
@@ -119,6 +122,7 @@ TEST_F(Publishing, AfterAKilledWindowTheNextStartEmptiesTheRowAndPostsNothingAga
 }
 
 TEST_F(Publishing, AnSmsHoldPausesTheOthersAndItsStopButtonStopsTheAccount) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     add_account("甲");
     add_account("乙");
     centre.change("甲", [](CreatorAccount& account) { account.blocker_after_click = SiteBlocker::Sms; });
@@ -149,7 +153,7 @@ TEST_F(Publishing, AWorkbookThatAnotherProcessHasLockedIsCleanedLater) {
     const QString task = add_task("任务", {"甲"});
     std::optional<platform::FileLock> lock(task + ".lock");
     ASSERT_TRUE(lock->try_lock());
-    const platform::Process window = start_other(test_program("publishing_window"), {path(), task});
+    const platform::Process window = start_other(publishing_window(), {program_path(path()), program_path(task)});
     ASSERT_TRUE(logs("已保留队列，稍后自动重试"));
     window.kill();
     EXPECT_EQ(TaskService::read_task(task).size(), 1);

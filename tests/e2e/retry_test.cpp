@@ -14,6 +14,7 @@ struct Retry : testing::Test, Installation {
 };
 
 TEST_F(Retry, ThePoolFollowsARunAndTheRetryPostsOnlyTheFailedRow) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲", "甲"});
     platform::rename_without_replacing(path("任务-1.mp4"), path("暂存"));

@@ -11,7 +11,7 @@ struct Startup : testing::Test, Installation {
     const QString marker = path("新目录/update_health.json");
 
     platform::ProcessResult run(const QStringList& arguments, const QMap<QString, QString>& environment = {}) const {
-        return platform::run_process({.program = program(), .arguments = arguments, .environment = environment}, 120s);
+        return platform::run_process(command(program(), arguments, environment), 120s);
     }
     QStringList crash_reports() const { return QDir(paths().crash_log_dir()).entryList({"*_main_thread.json"}); }
 };
@@ -21,7 +21,11 @@ TEST_F(Startup, TheHealthCheckNeedsNoDisplayAndClosesLikeTheWindow) {
     const QString task = add_task("任务", {"甲", "甲"});
     PublishRecordStore(data_records_path(path())).queue_task_row_cleanup(task, 0, "甲", path("任务-0.mp4"));
 
-    EXPECT_EQ(run({HEALTH_CHECK_SWITCH, marker}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}}).exit_code, 0);
+    // Windows has no xcb: there the check has to do without Wine's display.
+    const QMap<QString, QString> no_display = kind() == InstallationKind::Windows
+                                                  ? QMap<QString, QString>{{"DISPLAY", ""}}
+                                                  : QMap<QString, QString>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}};
+    EXPECT_EQ(run({HEALTH_CHECK_SWITCH, program_path(marker)}, no_display).exit_code, 0);
     const Json expected{
         {"status", "ok"}, {"version", shell::APP_VERSION}, {"versionCode", shell::APP_VERSION_CODE}, {"accounts", 1}};
     EXPECT_EQ(parse_json(platform::read_file(marker)), expected);
@@ -32,7 +36,9 @@ TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
     const QString refusal = "账号数据由更高版本的软件创建，当前版本不能安全读取。";
     const TempDir data_root;
     const QString newer = data_root.write("assets/config.json", R"({"schema_version": 99})");
-    EXPECT_EQ(run({HEALTH_CHECK_SWITCH, marker}, {{USER_DATA_ENV, data_root.path()}}).exit_code, 2);
+    EXPECT_EQ(
+        run({HEALTH_CHECK_SWITCH, program_path(marker)}, {{USER_DATA_ENV, program_path(data_root.path())}}).exit_code,
+        2);
     EXPECT_EQ(to_text(parse_json(platform::read_file(marker))["error"]), refusal);
 
     platform::copy_file(newer, paths().config_file());

@@ -1,4 +1,7 @@
 // From the automatic check, through the update program and the health check, to a running new build.
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "platform/files.h"
 #include "platform/process_table.h"
 #include "shell/app_identity.h"
@@ -17,23 +20,29 @@ struct SelfUpdate : testing::Test {
     SelfUpdate() {
         installation.add_account("小店");
         platform::write_file_atomically(installation.program(), old_build);
-        installation.set_endpoint("ca_file", test_ca_file());
+        installation.set_endpoint("ca_file", installation.program_path(test_ca_file()));
         platform::write_file(installation.path("assets/update_config.json"), dump_json(feed.client_config()));
 
         UpdatePackage universal(-1, NEXT_CODE);
-        universal.replace("Vantelo", new_build);
+        universal.replace(program_name(), new_build);
         feed.add_universal(universal.write(work.path("universal.zip")));
     }
 
+    QString program_name() const { return QFileInfo(installation.program()).fileName(); }
+
     // Without its symbols a build is quicker to diff.
     QByteArray stripped(const QString& program) const {
-        platform::run_process({.program = "strip", .arguments = {"-o", work.path("stripped"), program}}, 120s);
+        const QString strip = installation.kind() == InstallationKind::Windows ? "x86_64-w64-mingw32-strip" : "strip";
+        platform::run_process({.program = strip, .arguments = {"-o", work.path("stripped"), program}}, 120s);
         return work.read("stripped");
     }
 
     std::optional<platform::ProcessId> running_program() const {
         for (const platform::ProcessInfo& process : platform::list_processes()) {
-            if (process.executable == installation.program() && process.arguments.size() == 1) return process.id;
+            // Wine pads the command line that it writes over its loader's with empty words.
+            if (installation.is_program(process) &&
+                QStringList(process.arguments).filter(QRegularExpression(".")).size() == 1)
+                return process.id;
         }
         return std::nullopt;
     }
@@ -43,7 +52,8 @@ struct SelfUpdate : testing::Test {
             return member(parse_json(platform::read_file(installation.paths().config_file())), "accounts");
         };
         const Json before = accounts();
-        const auto old_program = installation.start_other(test_program("agreeing_operator"), {installation.path()});
+        const auto old_program = installation.start_other(installation.kind_program("agreeing_operator"),
+                                                          {installation.program_path(installation.path())});
         const QString error_file = installation.path("assets/update_error.txt");
         ASSERT_TRUE(eventually([&] { return running_program() || QFile::exists(error_file); }, 240s))
             << installation.run_log();
@@ -61,14 +71,14 @@ struct SelfUpdate : testing::Test {
     Installation installation;
     UpdateFeed feed{"V3.0.72", NEXT_CODE};
     QByteArray old_build = stripped(installation.program());
-    QByteArray new_build = stripped(test_program("next_build"));
+    QByteArray new_build = stripped(installation.kind_program("next_build"));
 };
 
 }  // namespace
 
 TEST_F(SelfUpdate, ADeltaLeadsToTheNewBuild) {
     UpdatePackage delta(shell::APP_VERSION_CODE, NEXT_CODE);
-    delta.patch("Vantelo", old_build, new_build);
+    delta.patch(program_name(), old_build, new_build);
     feed.add_delta(shell::APP_VERSION_CODE, delta.write(work.path("delta.zip")));
     expect_update();
     EXPECT_EQ(feed.downloads(), 1);
@@ -76,7 +86,7 @@ TEST_F(SelfUpdate, ADeltaLeadsToTheNewBuild) {
 
 TEST_F(SelfUpdate, AnInstallationThatDiffersFromTheDeltasBaseGetsTheUniversalPackage) {
     UpdatePackage delta(shell::APP_VERSION_CODE, NEXT_CODE);
-    delta.patch("Vantelo", "the program as it was released", "the next one");
+    delta.patch(program_name(), "the program as it was released", "the next one");
     feed.add_delta(shell::APP_VERSION_CODE, delta.write(work.path("delta.zip")));
     expect_update();
     EXPECT_EQ(feed.downloads(), 2);

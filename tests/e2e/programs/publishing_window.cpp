@@ -5,7 +5,7 @@
 // it was.
 #include <QApplication>
 #include <QFile>
-#include <cstdio>
+#include <filesystem>
 
 #include "shell/ui/pagination_bar.h"
 #include "support/app/installation.h"
@@ -46,7 +46,13 @@ int main(int argc, char** argv) {
             QFile file(stall_file + ".new");
             if (file.open(QIODevice::WriteOnly) && file.write(report) == report.size()) {
                 file.close();
-                std::rename(qUtf8Printable(file.fileName()), qUtf8Printable(stall_file));
+                // Through the wide-text calls on Windows, which take the Chinese of a test's folder.
+                const auto path = [](const QString& name) {
+                    const QByteArray utf8 = name.toUtf8();
+                    return std::filesystem::path(reinterpret_cast<const char8_t*>(utf8.constData()));
+                };
+                std::error_code ignored;
+                std::filesystem::rename(path(file.fileName()), path(stall_file), ignored);
             }
         });
         stall_report.start(500);

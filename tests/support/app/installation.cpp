@@ -7,10 +7,32 @@
 #include "publishing/worker/worker_entry.h"
 #include "shell/app_identity.h"
 #include "store/data_root.h"
+#include "support/browser/chrome_for_wine.h"
+#include "support/http_server.h"
 #include "support/paths.h"
 #include "support/shell/task_files.h"
 
 namespace vantelo::test {
+namespace {
+
+const QString WINDOWS_PROGRAM = "Vantelo.exe";
+
+QString windows_build(const QString& relative) {
+    return source_path("build-windows/" + relative);
+}
+
+}  // namespace
+
+InstallationKind installation_kind() {
+    return qEnvironmentVariable("VANTELO_INSTALLATION") == "windows" ? InstallationKind::Windows
+                                                                     : InstallationKind::Linux;
+}
+
+QString in_process_window_missing() {
+    return installation_kind() == InstallationKind::Windows
+               ? "the window in the test's own process would be a Linux program beside Windows workers"
+               : "";
+}
 
 app::ApplicationOptions options_for_installation(const QString& folder) {
     return {.paths = {folder, folder},
@@ -20,9 +42,25 @@ app::ApplicationOptions options_for_installation(const QString& folder) {
 
 Installation::Installation(CreatorCentreOptions centre_options, int accounts)
     : centre(std::move(centre_options)), profiles_(accounts) {
-    platform::run_process({.program = "cp", .arguments = {"-R", build_path("stage/."), path()}}, 120s);
+    const QString stage = kind_ == InstallationKind::Windows ? windows_build("stage") : build_path("stage");
+    if (!QFileInfo(join_path(stage, kind_ == InstallationKind::Windows ? WINDOWS_PROGRAM : shell::CANONICAL_EXE_NAME))
+             .isFile())
+        throw RuntimeError("no staged installation in " + stage);
+    platform::run_process({.program = "cp", .arguments = {"-R", stage + "/.", path()}}, 120s);
     ensure_user_data_layout(path());
-    const Json endpoints{{"creator_base_url", centre.url()}, {"chrome_path", profiles_.chrome_path()}};
+    QString chrome = profiles_.chrome_path();
+    if (kind_ == InstallationKind::Windows) {
+        if (!chrome_for_wine_built())
+            throw RuntimeError("no Chrome for Wine: winegcc is missing (scripts/setup windows)");
+        chrome = join_path(QFileInfo(chrome).absolutePath(), "chrome.exe");
+        platform::copy_file(chrome_for_wine(), chrome);
+        QFile::setPermissions(chrome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        chrome = windows_path(chrome);
+    }
+    // The Windows program has no store of authorities that the test could add to: it trusts the stand-ins through
+    // the file, as a user's installation would.
+    const Json endpoints{
+        {"creator_base_url", centre.url()}, {"chrome_path", chrome}, {"ca_file", program_path(test_ca_file())}};
     platform::write_file(path("assets/endpoints.json"), dump_json(endpoints));
     platform::write_file(paths().update_config_file(), dump_json({{"auto_check", false}}));
 }
@@ -40,21 +78,61 @@ Installation::~Installation() {
 }
 
 QString Installation::program() const {
-    return path(shell::CANONICAL_EXE_NAME);
+    return path(kind_ == InstallationKind::Windows ? WINDOWS_PROGRAM : shell::CANONICAL_EXE_NAME);
+}
+
+QString Installation::program_path(const QString& linux_path) const {
+    return kind_ == InstallationKind::Windows ? "Z:" + QFileInfo(linux_path).absoluteFilePath() : linux_path;
+}
+
+platform::ProcessOptions Installation::command(const QString& program, const QStringList& arguments,
+                                               const QMap<QString, QString>& environment) const {
+    if (!program.endsWith(".exe", Qt::CaseInsensitive)) {
+        return {.program = program, .arguments = arguments, .environment = environment};
+    }
+    QMap<QString, QString> wine_environment = chrome_for_wine_environment();
+    for (auto each = environment.begin(); each != environment.end(); ++each)
+        wine_environment[each.key()] = each.value();
+    return {.program = source_path("scripts/wine"),
+            .arguments = QStringList{program} + arguments,
+            .environment = wine_environment};
+}
+
+bool Installation::is_program(const platform::ProcessInfo& process) const {
+    if (kind_ == InstallationKind::Linux) return process.executable == program();
+    // Wine shows a Windows process by its Windows command line.
+    return QString(process.arguments.value(0))
+               .replace('\\', '/')
+               .compare(program_path(program()), Qt::CaseInsensitive) == 0;
 }
 
 Account Installation::add_account(const QString& name) {
     centre.add_account({.nickname = name, .works = {{"去年的作品", QDateTime::currentDateTime().addYears(-1)}}});
     Account account = profiles_.account(name);
+    account.profile_dir = program_path(account.profile_dir);
     account.status = ACCOUNT_STATUS_LOGGED_IN;
-    account.cookie_secret = publishing::protect_cookies(centre.cookies(name));
+    account.cookie_secret = protect_cookies(centre.cookies(name));
     change_store([&](JsonStore& store) { store.upsert_account(account); });
     return account;
 }
 
+QString Installation::protect_cookies(const Json& cookies) const {
+    if (kind_ == InstallationKind::Linux) return publishing::protect_cookies(cookies);
+    // DPAPI's, by the Windows build.
+    const TempDir files;
+    const QString secret = files.path("secret");
+    const platform::ProcessResult result = platform::run_process(
+        command(kind_program("protected_cookies"), {files.write("cookies.json", dump_json(cookies)), secret}), 120s);
+    if (result.exit_code != 0) throw RuntimeError("protected_cookies failed: " + QString::fromUtf8(result.err));
+    return QString::fromUtf8(platform::read_file(secret));
+}
+
 QString Installation::add_task(const QString& name, const QStringList& row_accounts, const TaskSettings& settings) {
-    const TaskRows rows = video_rows(path(name), row_accounts);
-    for (const TaskRow& row : rows) platform::write_file(row.media(), row.media().toUtf8());
+    const TaskRows rows = video_rows(program_path(path(name)), row_accounts);
+    for (const TaskRow& row : rows) {
+        const QString media = kind_ == InstallationKind::Windows ? row.media().mid(2) : row.media();
+        platform::write_file(media, media.toUtf8());
+    }
     const QString task_path = join_path(data_tasks_dir(path()), name + ".xlsx");
     change_store([&](JsonStore& store) { write_task(store, task_path, rows, settings); });
     return task_path;
@@ -67,6 +145,7 @@ void Installation::change_store(const std::function<void(JsonStore&)>& change) {
 }
 
 app::Application& Installation::open_window() {
+    if (const QString missing = in_process_window_missing(); !missing.isEmpty()) throw RuntimeError(missing);
     app::ApplicationOptions options = options_for_installation(path());
     // Accounts that the window adds take ports that no other test takes.
     options.debug_ports = profiles_.ports();
@@ -81,14 +160,21 @@ void Installation::close_window() {
 
 platform::Process Installation::start_other(const QString& program, const QStringList& arguments,
                                             const QMap<QString, QString>& environment) {
-    return started_.emplace_back(
-        platform::Process::start({.program = program, .arguments = arguments, .environment = environment}));
+    return started_.emplace_back(platform::Process::start(command(program, arguments, environment)));
 }
 
 platform::Process Installation::start_publishing_window(const QString& stall_file) {
     QMap<QString, QString> environment;
-    if (!stall_file.isEmpty()) environment["STALL_FILE"] = stall_file;
-    return start_other(test_program("publishing_window"), {path()}, environment);
+    if (!stall_file.isEmpty()) environment["STALL_FILE"] = program_path(stall_file);
+    return start_other(publishing_window(), {program_path(path())}, environment);
+}
+
+QString Installation::kind_program(const QString& name) const {
+    return kind_ == InstallationKind::Windows ? windows_build("tests/programs/" + name + ".exe") : test_program(name);
+}
+
+QString Installation::publishing_window() const {
+    return kind_program("publishing_window");
 }
 
 QStringList Installation::submitted() const {
@@ -123,7 +209,7 @@ Installation::Processes Installation::processes() const {
     std::set<platform::ProcessId> browsers;
     for (const platform::ProcessInfo& process : platform::list_processes()) {
         parents[process.id] = process.parent;
-        if (process.executable == program() && publishing::is_worker_start(process.arguments)) {
+        if (is_program(process) && publishing::is_worker_start(process.arguments)) {
             found.workers.push_back(process.id);
         } else if (const QString command = process.arguments.join(' ');
                    command.contains(profile) && !command.contains("--type=")) {

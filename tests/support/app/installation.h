@@ -2,11 +2,26 @@
 #pragma once
 
 #include "app/application.h"
+#include "platform/process_table.h"
 #include "standin/creator_centre/creator_centre.h"
 #include "support/publishing/account_profiles.h"
 #include "support/shell/fake_prompts.h"
 
 namespace vantelo::test {
+
+// Which build the installed-program tests install: VANTELO_INSTALLATION=windows takes the Windows build's
+// build-windows/stage and runs it under Wine (scripts/wine), with the Chrome for Wine as its Chrome; anything else
+// takes this build's own. The stand-ins stay in the test's process either way.
+enum class InstallationKind { Linux, Windows };
+InstallationKind installation_kind();
+// Why a test cannot run against this kind, or empty when it can: the window in the test's own process is a
+// program of this build.
+QString in_process_window_missing();
+
+// The first statement of a test that opens the window in its own process.
+#define SKIP_WITHOUT_IN_PROCESS_WINDOW()                                                          \
+    if (const QString missing = ::vantelo::test::in_process_window_missing(); !missing.isEmpty()) \
+    GTEST_SKIP() << missing.toStdString()
 
 // For an Application in a test's own process that publishes through the installed program's workers. The machine
 // always reads as idle, since tests run side by side.
@@ -22,6 +37,17 @@ public:
     QString path(const QString& relative = {}) const { return profiles_.path(relative); }
     shell::AppPaths paths() const { return {path(), path()}; }
     QString program() const;
+    InstallationKind kind() const { return kind_; }
+    // A path of the installation as the installed program spells it: under Wine, on the Z: drive.
+    QString program_path(const QString& linux_path) const;
+    // How to run the installed program, or another Windows program, so that it starts: under Wine through
+    // scripts/wine. Any other program is started as it is.
+    // Whether the process is the installed program (under Wine, its Windows process).
+    bool is_program(const platform::ProcessInfo& process) const;
+    // A program of tests/*/programs/ for the installation's kind.
+    QString kind_program(const QString& name) const;
+    platform::ProcessOptions command(const QString& program, const QStringList& arguments = {},
+                                     const QMap<QString, QString>& environment = {}) const;
 
     // A key of "endpoints.json", for whatever starts afterwards.
     void set_endpoint(const char* key, const QString& value);
@@ -42,11 +68,14 @@ public:
     // The window as a process of its own, in which the operator has started every task. `stall_file`, when given,
     // keeps the longest time for which its event loop did not come round.
     platform::Process start_publishing_window(const QString& stall_file = {});
+    // tests/e2e/programs/publishing_window of the installation's kind: arguments as the installed program spells them.
+    QString publishing_window() const;
 
     // The video of every publish click that the centre received, in order.
     QStringList submitted() const;
     std::vector<platform::ProcessId> workers() const;
     // The main process of each Chromium on the account's profile, or on any.
+    // Under Wine, the browsers are the Linux Chromiums behind the Chrome for Wine.
     std::vector<platform::ProcessId> browsers(const QString& account_name = {}) const;
     QString run_log() const;
 
@@ -64,7 +93,10 @@ public:
 
 private:
     void change_store(const std::function<void(JsonStore&)>& change);
+    // The account field cookie_secret, protected as the installed program protects it.
+    QString protect_cookies(const Json& cookies) const;
 
+    const InstallationKind kind_ = installation_kind();
     TestProfiles profiles_;
     std::vector<platform::Process> started_;
     std::unique_ptr<app::Application> app_;

@@ -1,0 +1,21 @@
+// The Chrome that the Windows program is given under Wine (tests/support/browser/chrome_for_wine/README.md).
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace vantelo::test {
+
+// Whether this build made it: only where winegcc is installed.
+bool chrome_for_wine_built();
+// The Windows program chrome.exe, to copy into a folder beside the Linux program "chrome" that it is to run.
+QString chrome_for_wine();
+// The starter of its tests: `launch.exe COMMAND-LINE [MILLISECONDS]`.
+QString wine_launcher();
+// What a Windows program that starts either of them needs in its environment.
+QMap<QString, QString> chrome_for_wine_environment();
+
+// The Windows path under Wine of a Linux path: the Z: drive, with backslashes.
+QString windows_path(const QString& linux_path);
+
+}  // namespace vantelo::test
