@@ -36,6 +36,7 @@ TEST(SettingsPage, KeepsATypedKeyAcrossProvidersAndTestsItForReal) {
 }
 
 TEST(SettingsPage, TheWheelScrollsThePageAndChangesNoBox) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation;
     shell::apply_appearance(installation.paths());
     app::Application& app = installation.open_window();
@@ -74,6 +75,7 @@ TEST(Dashboard, ThePreRunCheckReadsRealLogins) {
 }
 
 TEST(Dashboard, SaysThatPublishingRunsOnlyWhileItDoes) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation;
     installation.add_account("甲");
     const QString task = installation.add_task("任务", {"甲", "甲"});
