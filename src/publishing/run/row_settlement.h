@@ -35,6 +35,7 @@ private:
     NextStep settle_lost_connection(const QString& error);
     NextStep leave_pending_after_disconnection();
     NextStep settle_unconfirmed(const QString& detail);
+    NextStep settle_unrecorded_click();
     NextStep settle_failed_step(const AttemptVerdict& verdict);
     NextStep hold_task(TaskHoldReason reason, const QString& message);
 
