@@ -12,9 +12,19 @@ bool verification_timed_out(const std::optional<RunResult>& result) {
            result->account_stop->reason == publishing::AccountStopReason::VerificationTimeout;
 }
 
+const QString WORKER_DIED = "账号工作进程异常退出";
+
+// A worker that died may have clicked "发布" first; such a row was written down as "待确认" before its click.
+FailureReport explain_job_failure(const QString& line) {
+    if (!line.startsWith(WORKER_DIED)) return explain_publish_failure(line);
+    return {"账号工作进程", line,
+            "正在发布的行若已点击发布，已记为待确认：作品可能已经发布到账号中，请先在抖音创作者中心的作品管理中核对，"
+            "本机不会自动再次发布它；尚未点击发布的行保持待发布，重新启动任务即可继续。"};
+}
+
 QString last_line(const QString& error_text) {
     const QStringList lines = split_lines(trim(error_text));
-    return lines.isEmpty() ? "账号工作进程异常退出" : trim(lines.last());
+    return lines.isEmpty() ? WORKER_DIED : trim(lines.last());
 }
 
 }  // namespace
@@ -44,7 +54,7 @@ void JobFinisher::queued_task_failed(const JobKey& key, const QString& error_tex
 
     const bool stopped = job.stopped_as == JobState::Stopped;
     if (!stopped) {
-        const FailureReport report = explain_publish_failure(last_line(error_text));
+        const FailureReport report = explain_job_failure(last_line(error_text));
         context_.store.set_task_error(key.task_name(), {report.stage, report.reason, report.advice});
         context_.log.append_log(fmt("失败阶段：{}", report.stage));
         context_.log.append_log(fmt("原始原因：{}", report.reason));
