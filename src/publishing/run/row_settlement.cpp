@@ -72,7 +72,9 @@ RowOutcome RowSettlement::confirm_submission() {
 }
 
 NextStep RowSettlement::settle_unlisted(const SubmissionEvidence& evidence, const QString& newest_label) {
-    const FailureReport report = build_submission_failure_report(evidence, newest_label, row_.media());
+    FailureReport report = build_submission_failure_report(evidence, newest_label, row_.media());
+    // Whatever the page said, the post may be on the account, and nothing here sends it again.
+    report.advice = UNCONFIRMED_POST_ADVICE;
     ledger_.count_failure(row_);
     ledger_.write_off(row_, RECORD_STATUS_UNCONFIRMED, report);
     run_.log("第 {} 条发布失败；当前第一条非置顶作品为“{}”，任务已停止", row_.number(), newest_label);
@@ -129,7 +131,8 @@ NextStep RowSettlement::settle_platform_limit(const QString& marker) {
 
 NextStep RowSettlement::settle_lost_login(const QString& message, bool found_by_routine) {
     ledger_.result().account_stop = AccountStop{AccountStopReason::LoginRequired, message};
-    const FailureReport report{"账号登录", message, "已停止该账号全部任务；请重新登录并通过账号检测后再启动。"};
+    const FailureReport report =
+        after_click({"账号登录", message, "已停止该账号全部任务；请重新登录并通过账号检测后再启动。"});
     if (found_by_routine || clicked()) {
         ledger_.write_off(row_, failure_status(), report);
     } else {
@@ -142,7 +145,8 @@ NextStep RowSettlement::settle_lost_login(const QString& message, bool found_by_
 NextStep RowSettlement::settle_verification_timeout() {
     const QString message = "10 分钟内未确认短信验证";
     ledger_.result().account_stop = AccountStop{AccountStopReason::VerificationTimeout, message};
-    ledger_.write_off(row_, failure_status(), {"抖音短信验证", message, "该账号全部任务已停止，其他账号会继续运行。"});
+    ledger_.write_off(row_, failure_status(),
+                      after_click({"抖音短信验证", message, "该账号全部任务已停止，其他账号会继续运行。"}));
     return NextStep::EndLoop;
 }
 
@@ -185,15 +189,13 @@ NextStep RowSettlement::settle_unconfirmed(const QString& detail) {
 }
 
 // A full or locked disk is no fault of the page: the row stays as it was, and so do the rows after it, which would
-// meet the same disk.
+// meet the same disk, until the operator starts the task again.
 NextStep RowSettlement::settle_unrecorded_click() {
     const QString reason = fmt("{}；为避免重复作品，本条没有点击发布。", row_.unrecorded_click);
-    ledger_.mark_pending(
-        row_, {"发布记录", reason,
-               "本行保持待发布，作品没有提交。请清理磁盘空间或关闭占用发布记录库的程序，然后重新启动任务。"});
+    ledger_.mark_pending(row_, {"发布记录", reason, RECORDS_UNWRITABLE_ADVICE});
     run_.log("第 {} 条点击发布前{}；本行没有提交，保持待发布；该账号本轮停止，后续行保持待发布", row_.number(),
              row_.unrecorded_click);
-    return NextStep::EndLoop;
+    return hold_task(TaskHoldReason::RecordsUnwritable, reason);
 }
 
 NextStep RowSettlement::settle_failed_step(const AttemptVerdict& verdict) {

@@ -19,6 +19,8 @@ QString storage_problem(const std::exception& error) {
     const auto* database = dynamic_cast<const DatabaseError*>(&error);
     const int code = database ? database->result_code : SQLITE_OK;
     if (code == SQLITE_FULL) return "磁盘空间已满，发布记录无法写入";
+    // What SQLite reports when a full disk refuses its shared-memory or journal file.
+    if (code == SQLITE_IOERR) return "磁盘读写失败（磁盘可能已满），发布记录无法写入";
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return "发布记录库被其他程序占用超过 20 秒，发布记录无法写入";
     return fmt("发布记录无法写入（{}）", error_message(error));
 }

@@ -15,6 +15,9 @@ inline const QString UNCONFIRMED_POST_ADVICE =
 // The stage of the "待确认" record that is written right before a publish click.
 inline const QString CLICK_RECORD_STAGE = "提交发布";
 
+inline const QString RECORDS_UNWRITABLE_ADVICE =
+    "本行保持待发布，作品没有提交。请清理磁盘空间或关闭占用发布记录库的程序，然后重新启动任务。";
+
 // What kept a record from being written, as the operator can act on it.
 QString storage_problem(const std::exception& error);
 

@@ -153,6 +153,7 @@ TEST_F(AccountRun, AFullDiskAtTheClickKeepsTheClickBackAndTheRowsPending) {
     add_rows(2);
     SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);
     database.exec("CREATE TRIGGER full BEFORE INSERT ON publish_records BEGIN SELECT RAISE(ABORT, 'full'); END");
+    database.exec("CREATE TRIGGER full_pool BEFORE INSERT ON task_pool_rows BEGIN SELECT RAISE(ABORT, 'full'); END");
     session.attempts = {{"", Click::Listed}};
     const RunResult result = run();
 
@@ -160,10 +161,12 @@ TEST_F(AccountRun, AFullDiskAtTheClickKeepsTheClickBackAndTheRowsPending) {
     EXPECT_EQ(session.attempts.size(), 0);
     EXPECT_FALSE(session.current_media_publish_clicked());
     EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(result.task_hold->reason, TaskHoldReason::RecordsUnwritable);
     EXPECT_EQ(result.error->report.stage, "发布记录");
     EXPECT_THAT(result.error->report.reason, HasText("没有点击发布"));
     EXPECT_EQ(events<RowStatusEvent>().back().status, RowState::Pending);
-    EXPECT_THAT(log(), AllOf(HasText("第 1 条点击发布前发布记录无法写入"), Not(HasText("发布页面操作"))));
+    EXPECT_THAT(log(), AllOf(HasText("任务池行快照暂未保存"), HasText("第 1 条点击发布前发布记录无法写入"),
+                             Not(HasText("发布页面操作"))));
 
     database.exec("DROP TRIGGER full");
     EXPECT_EQ(run().success, 2);

@@ -113,6 +113,9 @@ TEST_P(RowOutcomes, AreRecorded) {
     EXPECT_EQ(events<TaskRowCleanupEvent>().size(), successes);
     EXPECT_EQ(result.skipped_row_indices, expected.recorded.contains("1:待确认") && !confirmed ? RowIds{0} : RowIds{});
     EXPECT_EQ(result.error.has_value(), !confirmed && !expected.recorded.filter("1:").isEmpty());
+    if (expected.recorded.contains("1:待确认") && !confirmed) {
+        EXPECT_THAT(result.error->report.advice, AllOf(HasText("作品可能已经发布到账号中"), Not(HasText("重试"))));
+    }
     for (const PublishRecord& record : records.list_records()) EXPECT_EQ(record.media_sha256.size(), 64);
     EXPECT_NE(events<RowStatusEvent>().back().status, RowState::Publishing);
     EXPECT_FALSE(session.running);
