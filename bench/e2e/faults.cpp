@@ -1,7 +1,10 @@
 // Faults at random moments of real runs: processes killed or frozen, a dead proxy, a full disk, held locks, a slow or
 // failing site. Every account reaches the centre through one of two proxies, under a host name, since Chromium sends
 // no loopback address to a proxy; the proxies' requests arrive from an address of their own.
-// After each, what the runs left must still hold together. VANTELO_FAULT_SEED repeats a run; the seed is printed.
+// After each, what the runs left must still hold together, and at the end no video may have become a post twice, in any
+// number of starts. VANTELO_FAULT_SEED repeats a run; the seed is printed. VANTELO_FAULTS sets the number of faults.
+// VANTELO_LEDGER_FILE also writes the centre's ledger there, one JSON line for each event, with a line
+// "operator_started" at each start of the window and a line "fault" for each fault.
 #include <SQLiteCpp/Database.h>
 #include <sys/mount.h>
 #include <QFileInfo>
@@ -25,8 +28,8 @@ namespace {
 
 constexpr int ACCOUNTS = 6;
 constexpr int ROWS = 100;
-constexpr int FAULTS = 100;
-constexpr Seconds WALL_LIMIT = 1200s;
+constexpr int DEFAULT_FAULTS = 100;
+constexpr Seconds WALL_LIMIT_PER_FAULT = 12s;
 // What is left of a full disk: enough for nothing.
 constexpr qint64 DISK_BYTES = 64 << 20;
 
@@ -76,6 +79,11 @@ QString name_of(Fault fault) {
             return "a failing site";
     }
     return {};
+}
+
+int fault_count() {
+    const int given = qEnvironmentVariableIntValue("VANTELO_FAULTS");
+    return given > 0 ? given : DEFAULT_FAULTS;
 }
 
 std::uint32_t seed() {
@@ -136,14 +144,14 @@ public:
         installation_.centre.on_event([this](const Json& event) {
             if (event["event"] != "publish_click") return;
             const std::lock_guard lock(mutex_);
-            clicked_during_[to_text(event["form"]["media"][0]["name"])] = last_fault_;
+            clicked_during_[to_text(event["form"]["media"][0]["name"])].push_back(last_fault_);
         });
     }
 
-    void run() {
-        const Deadline limit(WALL_LIMIT);
+    void run(int faults) {
+        const Deadline limit(faults * WALL_LIMIT_PER_FAULT);
         start_window();
-        for (int number = 1; number <= FAULTS && !limit.expired(); ++number) {
+        for (int number = 1; number <= faults && !limit.expired(); ++number) {
             pause(500, 2000);
             if (nothing_publishes()) restart_window("when every job had ended");
             const Fault fault = pick();
@@ -154,6 +162,7 @@ public:
                 const std::lock_guard lock(mutex_);
                 last_fault_ = when;
             }
+            installation_.centre.record("fault", {}, {{"number", number}, {"fault", name_of(fault)}});
             inject(fault, when);
             ++injected_[fault];
             pause(1000, 2000);
@@ -176,11 +185,17 @@ public:
         for (const QString& finding : findings_) std::printf("  %s\n", qUtf8Printable(finding));
         report_at_most("faults: broken invariants", findings_.size(), 0, "faults");
         const std::lock_guard lock(mutex_);
-        for (const QString& post : audit_->unrecorded_posts()) {
-            const QString video = post.section(": ", 1);
-            std::printf("  %s, clicked %s\n", qUtf8Printable(post), qUtf8Printable(clicked_during_.at(video)));
+        const auto clicked = [&](const QString& video) { return clicked_during_.at(video).join("; "); };
+        for (const QString& twice : audit_->posted_twice()) {
+            std::printf("  %s, clicked %s\n", qUtf8Printable(twice),
+                        qUtf8Printable(clicked(twice.section(" (", 0, 0))));
         }
-        report("faults: posts left without any record", audit_->unrecorded_posts().size(), "posts");
+        report_at_most("faults: videos that became a post twice", audit_->posted_twice().size(), 0, "videos");
+        for (const QString& post : audit_->unrecorded_posts()) {
+            std::printf("  %s, clicked %s\n", qUtf8Printable(post), qUtf8Printable(clicked(post.section(": ", 1))));
+        }
+        report("faults: clicks left without any record", audit_->unrecorded_posts().size(), "clicks");
+        report_at_most("faults: posts left without any record", audit_->unrecorded_accepted_posts().size(), 0, "posts");
         // A window killed between a worker's record and its own save of the progress leaves these. Whether one was
         // posted again is among the broken invariants above.
         const QStringList uncounted = audit_->uncounted_successes();
@@ -216,6 +231,7 @@ private:
 
     void start_window() {
         window_ = installation_.start_publishing_window();
+        installation_.centre.record("operator_started", {});
         audit_->operator_started();
         // Until some browser has started: the faults are meant for running jobs.
         test::eventually([&] { return !installation_.processes().browsers.empty(); }, 120s);
@@ -347,7 +363,8 @@ private:
     const std::array<std::unique_ptr<test::RealProxy>, 2> proxies_{std::make_unique<test::RealProxy>("http"),
                                                                    std::make_unique<test::RealProxy>("socks5")};
     std::atomic<int> direct_requests_ = 0;
-    test::Installation installation_{{.extend = [this](test::CreatorCentre& site) { watch_for_direct_requests(site); }},
+    test::Installation installation_{{.ledger_file = qEnvironmentVariable("VANTELO_LEDGER_FILE"),
+                                      .extend = [this](test::CreatorCentre& site) { watch_for_direct_requests(site); }},
                                      ACCOUNTS};
     QStringList accounts_;
     QStringList tasks_;
@@ -358,16 +375,18 @@ private:
     QStringList findings_;
     mutable std::mutex mutex_;
     QString last_fault_ = "before any fault";
-    std::map<QString, QString> clicked_during_;
+    // For each video, the last fault before each of its clicks.
+    std::map<QString, QStringList> clicked_during_;
 };
 
 }  // namespace
 
 void run_benchmarks() {
     const std::uint32_t chosen = seed();
-    std::printf("faults: seed %u (VANTELO_FAULT_SEED=%u repeats it)\n", chosen, chosen);
+    const int faults = fault_count();
+    std::printf("faults: seed %u (VANTELO_FAULT_SEED=%u repeats it), %d faults\n", chosen, chosen, faults);
     FaultRun run(chosen);
-    run.run();
+    run.run(faults);
     run.report_results();
 }
 

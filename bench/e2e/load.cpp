@@ -84,9 +84,11 @@ void report_faults(const QString& name, const QStringList& faults) {
 }  // namespace
 
 void run_benchmarks() {
-    test::Installation installation({}, ACCOUNTS);
+    // VANTELO_LEDGER_FILE also writes the centre's ledger there, one JSON line for each event.
+    test::Installation installation({.ledger_file = qEnvironmentVariable("VANTELO_LEDGER_FILE")}, ACCOUNTS);
     const QStringList tasks = add_tasks(installation);
     test::PublishingAudit audit(installation, tasks);
+    installation.centre.record("operator_started", {});
     audit.operator_started();
 
     std::mutex mutex;

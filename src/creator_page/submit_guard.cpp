@@ -13,6 +13,7 @@ void SubmitGuard::set_current_media_identity(const QString& media_path, const QS
 bool SubmitGuard::claim_publish_click(const QString& media_path) {
     if (current_media_submission_key_.isEmpty()) set_current_media_identity(media_path);
     if (current_media_publish_clicked()) return false;
+    if (click_recorder_) click_recorder_();
     submitted_media_keys_.insert(current_media_submission_key_);
     return true;
 }

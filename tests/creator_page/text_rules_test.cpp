@@ -1,4 +1,5 @@
 #include "creator_page/own_text.h"
+#include "creator_page/step_context.h"
 #include "creator_page/steps/mention_text.h"
 #include "creator_page/steps/post_readback.h"
 #include "creator_page/submit_guard.h"
@@ -94,6 +95,25 @@ TEST(SubmitGuard, KnowsMediaByItsDigestOrElseByItsPath) {
     EXPECT_TRUE(guard.claim_publish_click({}));
     guard.set_current_media_identity("/素材/b 副本.mp4", "ab12");
     EXPECT_FALSE(guard.claim_publish_click({}));
+}
+
+TEST(SubmitGuard, AClickWhoseRecordFailedIsNotUsedUpAndARecordedOneIsNeverGivenBack) {
+    SubmitGuard guard;
+    int recorded = 0;
+    bool disk_full = true;
+    guard.set_click_recorder([&] {
+        if (disk_full) throw StepFailure("无法写入");
+        ++recorded;
+    });
+    guard.set_current_media_identity("/素材/a.mp4", "ab12");
+    EXPECT_THROW(guard.claim_publish_click({}), StepFailure);
+    EXPECT_FALSE(guard.current_media_publish_clicked());
+
+    disk_full = false;
+    EXPECT_TRUE(guard.claim_publish_click({}));
+    EXPECT_TRUE(guard.current_media_publish_clicked());
+    EXPECT_FALSE(guard.claim_publish_click({}));
+    EXPECT_EQ(recorded, 1);
 }
 
 }  // namespace

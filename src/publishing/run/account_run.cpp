@@ -85,7 +85,12 @@ constexpr Seconds UNWRITTEN_RECORD_LIMIT = 10s;
 RunResult run_account(const RunContext& run) {
     RunLedger ledger(run);
     if (run.job.task_rows.empty()) return ledger.result();
-    run.records.upsert_task_rows(run.job.task_path, run.job.task_rows);
+    // Only the task pool shows these rows; a full disk stops each row before its click instead.
+    try {
+        run.records.upsert_task_rows(run.job.task_path, run.job.task_rows);
+    } catch (const std::exception& error) {
+        run.log("任务池行快照暂未保存：{}；不影响本次发布", storage_problem(error));
+    }
     const RowPlan plan = plan_rows(run.job);
     if (!has_work(run, plan, ledger)) return ledger.result();
 

@@ -19,6 +19,8 @@ enum class AttemptKind {
     Copywriting,
     // Nothing says whether the platform took the post.
     Unclear,
+    // The record of the click could not be written, and so the click was not made.
+    ClickUnrecorded,
 };
 
 struct AttemptVerdict {

@@ -11,7 +11,11 @@ namespace {
 creator_page::AdapterOptions adapter_options(const AccountJob& job, const Endpoints& endpoints,
                                              const creator_page::LogLine& log, const StopToken& stop) {
     const QString assets = data_assets_dir(job.app_dir);
-    return {.log = log,
+    // The steps' lines name the account, as every line of a row does.
+    const auto named = [log, prefix = fmt("【{}】", job.account.name)](const QString& line) {
+        log(line.startsWith(prefix) ? line : prefix + line);
+    };
+    return {.log = named,
             .run_log_path = join_path(assets, "运行日志.txt"),
             .stop = stop,
             .cover_evidence_dir = join_path(assets, creator_page::COVER_FAILURE_EVIDENCE_DIRNAME),
@@ -100,9 +104,10 @@ void ChromeSession::set_cookies(const Json& cookies) {
     on_page(page(), [&] { return page().set_cookies(cookies); });
 }
 
-void ChromeSession::bind_row(const CurrentRow& row) {
+void ChromeSession::bind_row(const CurrentRow& row, std::function<void()> record_click) {
     adapter_.configure_for_row(row.task, job_.task_settings);
     adapter_.set_current_media_identity(row.media(), row.digest);
+    adapter_.set_click_recorder(std::move(record_click));
     adapter_.set_cover_evidence_context(job_.account.name, row.number(), row.media_name());
 }
 

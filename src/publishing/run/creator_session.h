@@ -54,8 +54,9 @@ public:
     virtual Json cookies() = 0;
     virtual void set_cookies(const Json& cookies) = 0;
 
-    // The calls after it concern that row.
-    virtual void bind_row(const CurrentRow& row) = 0;
+    // The calls after it concern that row. `record_click` runs right before its publish click, and throws when that
+    // click must not be made.
+    virtual void bind_row(const CurrentRow& row, std::function<void()> record_click) = 0;
     // Throws only RoutineTimedOut.
     virtual creator_page::RoutineResult run_routine(const CurrentRow& row) = 0;
     virtual SubmissionEvidence capture_submission_evidence(const CurrentRow& row) = 0;

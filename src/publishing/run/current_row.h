@@ -17,6 +17,10 @@ struct CurrentRow {
     bool bound = false;
     // Epoch seconds.
     double attempt_started_at = 0;
+    // Why the record of its publish click could not be written, which kept the click from being made.
+    QString unrecorded_click = {};
+    // Its post, of a click in an earlier run, has turned up in the works list.
+    bool settled_earlier_click = false;
 
     int id() const { return task.index; }
     // As the operator reads it.

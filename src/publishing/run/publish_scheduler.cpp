@@ -6,6 +6,7 @@
 #include "publishing/proxy/proxy_routes.h"
 #include "publishing/run/account_run.h"
 #include "publishing/run/chrome_session.h"
+#include "publishing/run/run_ledger.h"
 #include "store/data_root.h"
 
 namespace vantelo::publishing {
@@ -16,12 +17,22 @@ std::optional<RunResult> PublishScheduler::run(const AccountJob& job) const {
         store.worker_log(fmt("【{}】未找到任务表：{}", job.account.name, file_name(job.task_path)));
         return std::nullopt;
     }
-    PublishRecordStore records(data_records_path(inherited_data_root(job.app_dir)), clock_);
+    std::optional<PublishRecordStore> records;
+    try {
+        records.emplace(data_records_path(inherited_data_root(job.app_dir)), clock_);
+    } catch (const DatabaseError& error) {
+        // Without its records a run could not write down a click before making it.
+        const QString reason = storage_problem(error) + "；没有打开浏览器，未执行的行保持待发布。";
+        store.worker_log(fmt("【{}】{}", job.account.name, reason));
+        return RunResult{.account = job.account.name,
+                         .task_hold = TaskHold{TaskHoldReason::RecordsUnwritable, reason},
+                         .error = RowFailure{{"发布记录", reason, RECORDS_UNWRITABLE_ADVICE}}};
+    }
     const Endpoints endpoints = Endpoints::load(data_assets_dir(job.app_dir));
     proxy_bridges().set_ca_file(endpoints.ca_file);
     ChromeSession session(
         job, endpoints, [&store](const QString& line) { store.worker_log(line); }, clock_, signals_.stop_token());
-    return run_account({job, endpoints, store, records, session, signals_, clock_, system_random()});
+    return run_account({job, endpoints, store, *records, session, signals_, clock_, system_random()});
 }
 
 }  // namespace vantelo::publishing

@@ -16,10 +16,13 @@ AttemptsReport RowAttempts::make() {
 
 void RowAttempts::attempt() {
     row_.attempt_started_at = run_.clock.epoch();
+    row_.unrecorded_click.clear();
     const creator_page::RoutineResult result = run_.session.run_routine(row_);
     // After a stop the row's record must not wait for a busy page.
     const auto evidence = run_.stop_requested() ? SubmissionEvidence() : run_.session.capture_submission_evidence(row_);
     report_ = {classify_attempt(result, evidence, run_.publish_clicked(row_)), evidence};
+    if (!row_.unrecorded_click.isEmpty() && !run_.publish_clicked(row_))
+        report_.verdict.kind = AttemptKind::ClickUnrecorded;
 }
 
 bool RowAttempts::follow_up(bool first) {

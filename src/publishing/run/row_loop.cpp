@@ -24,13 +24,14 @@ bool RowLoop::visit(const TaskRow& task) {
     book_success(row, std::get<WorksSnapshot>(outcome));
     clean_up_task_row(run_, row);
     delete_published_video(run_, row);
-    return pace_after_post();
+    // Its post was made long ago, and calls for no interval now.
+    return pace_after_post(!row.settled_earlier_click);
 }
 
 RowOutcome RowLoop::publish(CurrentRow& row) {
     RowSettlement settlement(run_, ledger_, row);
     try {
-        if (!preparer_.prepare(row)) return NextStep::NextRow;
+        if (auto prepared = preparer_.prepare(row)) return *prepared;
         return settlement.settle(RowAttempts(run_, row, ledger_.result().last_confirmed_marker).make());
     } catch (const std::exception& error) {
         return settlement.settle_error(error);
@@ -61,7 +62,7 @@ void RowLoop::disown_newest_work() {
     }
 }
 
-bool RowLoop::pace_after_post() {
+bool RowLoop::pace_after_post(bool posted_now) {
     const AccountJob& job = run_.job;
     RunResult& result = ledger_.result();
     if (daily_limit_reached(job, result.success)) {
@@ -73,7 +74,7 @@ bool RowLoop::pace_after_post() {
     // Rows that failed or were skipped count as left.
     const int rows_left = static_cast<int>(plan_.pending.size()) - result.success;
     const PublishInterval bounds = parse_publish_interval(job.task_settings.interval);
-    const int interval = rows_left > 0 ? run_.random.between(bounds.lower, bounds.upper) : 0;
+    const int interval = rows_left > 0 && posted_now ? run_.random.between(bounds.lower, bounds.upper) : 0;
     const bool turn_used_up = job.max_items != 0 && result.success >= job.max_items;
     if (!turn_used_up) return wait_publish_interval(run_, interval, bounds);
 

@@ -26,7 +26,7 @@ private:
     void disown_newest_work();
     // Each is false when the loop ends.
     bool visit(const TaskRow& task);
-    bool pace_after_post();
+    bool pace_after_post(bool posted_now);
     bool rebuild_browser();
 
     const RunContext& run_;

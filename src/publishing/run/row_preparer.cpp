@@ -1,5 +1,6 @@
 #include "publishing/run/row_preparer.h"
 
+#include "platform/files.h"
 #include "publishing/run/cloud_media.h"
 #include "store/data_root.h"
 #include "store/rules/media.h"
@@ -39,7 +40,7 @@ RowPreparer::RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRow
     for (int count = 0; count < VIDEOS_HASHED_AHEAD; ++count) prefetch_next();
 }
 
-bool RowPreparer::prepare(CurrentRow& row) {
+std::optional<RowOutcome> RowPreparer::prepare(CurrentRow& row) {
     complete_cells(row);
     if (const auto file = resolve_cloud_media(run_, row)) {
         row.task.set(TaskColumn::Media, *file);
@@ -47,11 +48,12 @@ bool RowPreparer::prepare(CurrentRow& row) {
     }
     refuse_unusable_media(row.media());
     if (const auto earlier = find_earlier_post(row)) {
+        if (auto work = find_earlier_click(row, *earlier)) return *work;
         skip_duplicate(row, *earlier);
-        return false;
+        return NextStep::NextRow;
     }
     bind(row);
-    return true;
+    return std::nullopt;
 }
 
 void RowPreparer::complete_cells(CurrentRow& row) {
@@ -78,16 +80,35 @@ void RowPreparer::attach_poi_metadata(TaskRow& task) {
 }
 
 std::optional<PublishRecord> RowPreparer::find_earlier_post(CurrentRow& row) {
+    // A video whose click had no known outcome may be on the account as much as an image set.
     if (is_video_file(row.media())) {
         row.digest = digests_.cached_media_sha256(row.media());
         prefetch_next();
-        return run_.records.successful_hash_record(run_.account_name(), row.digest);
+        return run_.records.protected_hash_record(run_.account_name(), row.digest);
     }
     // A missing video is left for the page routine to report.
     if (!is_image_post(row.media())) return std::nullopt;
     row.digest = digests_.image_set_sha256(row.media());
     if (row.digest.isEmpty()) throw ValueError(fmt("图片素材不存在或格式不受支持：{}", row.media()));
     return run_.records.protected_hash_record(run_.account_name(), row.digest);
+}
+
+// The works list can still settle a click that this row made in an earlier run, by the rules that confirm a post
+// right after its click: the newest work that is not pinned, listed no earlier than the click, with the row's title.
+std::optional<WorksSnapshot> RowPreparer::find_earlier_click(CurrentRow& row, const PublishRecord& earlier) {
+    const bool own_click = earlier.status == RECORD_STATUS_UNCONFIRMED && earlier.row_index == row.id() &&
+                           platform::path_key(earlier.task_path) == platform::path_key(run_.job.task_path);
+    const QDateTime clicked = QDateTime::fromString(earlier.created_at, "yyyy-MM-dd HH:mm:ss");
+    if (!own_click || !clicked.isValid()) return std::nullopt;
+    run_.log("第 {} 条在 {} 点击发布后没有读到结果，正在核对作品列表", row.number(), earlier.created_at);
+    row.attempt_started_at = static_cast<double>(clicked.toSecsSinceEpoch());
+    const WorksList works(run_, ledger_.result().last_confirmed_marker, run_.stop);
+    auto work = works.find_once(row, SHORT_WORKS_CHECK);
+    if (work) {
+        row.settled_earlier_click = true;
+        run_.log("第 {} 条上次点击发布的作品已在作品列表中：{}；记为发布成功，不再重复发布", row.number(), work->label);
+    }
+    return work;
 }
 
 void RowPreparer::skip_duplicate(const CurrentRow& row, const PublishRecord& earlier) {
@@ -104,7 +125,15 @@ void RowPreparer::skip_duplicate(const CurrentRow& row, const PublishRecord& ear
 }
 
 void RowPreparer::bind(CurrentRow& row) {
-    run_.session.bind_row(row);
+    // On disk before the click, so that a worker, window or Chromium that ends after it leaves the row "待确认".
+    run_.session.bind_row(row, [this, &row] {
+        try {
+            ledger_.record_click(row);
+        } catch (const std::exception& error) {
+            row.unrecorded_click = storage_problem(error);
+            throw creator_page::StepFailure(fmt("{}；为避免重复作品，没有点击发布", row.unrecorded_click));
+        }
+    });
     row.bound = true;
     run_.log("{}{} 条：{}{}", LOG_PREPARING_ROW, row.number(), row.media_name(), timing_note(row.task));
     ledger_.set_state(row, RowState::Publishing);

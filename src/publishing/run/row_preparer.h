@@ -3,7 +3,7 @@
 
 #include "publishing/run/city_codes.h"
 #include "publishing/run/media_digests.h"
-#include "publishing/run/run_ledger.h"
+#include "publishing/run/row_settlement.h"
 
 namespace vantelo::publishing {
 
@@ -12,14 +12,16 @@ public:
     // Starts hashing the first videos of `pending`, so that this overlaps with the browser's start.
     RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending);
 
-    // False when the row is a duplicate and has been written off. Throws Error.
-    bool prepare(CurrentRow& row);
+    // Nothing when the row is ready for the upload page; otherwise the way on for a duplicate that has been written
+    // off, or the work that shows the post of an earlier click of this row. Throws Error.
+    std::optional<RowOutcome> prepare(CurrentRow& row);
 
 private:
     void complete_cells(CurrentRow& row);
     void attach_poi_metadata(TaskRow& task);
     // Gives the row its digest.
     std::optional<PublishRecord> find_earlier_post(CurrentRow& row);
+    std::optional<WorksSnapshot> find_earlier_click(CurrentRow& row, const PublishRecord& earlier);
     void skip_duplicate(const CurrentRow& row, const PublishRecord& earlier);
     void bind(CurrentRow& row);
     void prefetch_next();

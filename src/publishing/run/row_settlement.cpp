@@ -6,8 +6,6 @@ namespace vantelo::publishing {
 namespace {
 
 const QString LOGIN_LOST = "账号登录已失效";
-const QString CHECK_BEFORE_RESENDING =
-    "当前行已保留待确认且不会自动重发；请先在创作者中心确认该作品是否已进入审核，确认没有作品后再重发该行。";
 
 template <typename Kind>
 bool is(const std::exception& error) {
@@ -32,6 +30,8 @@ RowOutcome RowSettlement::settle(const AttemptsReport& report) {
         case AttemptKind::SecurityVerification:
         case AttemptKind::Unclear:
             return settle_unconfirmed(verdict.detail);
+        case AttemptKind::ClickUnrecorded:
+            return settle_unrecorded_click();
         default:
             return settle_failed_step(verdict);
     }
@@ -80,14 +80,16 @@ RowOutcome RowSettlement::confirm_submission() {
 }
 
 NextStep RowSettlement::settle_unlisted(const SubmissionEvidence& evidence, const QString& newest_label) {
-    const FailureReport report = build_submission_failure_report(evidence, newest_label, row_.media());
+    FailureReport report = build_submission_failure_report(evidence, newest_label, row_.media());
+    // Whatever the page said, the post may be on the account, and nothing here sends it again.
+    report.advice = UNCONFIRMED_POST_ADVICE;
     ledger_.count_failure(row_);
     ledger_.write_off(row_, RECORD_STATUS_UNCONFIRMED, report);
     run_.log("第 {} 条发布失败；当前第一条非置顶作品为“{}”，任务已停止", row_.number(), newest_label);
     run_.log("失败阶段：{}", report.stage);
     run_.log("明确原因：{}", report.reason);
     run_.log("处理建议：{}", report.advice);
-    run_.log("第 {} 条提交后的最终结果仍不明确；已保存待确认哈希并跳过本行；相同图片集合不会重复上传", row_.number());
+    run_.log("第 {} 条提交后的最终结果仍不明确；已保存待确认哈希并跳过本行；相同素材不会重复上传", row_.number());
     return NextStep::NextRow;
 }
 
@@ -99,7 +101,7 @@ RowOutcome RowSettlement::settle_stop(const QString& not_counted_as) {
     }
     // The record comes first, because whoever stops a worker may kill it a moment later.
     ledger_.write_off(row_, RECORD_STATUS_UNCONFIRMED,
-                      {"发布结果核验", "点击发布后任务被停止，提交结果需要人工确认。", CHECK_BEFORE_RESENDING});
+                      {"发布结果核验", "点击发布后任务被停止，提交结果需要人工确认。", UNCONFIRMED_POST_ADVICE});
     run_.log("第 {} 条在点击发布后收到停止请求；已保留待确认记录，正在最后核对一次作品列表", row_.number());
     if (const auto work = check_despite_stop()) {
         ledger_.reinstate(row_);
@@ -128,6 +130,7 @@ NextStep RowSettlement::settle_platform_limit(const QString& marker) {
     const QString message =
         fmt("抖音提示“{}”", PLATFORM_DAILY_LIMIT_MARKERS.contains(marker) ? marker : "今日投稿次数已达到上限");
     ledger_.result().account_stop = AccountStop{AccountStopReason::PlatformDailyLimit, message};
+    ledger_.withdraw_click_record(row_);
     ledger_.write_off(row_, RECORD_STATUS_FAILED,
                       {"平台发布上限", message, "已停止该账号在全部任务表中的运行和排队任务，请明天再继续。"});
     run_.log("检测到抖音平台今日投稿上限，已触发账号级全停，不再尝试该账号其他视频");
@@ -136,7 +139,8 @@ NextStep RowSettlement::settle_platform_limit(const QString& marker) {
 
 NextStep RowSettlement::settle_lost_login(const QString& message, bool found_by_routine) {
     ledger_.result().account_stop = AccountStop{AccountStopReason::LoginRequired, message};
-    const FailureReport report{"账号登录", message, "已停止该账号全部任务；请重新登录并通过账号检测后再启动。"};
+    const FailureReport report =
+        after_click({"账号登录", message, "已停止该账号全部任务；请重新登录并通过账号检测后再启动。"});
     if (found_by_routine || clicked()) {
         ledger_.write_off(row_, failure_status(), report);
     } else {
@@ -149,7 +153,8 @@ NextStep RowSettlement::settle_lost_login(const QString& message, bool found_by_
 NextStep RowSettlement::settle_verification_timeout() {
     const QString message = "10 分钟内未确认短信验证";
     ledger_.result().account_stop = AccountStop{AccountStopReason::VerificationTimeout, message};
-    ledger_.write_off(row_, failure_status(), {"抖音短信验证", message, "该账号全部任务已停止，其他账号会继续运行。"});
+    ledger_.write_off(row_, failure_status(),
+                      after_click({"抖音短信验证", message, "该账号全部任务已停止，其他账号会继续运行。"}));
     return NextStep::EndLoop;
 }
 
@@ -168,7 +173,7 @@ NextStep RowSettlement::settle_lost_connection(const QString& error) {
         ledger_.count_failure(row_);
         ledger_.write_off(row_, RECORD_STATUS_UNCONFIRMED,
                           {"浏览器连接", "点击发布后与页面的连接已断开，提交结果需要人工确认。",
-                           "当前行已保留待确认且不会自动重发；账号会话重建成功后才继续后续行。"});
+                           UNCONFIRMED_POST_ADVICE + "账号会话重建成功后才继续后续行。"});
     }
     const BrowserProcessDiagnostic chrome = run_.session.diagnostic();
     run_.log(
@@ -187,8 +192,18 @@ NextStep RowSettlement::leave_pending_after_disconnection() {
 
 NextStep RowSettlement::settle_unconfirmed(const QString& detail) {
     fail("发布失败", detail, RECORD_STATUS_UNCONFIRMED);
-    run_.log("第 {} 条提交结果不明确，已保留待确认记录并继续下一条；相同图片集合再次启动时仍会被拦截", row_.number());
+    run_.log("第 {} 条提交结果不明确，已保留待确认记录并继续下一条；相同素材再次启动时仍会被拦截", row_.number());
     return NextStep::NextRow;
+}
+
+// A full or locked disk is no fault of the page: the row stays as it was, and so do the rows after it, which would
+// meet the same disk, until the operator starts the task again.
+NextStep RowSettlement::settle_unrecorded_click() {
+    const QString reason = fmt("{}；为避免重复作品，本条没有点击发布。", row_.unrecorded_click);
+    ledger_.mark_pending(row_, {"发布记录", reason, RECORDS_UNWRITABLE_ADVICE});
+    run_.log("第 {} 条点击发布前{}；本行没有提交，保持待发布；该账号本轮停止，后续行保持待发布", row_.number(),
+             row_.unrecorded_click);
+    return hold_task(TaskHoldReason::RecordsUnwritable, reason);
 }
 
 NextStep RowSettlement::settle_failed_step(const AttemptVerdict& verdict) {
@@ -226,7 +241,7 @@ NextStep RowSettlement::hold_task(TaskHoldReason reason, const QString& message)
 void RowSettlement::fail(const QString& headline, const QString& detail, const QString& status) {
     FailureReport report = explain_publish_failure(detail, row_.task.text(TaskColumn::MountType));
     // The usual advice is to send the row again.
-    if (clicked()) report.advice = CHECK_BEFORE_RESENDING;
+    if (clicked()) report.advice = UNCONFIRMED_POST_ADVICE;
     ledger_.count_failure(row_);
     ledger_.write_off(row_, status, report);
     run_.log("第 {} 条{}", row_.number(), headline);

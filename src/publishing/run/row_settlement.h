@@ -35,12 +35,18 @@ private:
     NextStep settle_lost_connection(const QString& error);
     NextStep leave_pending_after_disconnection();
     NextStep settle_unconfirmed(const QString& detail);
+    NextStep settle_unrecorded_click();
     NextStep settle_failed_step(const AttemptVerdict& verdict);
     NextStep hold_task(TaskHoldReason reason, const QString& message);
 
     // Counts, records and logs the failure.
     void fail(const QString& headline, const QString& detail, const QString& status);
     bool clicked() const { return run_.publish_clicked(row_); }
+    // Adds, after the click, that the post may be on the account.
+    FailureReport after_click(FailureReport report) const {
+        if (clicked()) report.advice += UNCONFIRMED_POST_ADVICE;
+        return report;
+    }
     const QString& failure_status() const { return clicked() ? RECORD_STATUS_UNCONFIRMED : RECORD_STATUS_FAILED; }
     WorksList works_list(const StopToken& stop) const { return {run_, ledger_.result().last_confirmed_marker, stop}; }
 

@@ -59,6 +59,14 @@ WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds 
     return check;
 }
 
+std::optional<WorksSnapshot> WorksList::find_once(const CurrentRow& row, Seconds limit) const {
+    const auto snapshot = try_snapshot(limit);
+    if (!snapshot || !creator_snapshot_is_recent(*snapshot, row.attempt_started_at, previous_marker_) ||
+        !shows_row(*snapshot, row))
+        return std::nullopt;
+    return snapshot;
+}
+
 bool WorksList::shows_row(const WorksSnapshot& snapshot, const CurrentRow& row) {
     return listed_title_fits_post(listed_title(snapshot), row.task.text(TaskColumn::Caption),
                                   typed_description(row.task), row.media());
@@ -72,7 +80,7 @@ std::optional<WorksSnapshot> WorksList::try_snapshot(Seconds limit) const {
     } catch (const BrowserConnectionLost&) {
         throw;
     } catch (const Error& error) {
-        if (!stop_.stop_requested()) run_.store.worker_log(fmt("发布结果核验暂未完成：{}", error.message()));
+        if (!stop_.stop_requested()) run_.log("发布结果核验暂未完成：{}", error.message());
         return std::nullopt;
     }
 }

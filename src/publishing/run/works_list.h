@@ -27,6 +27,8 @@ public:
     WorksCheck verify_recent_creator_work(const CurrentRow& row, Seconds limit) const;
     // One look. Nothing when the list cannot be read.
     std::optional<WorksSnapshot> try_snapshot(Seconds limit) const;
+    // One look by the rules of verify_recent_creator_work: the work, when it confirms the row.
+    std::optional<WorksSnapshot> find_once(const CurrentRow& row, Seconds limit) const;
 
 private:
     static bool shows_row(const WorksSnapshot& snapshot, const CurrentRow& row);

@@ -154,7 +154,7 @@ QStringList names_of(AccountStopReason) {
 }
 
 QStringList names_of(TaskHoldReason) {
-    return {"browser_rebuild_failed", "cover_loading_timeout", "upload_component_unavailable"};
+    return {"browser_rebuild_failed", "cover_loading_timeout", "upload_component_unavailable", "records_unwritable"};
 }
 
 int position_of(const Json& name, const QStringList& names) {

@@ -77,7 +77,8 @@ struct AccountStop {
 };
 
 // The account's remaining rows of this task stay pending.
-enum class TaskHoldReason { BrowserRebuildFailed, CoverLoadingTimeout, UploadComponentUnavailable };
+// RecordsUnwritable: no publish record could be written, so no click may be made.
+enum class TaskHoldReason { BrowserRebuildFailed, CoverLoadingTimeout, UploadComponentUnavailable, RecordsUnwritable };
 struct TaskHold {
     TaskHoldReason reason{};
     QString message;

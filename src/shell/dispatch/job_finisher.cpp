@@ -14,12 +14,23 @@ bool verification_timed_out(const std::optional<RunResult>& result) {
            result->account_stop->reason == publishing::AccountStopReason::VerificationTimeout;
 }
 
+const QString WORKER_DIED = "账号工作进程异常退出";
+const QString WORKER_FAILED = "账号工作进程遇到内部错误";
+
 // The operator reads a sentence; the trace goes to the crash records.
 QString failure_reason(const QString& error_text) {
     const QString message = message_of_trace(error_text);
-    if (message.isEmpty()) return "账号工作进程异常退出";
+    if (message.isEmpty()) return WORKER_DIED;
     const bool chinese = std::ranges::any_of(message, [](QChar c) { return c.script() == QChar::Script_Han; });
-    return chinese ? message : fmt("账号工作进程遇到内部错误（{}）", message);
+    return chinese ? message : fmt("{}（{}）", WORKER_FAILED, message);
+}
+
+// A worker that died may have clicked "发布" first; such a row was written down as "待确认" before its click.
+FailureReport explain_job_failure(const QString& reason) {
+    if (!reason.startsWith(WORKER_DIED) && !reason.startsWith(WORKER_FAILED)) return explain_publish_failure(reason);
+    return {"账号工作进程", reason,
+            "正在发布的行若已点击发布，已记为待确认：作品可能已经发布到账号中，请先在抖音创作者中心的作品管理中核对，"
+            "本机不会自动再次发布它；尚未点击发布的行保持待发布，重新启动任务即可继续。"};
 }
 
 }  // namespace
@@ -49,7 +60,7 @@ void JobFinisher::queued_task_failed(const JobKey& key, const QString& error_tex
 
     const bool stopped = job.stopped_as == JobState::Stopped;
     if (!stopped) {
-        const FailureReport report = explain_publish_failure(failure_reason(error_text));
+        const FailureReport report = explain_job_failure(failure_reason(error_text));
         context_.store.set_task_error(key.task_name(), {report.stage, report.reason, report.advice});
         context_.log.append_log(fmt("失败阶段：{}", report.stage));
         context_.log.append_log(fmt("原始原因：{}", report.reason));

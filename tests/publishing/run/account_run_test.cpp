@@ -117,23 +117,60 @@ TEST_F(AccountRun, AStopWhileTheBrowserIsWarmPublishesNothing) {
     EXPECT_TRUE(attempted().empty());
 }
 
-TEST_F(AccountRun, AnUnconfirmedPostBlocksAnImageSetButNotAVideo) {
+TEST_F(AccountRun, AnUnconfirmedPostBlocksAVideoAsAnImageSetUntilTheWorksListShowsIt) {
     folder.write("图文/1.png", "one");
     add_row(folder.path("图文"));
     add_rows(2);
-    session.attempts = {{"", Click::Dropped}, {"", Click::Dropped}};
+    session.attempts = {{"", Click::Dropped}, {"", Click::Listed}, {"", Click::Dropped}};
     run();
+    ASSERT_THAT(click_records(), ElementsAre(1, 2, 3));
 
+    // The newest work is row 2's, which cannot settle row 3.
     const RunResult again = run();
-    EXPECT_EQ(recorded().mid(3), QStringList({"1:跳过", "2:成功", "3:跳过"}));
-    EXPECT_THAT(again.skipped_row_indices, ElementsAre(0, 2));
+    EXPECT_EQ(recorded().mid(3), QStringList({"1:跳过", "2:跳过", "3:跳过"}));
+    EXPECT_THAT(again.skipped_row_indices, ElementsAre(0, 1, 2));
     EXPECT_EQ(again.failed, 0);
-    EXPECT_THAT(log(), AllOf(HasText("命中重复图文拦截（历史状态：待确认）"), HasText("命中重复视频拦截")));
+    EXPECT_THAT(
+        log(), AllOf(HasText("命中重复图文拦截（历史状态：待确认）"), HasText("命中重复视频拦截（历史状态：待确认）")));
+    EXPECT_THAT(again.error->report.reason, HasText("上一次已点击发布但结果仍待确认；禁止再次提交"));
+
+    // Row 3's post turns up: it is booked without another click.
+    session.list_work("视频3");
+    const RunResult settled = run();
+    EXPECT_EQ(recorded().mid(6), QStringList({"1:跳过", "2:跳过", "3:成功"}));
+    EXPECT_EQ(settled.success, 1);
+    EXPECT_THAT(events<ProgressEvent>().back().completed, ElementsAre(2));
+    EXPECT_EQ(session.rows_run.size(), 3);
+    EXPECT_THAT(log(), HasText("第 3 条上次点击发布的作品已在作品列表中"));
 
     job.account.name = "别人";
     job.task_rows[2].set(TaskColumn::Account, "别人");
     session.list_work("别人的旧作");
     EXPECT_EQ(run().success, 1);
+}
+
+TEST_F(AccountRun, AFullDiskAtTheClickKeepsTheClickBackAndTheRowsPending) {
+    add_rows(2);
+    SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);
+    database.exec("CREATE TRIGGER full BEFORE INSERT ON publish_records BEGIN SELECT RAISE(ABORT, 'full'); END");
+    database.exec("CREATE TRIGGER full_pool BEFORE INSERT ON task_pool_rows BEGIN SELECT RAISE(ABORT, 'full'); END");
+    session.attempts = {{"", Click::Listed}};
+    const RunResult result = run();
+
+    EXPECT_EQ(session.rows_run.size(), 1);
+    EXPECT_EQ(session.attempts.size(), 0);
+    EXPECT_FALSE(session.current_media_publish_clicked());
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(result.task_hold->reason, TaskHoldReason::RecordsUnwritable);
+    EXPECT_EQ(result.error->report.stage, "发布记录");
+    EXPECT_THAT(result.error->report.reason, HasText("没有点击发布"));
+    EXPECT_EQ(events<RowStatusEvent>().back().status, RowState::Pending);
+    EXPECT_THAT(log(), AllOf(HasText("任务池行快照暂未保存"), HasText("第 1 条点击发布前发布记录无法写入"),
+                             Not(HasText("发布页面操作"))));
+
+    database.exec("DROP TRIGGER full");
+    EXPECT_EQ(run().success, 2);
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功"));
 }
 
 TEST_F(AccountRun, RowsGetTheirLocationDataAndLoseAnEmptyMount) {
@@ -205,7 +242,10 @@ TEST_F(AccountRun, ARecordThatAFullDiskKeptBackIsWrittenLater) {
     add_rows(3);
     SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);
     const auto fill_disk = [&] {
-        database.exec("CREATE TRIGGER full BEFORE INSERT ON publish_records BEGIN SELECT RAISE(ABORT, 'full'); END");
+        // Only for the outcomes: a full disk at the click keeps the click back.
+        database.exec(
+            "CREATE TRIGGER full BEFORE INSERT ON publish_records WHEN NEW.failure_stage != '提交发布' "
+            "BEGIN SELECT RAISE(ABORT, 'full'); END");
     };
     const auto empty_disk = [&] { database.exec("DROP TRIGGER full"); };
     // The first record waits for the second post; the last one for the end of the run.

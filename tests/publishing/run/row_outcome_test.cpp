@@ -19,6 +19,8 @@ struct Case {
     int failed = 0;
     std::optional<AccountStopReason> stop = {};
     std::optional<TaskHoldReason> hold = {};
+    // The platform's own word that it refused the post takes back the record of the click.
+    bool refused = false;
 };
 
 const Case CASES[] = {
@@ -47,7 +49,14 @@ const Case CASES[] = {
     {"UnclearButListed", {{"发布结果核验失败", Click::Listed}}, {1, 2}, {"1:成功", "2:成功"}},
     {"UnclearAndUnlisted", {{"发布结果核验失败", Click::Dropped}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
     {"SilentRejection", {{"", Click::Dropped}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
-    {"PlatformLimit", {{"平台投稿上限", Click::Dropped}}, {1}, {"1:失败"}, 0, AccountStopReason::PlatformDailyLimit},
+    {"PlatformLimit",
+     {{"平台投稿上限", Click::Dropped}},
+     {1},
+     {"1:失败"},
+     0,
+     AccountStopReason::PlatformDailyLimit,
+     {},
+     true},
     {"LoginBeforeClick", {{"账号掉线"}}, {1}, {"1:失败"}, 0, AccountStopReason::LoginRequired},
     {"LoginAfterClick", {{"账号掉线", Click::Listed}}, {1}, {"1:待确认"}, 0, AccountStopReason::LoginRequired},
     {"LoginDuringCheck",
@@ -84,6 +93,14 @@ TEST_P(RowOutcomes, AreRecorded) {
     const RunResult result = run();
 
     EXPECT_EQ(attempted(), expected.attempted);
+    // On disk before each click that the script makes, which is also made when no attempt is left.
+    std::vector<int> clicks;
+    for (size_t index = 0; index < expected.attempted.size(); ++index) {
+        const bool scripted = index < expected.attempts.size();
+        if (!scripted || (expected.attempts[index].click != Click::None && !expected.refused))
+            clicks.push_back(expected.attempted[index]);
+    }
+    EXPECT_EQ(click_records(), clicks);
     EXPECT_EQ(recorded(), expected.recorded);
     EXPECT_EQ(result.failed, expected.failed);
     EXPECT_EQ(result.failed_row_indices, expected.failed ? RowIds{0} : RowIds{});
@@ -96,6 +113,9 @@ TEST_P(RowOutcomes, AreRecorded) {
     EXPECT_EQ(events<TaskRowCleanupEvent>().size(), successes);
     EXPECT_EQ(result.skipped_row_indices, expected.recorded.contains("1:待确认") && !confirmed ? RowIds{0} : RowIds{});
     EXPECT_EQ(result.error.has_value(), !confirmed && !expected.recorded.filter("1:").isEmpty());
+    if (expected.recorded.contains("1:待确认") && !confirmed) {
+        EXPECT_THAT(result.error->report.advice, AllOf(HasText("作品可能已经发布到账号中"), Not(HasText("重试"))));
+    }
     for (const PublishRecord& record : records.list_records()) EXPECT_EQ(record.media_sha256.size(), 64);
     EXPECT_NE(events<RowStatusEvent>().back().status, RowState::Publishing);
     EXPECT_FALSE(session.running);

@@ -76,7 +76,10 @@ public:
     Json cookies() override { return Json::array({{{"value", rows_run.size()}, {"name", "session"}}}); }
     void set_cookies(const Json&) override { body = body_with_cookies; }
 
-    void bind_row(const publishing::CurrentRow& row) override { digest_ = row.digest; }
+    void bind_row(const publishing::CurrentRow& row, std::function<void()> record_click) override {
+        digest_ = row.digest;
+        record_click_ = std::move(record_click);
+    }
     creator_page::RoutineResult run_routine(const publishing::CurrentRow& row) override {
         rows_run.push_back(row.task);
         Attempt attempt{.click = Click::Listed};
@@ -84,7 +87,14 @@ public:
             attempt = attempts.front();
             attempts.pop_front();
         }
-        if (attempt.click != Click::None) clicked_.insert(digest_);
+        if (attempt.click != Click::None) {
+            try {
+                record_click_();
+            } catch (const creator_page::StepFailure& failure) {
+                return {creator_page::RoutineResult::Status::Failed, failure.message()};
+            }
+            clicked_.insert(digest_);
+        }
         if (attempt.click == Click::Listed) list_work(row.media_name());
         if (attempt.then == Then::Stop) signals_.stop();
         if (attempt.then == Then::LoseBrowser) running = false;
@@ -105,6 +115,7 @@ private:
     publishing::RunSignals signals_;
     QString newest_work_;
     QString digest_;
+    std::function<void()> record_click_;
     QSet<QString> clicked_;
 };
 

@@ -102,6 +102,7 @@ TEST_F(Supervision, ADeadWorkerIsReplacedAndItsLastWordsCount) {
     desk.supervisor.poll_account_workers();
     EXPECT_EQ(state(killed), "异常");
     EXPECT_EQ(error(killed).reason, "账号工作进程异常退出，退出码：-9");
+    EXPECT_THAT(error(killed).advice, AllOf(HasText("作品可能已经发布到账号中"), Not(HasText("重试"))));
     EXPECT_EQ(store.task_progress_snapshot("一.xlsx").published(), 1);
     EXPECT_EQ(state(next), "排队中") << "the reaper would close this job's Chrome too";
 

@@ -71,9 +71,14 @@ void PublishingAudit::check_ledger(const std::vector<PublishRecord>& records, QS
     const std::vector<Json> clicks = installation_.centre.events("publish_click");
     std::set<QString> listed;
     std::map<QString, int> session_clicks;
+    std::map<QString, int> posts;
     for (size_t index = 0; index < clicks.size(); ++index) {
         const QString video = video_of(clicks[index]);
-        if (clicks[index]["listed"] == true) listed.insert(video);
+        if (clicks[index]["listed"] == true) {
+            listed.insert(video);
+            if (++posts[video] == 2 && reported_.insert("posted twice " + video).second)
+                faults << fmt("{} became a post twice", video);
+        }
         if (index < session_start_) continue;
         if (++session_clicks[video] == 2 && reported_.insert("twice " + video).second)
             faults << fmt("{} was clicked twice in one start", video);
@@ -131,7 +136,11 @@ QStringList PublishingAudit::check_nothing_runs() {
     }
     for (const Json& click : installation_.centre.events("publish_click")) {
         const QString post = fmt("{}: {}", to_text(click["account"]), video_of(click));
-        if (!recorded.contains(video_of(click)) && !unrecorded_.contains(post)) unrecorded_ << post;
+        if (recorded.contains(video_of(click)) || unrecorded_.contains(post)) continue;
+        unrecorded_ << post;
+        if (click["listed"] != true) continue;
+        unrecorded_accepted_ << post;
+        faults << fmt("the post of {} has no record", post);
     }
     return faults;
 }
@@ -149,6 +158,18 @@ QStringList PublishingAudit::uncounted_successes() const {
             uncounted << fmt("{}: {}", task, record.row_index);
     }
     return uncounted;
+}
+
+QStringList PublishingAudit::posted_twice() const {
+    std::map<QString, int> posts;
+    for (const Json& click : installation_.centre.events("publish_click")) {
+        if (click["listed"] == true) ++posts[video_of(click)];
+    }
+    QStringList twice;
+    for (const auto& [video, count] : posts) {
+        if (count > 1) twice << fmt("{} ({} posts)", video, count);
+    }
+    return twice;
 }
 
 QStringList PublishingAudit::unrecorded_posts() const {

@@ -1,6 +1,7 @@
-// What runs of an installation left behind, held against what the stand-in creator centre received: no row clicked
-// twice within one start by the operator, no "成功" without a listed post, no progress that was stored once and is gone
-// later, and configuration, workbooks and databases that still open.
+// What runs of an installation left behind, held against what the stand-in creator centre received: no video that
+// became a post twice over all starts, no row clicked twice within one start by the operator, no "成功" without a
+// listed post, no post without a record whenever nothing runs, no progress that was stored once and is gone later, and
+// configuration, workbooks and databases that still open.
 #pragma once
 
 #include "support/app/installation.h"
@@ -18,8 +19,12 @@ public:
     // Also that no worker and no Chromium of the installation is left.
     QStringList check_nothing_runs();
 
-    // Each post that the centre received and that has no record at all, as "account: video".
+    // Each click that the centre received and that has no record at all, as "account: video".
     QStringList unrecorded_posts() const;
+    // The same for the clicks that became posts.
+    QStringList unrecorded_accepted_posts() const { return unrecorded_accepted_; }
+    // Each video that became a post more than once, over all starts.
+    QStringList posted_twice() const;
     // Each "成功" record whose row the configuration's progress does not count, as "task: row id".
     QStringList uncounted_successes() const;
     int clicks() const;
@@ -37,6 +42,7 @@ private:
     std::map<QString, std::set<int>> completed_;
     std::set<QString> reported_;
     QStringList unrecorded_;
+    QStringList unrecorded_accepted_;
 };
 
 }  // namespace vantelo::test

@@ -31,8 +31,10 @@ public:
         return found;
     }
     QString log() const;
-    // "{row number}:{status}" for every record, the oldest first.
+    // "{row number}:{status}" for every record of an outcome, the oldest first.
     QStringList recorded() const;
+    // The row numbers of the records written right before a publish click, the oldest first.
+    std::vector<int> click_records() const;
 
     TempDir folder;
     PublishRecordStore records;

@@ -47,7 +47,8 @@ QWidget* PublishRecordsPage::build_toolbar() {
     connect(publish_record_search_, &QLineEdit::returnPressed, this, refresh);
     publish_record_status_ = new QComboBox;
     publish_record_status_->setAccessibleName("发布状态");
-    publish_record_status_->addItems({RECORD_STATUS_ANY, RECORD_STATUS_SUCCESS, RECORD_STATUS_FAILED});
+    publish_record_status_->addItems(
+        {RECORD_STATUS_ANY, RECORD_STATUS_SUCCESS, RECORD_STATUS_FAILED, RECORD_STATUS_UNCONFIRMED});
     connect(publish_record_status_, &QComboBox::currentTextChanged, this, refresh);
 
     auto* search = new QHBoxLayout;
