@@ -75,6 +75,7 @@ struct AfterTheClick : testing::TestWithParam<Moment>, InterruptedClick {
 };
 
 TEST_P(AfterTheClick, TheNextStartPostsNothingAgain) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     const Moment moment = GetParam();
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲"});
@@ -168,6 +169,7 @@ struct FullDisk : testing::Test, InterruptedClick {
 };
 
 TEST_F(FullDisk, AtTheClickKeepsTheClickBackAndTheRowPending) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲"});
     const SmallDisk disk(data_assets_dir(path()));
