@@ -52,7 +52,8 @@ void CreatorCentre::load_state() {
         }
     }
     if (options_.state_file.isEmpty() || !QFile::exists(options_.state_file)) return;
-    for (const Json& state : as_array(member(parse_json(platform::read_file(options_.state_file)), "accounts"))) {
+    const Json saved = parse_json(platform::read_file(options_.state_file));
+    for (const Json& state : as_array(member(saved, "accounts"))) {
         CreatorAccount account = CreatorAccount::from_state(state);
         const QString nickname = account.nickname;
         accounts_.insert_or_assign(nickname, std::move(account));
