@@ -13,38 +13,40 @@ QString site_blocker_text(SiteBlocker blocker) {
     return TEXTS[static_cast<int>(blocker)];
 }
 
-Json CreatorAccount::to_json() const {
+namespace {
+
+// The pages show a work's date as the site writes it, the state keeps it to the millisecond.
+Json listed_works(const std::vector<CreatorWork>& works, const char* date_key, const QString& date_format) {
     Json listed = Json::array();
     for (const CreatorWork& work : works) {
         listed.push_back({{"id", work.id},
                           {"title", work.title},
-                          {"date", work.published_at.toString("yyyy年MM月dd日 HH:mm")},
+                          {date_key, work.published_at.toString(date_format)},
                           {"status", work.status},
                           {"pinned", work.pinned},
                           {"extra", work.extra}});
     }
+    return listed;
+}
+
+const QString STATE_DATE_FORMAT = "yyyy-MM-ddTHH:mm:ss.zzz";
+
+}  // namespace
+
+Json CreatorAccount::to_json() const {
     return {{"nickname", nickname},
             {"douyin_id", douyin_id},
             {"followers", followers},
-            {"works", listed},
+            {"works", listed_works(works, "date", "yyyy年MM月dd日 HH:mm")},
             {"verification", verification_pending ? site_blocker_text(SiteBlocker::Sms) : ""},
             {"options", page}};
 }
 
 Json CreatorAccount::to_state() const {
-    Json listed = Json::array();
-    for (const CreatorWork& work : works) {
-        listed.push_back({{"id", work.id},
-                          {"title", work.title},
-                          {"published_at", work.published_at.toString(Qt::ISODateWithMs)},
-                          {"status", work.status},
-                          {"pinned", work.pinned},
-                          {"extra", work.extra}});
-    }
     return {{"nickname", nickname},
             {"douyin_id", douyin_id},
             {"followers", followers},
-            {"works", listed},
+            {"works", listed_works(works, "published_at", STATE_DATE_FORMAT)},
             {"blocker_before_click", static_cast<int>(blocker_before_click)},
             {"blocker_after_click", static_cast<int>(blocker_after_click)},
             {"listed_despite_blocker", listed_despite_blocker},
@@ -74,7 +76,7 @@ CreatorAccount CreatorAccount::from_state(const Json& state) {
     for (const Json& work : as_array(member(state, "works"))) {
         account.works.push_back(
             {.title = to_text(member(work, "title")),
-             .published_at = QDateTime::fromString(to_text(member(work, "published_at")), Qt::ISODateWithMs),
+             .published_at = QDateTime::fromString(to_text(member(work, "published_at")), STATE_DATE_FORMAT),
              .status = to_text(member(work, "status")),
              .pinned = to_bool(member(work, "pinned"), false),
              .id = to_text(member(work, "id")),
