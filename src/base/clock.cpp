@@ -26,4 +26,8 @@ QString format_timestamp(const QDateTime& time) {
     return time.toString("yyyy-MM-dd HH:mm:ss");
 }
 
+QString run_log_line(const QDateTime& time, const QString& message) {
+    return '[' + time.time().toString(Qt::ISODate) + "] " + message;
+}
+
 }  // namespace vantelo

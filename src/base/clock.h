@@ -46,5 +46,7 @@ private:
 
 // "YYYY-MM-DD HH:MM:SS", the form that the databases and logs use.
 QString format_timestamp(const QDateTime& time);
+// "[HH:MM:SS] " and the message: a line of the run log. It is the line's one time stamp, so messages carry none.
+QString run_log_line(const QDateTime& time, const QString& message);
 
 }  // namespace vantelo

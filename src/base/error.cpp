@@ -39,6 +39,14 @@ QString describe_error(const std::exception& error) {
     return error_kind(error) + ": " + error_message(error);
 }
 
+QString error_sentence(const std::exception& error) {
+    const QString kind = error_kind(error);
+    if (!dynamic_cast<const Error*>(&error)) return "程序内部错误（" + describe_error(error) + "）";
+    QString sentence = error_message(error).trimmed();
+    while (sentence.endsWith(u'。') || sentence.endsWith(u'；') || sentence.endsWith(u'：')) sentence.chop(1);
+    return (sentence.isEmpty() ? QString("操作没有完成") : sentence) + "（" + kind + "）";
+}
+
 QString demangle(const char* symbol) {
     const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(symbol, nullptr, nullptr, nullptr),
                                                            &std::free);

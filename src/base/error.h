@@ -60,8 +60,11 @@ struct AccessDeniedError : IoError {
 QString error_message(const std::exception& error);
 // The class name without its namespaces, such as "TimeoutError".
 QString error_kind(const std::exception& error);
-// "{kind}: {message}"
+// "{kind}: {message}", for crash records and traces.
 QString describe_error(const std::exception& error);
+// For the operator: our own sentence with the kind in brackets, "页面没有响应（TimeoutError）". A library's error,
+// whose text is not ours to show as a sentence, is an internal error with its kind and text in the brackets.
+QString error_sentence(const std::exception& error);
 
 // A compiler's symbol or type name as it is written in source; unchanged when it is none.
 QString demangle(const char* symbol);

@@ -49,13 +49,15 @@ SubmissionEvidence LegacyAdapter::capture_submission_evidence(const browser::Pag
 }
 
 StepContext LegacyAdapter::step_context(const browser::Page& page) {
-    return {.page = page,
-            .log = options_.log,
-            .log_error = [this](const QString& line) { append_line(options_.run_log_path, line); },
-            .set_stage = [this](const QString& stage) { stage_ = stage; },
-            .random = options_.random,
-            .endpoints = options_.endpoints,
-            .own_text = own_text_};
+    return {
+        .page = page,
+        .log = options_.log,
+        .log_error = [this, &clock = page.pacer().clock()](
+                         const QString& line) { append_line(options_.run_log_path, run_log_line(clock.now(), line)); },
+        .set_stage = [this](const QString& stage) { stage_ = stage; },
+        .random = options_.random,
+        .endpoints = options_.endpoints,
+        .own_text = own_text_};
 }
 
 }  // namespace vantelo::creator_page

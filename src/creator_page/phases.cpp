@@ -8,7 +8,7 @@ namespace {
 using Status = RoutineResult::Status;
 
 RoutineResult stopped_in(const StepContext& step, const Phase& phase) {
-    if (phase.on_stop == Phase::OnStop::LogLine) step.log_stamped("任务停止");
+    if (phase.on_stop == Phase::OnStop::LogLine) step.log("任务停止");
     return {Status::Stopped, STOPPED_TEXT};
 }
 

@@ -48,7 +48,7 @@ struct PostRecord {
 // browser::StopRequested or browser::DeadlineExceeded, which no `catch (const Error&)` holds up.
 struct StepContext {
     browser::Page page;
-    // Progress lines for the operator.
+    // Progress lines for the operator, without a time: the run log stamps each line.
     LogLine log = [](const QString&) {};
     // Error details, which go to the run log's file only.
     LogLine log_error = [](const QString&) {};
@@ -69,9 +69,6 @@ struct StepContext {
     auto poll(Seconds limit, Seconds interval, Attempt attempt) const {
         return page.pacer().poll(limit, interval, attempt);
     }
-
-    // With the local time in front.
-    void log_stamped(const QString& message) const { log(format_timestamp(clock().now()) + ' ' + message); }
 };
 
 }  // namespace vantelo::creator_page

@@ -10,11 +10,10 @@ namespace vantelo::shell {
 namespace {
 
 // Converting to local time costs more than all the rest of a line, and thousands of lines can share a second.
-QString time_of_day(qint64 epoch_second) {
+QString stamp_of(qint64 epoch_second) {
     thread_local std::pair<qint64, QString> last{-1, {}};
-    if (last.first != epoch_second) {
-        last = {epoch_second, QDateTime::fromSecsSinceEpoch(epoch_second).time().toString(Qt::ISODate)};
-    }
+    if (last.first != epoch_second)
+        last = {epoch_second, run_log_line(QDateTime::fromSecsSinceEpoch(epoch_second), {})};
     return last.second;
 }
 
@@ -32,7 +31,7 @@ RunLog::~RunLog() {
 }
 
 void RunLog::append_log(const QString& message) {
-    pending_log_lines_ << fmt("[{}] {}", time_of_day(static_cast<qint64>(clock_.epoch())), message);
+    pending_log_lines_ << stamp_of(static_cast<qint64>(clock_.epoch())) + message;
     if (!log_flush_timer_.isActive()) log_flush_timer_.start();
 }
 

@@ -146,7 +146,7 @@ TEST_F(Interruptions, NothingTouchesThePageAfterAStopOrTheTimeLimit) {
 
     const size_t pages = centre.events("page").size();
     EXPECT_TRUE(publish(image_row()).stopped());
-    EXPECT_THAT(log.back(), HasText(" 任务停止"));
+    EXPECT_EQ(log.back(), "任务停止");
     EXPECT_EQ(centre.events("page").size(), pages);
     EXPECT_EQ(clicks(), 0);
 }

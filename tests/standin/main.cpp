@@ -1,5 +1,6 @@
 // Runs the stand-in servers by themselves, to try the program or the pages by hand. With --installation it also
-// points an installed program at them, with logged-in accounts and a few clips: scripts/demo starts it so.
+// points an installed program at them, with logged-in accounts and a few clips: scripts/demo starts it so. The
+// creator centre keeps its accounts in that folder, so that a second start goes on with the same works and logins.
 #include <QCommandLineParser>
 #include <QFile>
 #include <iostream>
@@ -27,6 +28,8 @@
 namespace vantelo::test {
 namespace {
 
+const QString STATE_FILE_NAME = "standin-state.json";
+
 // The servers besides the creator centre, which only an installation uses.
 struct OtherServices {
     CloudService cloud;
@@ -50,10 +53,13 @@ exec '{}' --test-type --ignore-certificate-errors-spki-list={} "$@"
     return path;
 }
 
+// Clips of an earlier start stay as they are.
 QStringList make_clips(const QString& folder) {
     QStringList clips;
-    for (int number = 1; number <= 4; ++number)
-        clips << make_video(join_path(folder, fmt("片段{}.mp4", number)), 3 + 2 * number, "320x240");
+    for (int number = 1; number <= 4; ++number) {
+        const QString path = join_path(folder, fmt("片段{}.mp4", number));
+        clips << (QFile::exists(path) ? path : make_video(path, 3 + 2 * number, "320x240"));
+    }
     return clips;
 }
 
@@ -64,6 +70,8 @@ void add_logged_in_accounts(const QString& folder, CreatorCentre& centre, const 
     publishing::AccountService service({store, endpoints}, data_profiles_dir(folder));
     for (int index = 0; index < nicknames.size(); ++index) {
         const QString& nickname = nicknames[index];
+        // Still there from an earlier start, logged in as it was.
+        if (centre.has_account(nickname)) continue;
         CreatorAccount site{.nickname = nickname, .douyin_id = fmt("dy_{}", 10001 + index)};
         site.works.push_back({"去年的作品", QDateTime::currentDateTime().addYears(-1)});
         // Something for the violation monitor to find.
@@ -138,21 +146,26 @@ int main(int count, char** arguments) {
         {{"port", "The loopback port; a free one by default.", "PORT", "0"},
          {"ledger", "Gets one JSON line for each event.", "FILE"},
          {"account", "A nickname; may be repeated.", "NAME", "演示账号"},
-         {"installation", "Points the installed program in FOLDER at the stand-ins, with the accounts logged in.",
+         {"installation",
+          "Points the installed program in FOLDER at the stand-ins, with the accounts logged in. Started again on the "
+          "same FOLDER, it goes on where it stopped.",
           "FOLDER"}});
     parser.process(application);
 
     try {
-        test::CreatorCentre centre({.port = parser.value("port").toInt(),
-                                    .ledger_file = parser.value("ledger"),
-                                    .extend = test::add_content_routes});
+        const QString installation = parser.value("installation");
+        test::CreatorCentre centre(
+            {.port = parser.value("port").toInt(),
+             .ledger_file = parser.value("ledger"),
+             .state_file = installation.isEmpty() ? QString() : join_path(installation, test::STATE_FILE_NAME),
+             .extend = test::add_content_routes});
         std::cout << "creator_base_url: " << centre.url().toStdString() << std::endl;
         std::optional<test::OtherServices> services;
         if (parser.isSet("installation")) {
             // The logins are put into the profiles without showing a window.
             platform::set_environment_variable("DISPLAY", "");
             services.emplace();
-            test::prepare_installation(parser.value("installation"), centre, *services, parser.values("account"));
+            test::prepare_installation(installation, centre, *services, parser.values("account"));
         } else {
             for (const QString& nickname : parser.values("account")) centre.add_account({.nickname = nickname});
         }

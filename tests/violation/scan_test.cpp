@@ -346,7 +346,7 @@ TEST_F(ViolationScan, ALostLoginEndsTheScanWithoutAnotherAttempt) {
     int browsers = 0;
     fixture.on_open = [&] { ++browsers; };
     fixture.logged_in = false;
-    EXPECT_EQ(scan().error, "CreatorLoginRequired: 账号登录已失效，请在账号中心重新扫码登录");
+    EXPECT_EQ(scan().error, "账号登录已失效，请在账号中心重新扫码登录（CreatorLoginRequired）");
     EXPECT_EQ(browsers, 1);
 }
 
@@ -361,7 +361,7 @@ TEST_F(ViolationScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInter
     fixture.on_open = [] { throw RuntimeError("端口被占用"); };
     EXPECT_EQ(retry_all(), QStringList({"重新删除失败", "重新删除失败"}));
     EXPECT_EQ(fixture.records.action_attempts(record_of("第一条").id).at(0).handling.result,
-              "账号会话建立失败：RuntimeError: 端口被占用");
+              "账号会话建立失败：端口被占用（RuntimeError）");
 
     const QStringList arguments{fixture.root.path(), "retry", record_of("第一条").id};
     ASSERT_EQ(

@@ -162,24 +162,24 @@ void configure_groupbuy_anchor(const StepContext& context, const TaskRow& row, c
     const bool recommend = !asks_for_off(row.text(TaskColumn::SmartRecommend));
     if (id.isEmpty()) REQUIRED.fail("任务表中的团购值为空");
     if (title.isEmpty()) REQUIRED.fail("团购推广标题为空");
-    context.log_stamped(fmt("正在挂载团购：{}（{}）", title, id));
+    context.log(fmt("正在挂载团购：{}（{}）", title, id));
 
     search_offer(page, id);
-    context.log_stamped("团购 ID 已输入，正在等待匹配结果");
-    context.log_stamped("已选择团购候选：" + first_non_empty({choose_candidate(page, id, title), id}));
+    context.log("团购 ID 已输入，正在等待匹配结果");
+    context.log("已选择团购候选：" + first_non_empty({choose_candidate(page, id, title), id}));
     page.pacer().pause(1s);
 
     REQUIRED.real_input(find_title_field(page), title, "团购推广标题输入框");
-    context.log_stamped("团购推广标题已填写：" + title);
+    context.log("团购推广标题已填写：" + title);
     set_recommendation(page, recommend);
-    context.log_stamped(fmt("智能推荐相关商品已设置为：{}", recommend ? "开启" : "关闭"));
+    context.log(fmt("智能推荐相关商品已设置为：{}", recommend ? "开启" : "关闭"));
     if (recommend) apply_groupbuy_brand_scope(context, settings.groupbuy_brand_scope);
 
     REQUIRED.real_click(find_add_button(page), "团购配置“添加”按钮");
-    context.log_stamped("团购挂载配置已确认：" + title);
+    context.log("团购挂载配置已确认：" + title);
     page.pacer().pause(1s);
     REQUIRED.expect_ok(page.run(anchor_script("groupbuy.js", "verifyOfferMounted"), title, id));
-    context.log_stamped("团购挂载已写入发布页：" + title);
+    context.log("团购挂载已写入发布页：" + title);
 }
 
 }  // namespace vantelo::creator_page

@@ -62,15 +62,15 @@ private:
     void switch_mode() {
         ControlOutcome outcome = select_creator_location_mode(page_, mode_);
         for (int run = 2; outcome == ControlOutcome::Refused && run <= MODE_RUNS; ++run) {
-            context_.log_stamped(fmt("位置模式未切换为“{}”，正在重新确认位置入口（第 {} 次）", mode_, run));
+            context_.log(fmt("位置模式未切换为“{}”，正在重新确认位置入口（第 {} 次）", mode_, run));
             select_creator_anchor_type(context_, "位置");
             outcome = select_creator_location_mode(page_, mode_);
         }
         if (outcome == ControlOutcome::Refused) {
             throw RuntimeError(fmt("POI_COMPONENT_NOT_READY：页面存在位置模式控件，但未能切换为“{}”", mode_));
         }
-        context_.log_stamped(is_applied(outcome) ? "位置模式已按任务设置为：" + mode_
-                                                 : "当前页面没有打卡/带货模式切换控件，按页面默认模式继续");
+        context_.log(is_applied(outcome) ? "位置模式已按任务设置为：" + mode_
+                                         : "当前页面没有打卡/带货模式切换控件，按页面默认模式继续");
     }
 
     Element open_input() {
@@ -80,7 +80,7 @@ private:
             input = creator_visible_location_input(page_, 6s);
         }
         if (!input) throw RuntimeError("POI_COMPONENT_NOT_READY：没有稳定的可见位置输入框");
-        context_.log_stamped("位置输入框已就绪");
+        context_.log("位置输入框已就绪");
         return *input;
     }
 
@@ -93,7 +93,7 @@ private:
         if (!city_filter_.install(row_.poi_city_code, city)) {
             throw RuntimeError("POI_QUERY_TIMEOUT：无法建立目标 POI 城市查询过滤");
         }
-        context_.log_stamped(fmt("正在按 POI ID {} 查询{}地址", place_.id, city));
+        context_.log(fmt("正在按 POI ID {} 查询{}地址", place_.id, city));
     }
 
     // The tabs only show above a list of results.
@@ -102,10 +102,9 @@ private:
         context_.pause(500ms);
         const QString scope = row_.text(TaskColumn::PositionScope);
         const ControlOutcome outcome = select_creator_location_scope(page_, scope, 4s);
-        if (!is_applied(outcome))
-            return context_.log_stamped("当前页面未显示本地/国内范围控件，继续按精确 POI 证据查询");
+        if (!is_applied(outcome)) return context_.log("当前页面未显示本地/国内范围控件，继续按精确 POI 证据查询");
         const bool changed = outcome == ControlOutcome::Changed;
-        context_.log_stamped(fmt("带货位置范围已{}为：{}", changed ? "设置" : "确认", scope));
+        context_.log(fmt("带货位置范围已{}为：{}", changed ? "设置" : "确认", scope));
         context_.pause(changed ? 800ms : 400ms);
     }
 
@@ -130,7 +129,7 @@ private:
 
     void announce_retry(int number) {
         context_.pause(350ms);
-        context_.log_stamped(
+        context_.log(
             fmt("位置“{}”尚未取得可提交证据，正在执行第 {} 次独立查询（重建监听、重新获取输入框、重新触发搜索）",
                 place_.name, number));
     }
@@ -141,9 +140,9 @@ private:
             page_, {terms_[number - 1], target, ATTEMPT_BUDGETS[number - 1], /*reset_component=*/number > 1});
 
         if (result.match) verify_as(result.match->row.name, result.match->row.address);
-        if (result.confirmed_by_id()) context_.log_stamped("本次 POI ID 查询已确认：" + verified_.name);
+        if (result.confirmed_by_id()) context_.log("本次 POI ID 查询已确认：" + verified_.name);
         if (!result.listener_note.isEmpty()) {
-            context_.log_stamped(fmt("POI 网络监听未取得匹配包：{}；继续核对页面候选", result.listener_note));
+            context_.log(fmt("POI 网络监听未取得匹配包：{}；继续核对页面候选", result.listener_note));
         }
         if (result.candidates.empty()) {
             throw RuntimeError("没有可见位置候选；组件状态：" + result.state.description +
@@ -163,10 +162,10 @@ private:
         }
 
         const RankedCandidate& best = ranked.front();
-        context_.log_stamped(fmt("位置候选严格匹配：“{}” → “{}”", place_.name, best.name));
+        context_.log(fmt("位置候选严格匹配：“{}” → “{}”", place_.name, best.name));
         commit(found.candidates[best.position], best.name);
         context_.post->location = best.name;
-        context_.log_stamped("位置最终挂载已确认：" + best.name);
+        context_.log("位置最终挂载已确认：" + best.name);
     }
 
     void commit(const LocationCandidate& candidate, const QString& name) {

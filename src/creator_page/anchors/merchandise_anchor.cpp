@@ -37,9 +37,9 @@ public:
           shown_name_(first_non_empty({name_, "目标位置"})) {}
 
     void attach(const MerchandiseOptions& options) {
-        context_.log_stamped("正在打开带货位置：" + shown_name_);
+        context_.log("正在打开带货位置：" + shown_name_);
         if (options.empty()) {
-            context_.log_stamped("任务未设置门店推广、门店智能推荐或指定供应商，保留页面默认首项");
+            context_.log("任务未设置门店推广、门店智能推荐或指定供应商，保留页面默认首项");
             return select_candidate_directly("未设置可选配置");
         }
         const Json diagnostic = mark_commission_entry();
@@ -82,7 +82,7 @@ private:
         if (!confirmed) {
             REQUIRED.fail(fmt("已点击位置候选“{}”，但页面没有确认选择完成；页面状态：{}", shown_name_, to_text(state)));
         }
-        context_.log_stamped(fmt("带货模式位置候选已直接选中：{}（{}）", shown_name_, reason));
+        context_.log(fmt("带货模式位置候选已直接选中：{}（{}）", shown_name_, reason));
     }
 
     // Answers a description of the row, which lists its commission entries under "matches".
@@ -118,8 +118,7 @@ private:
             for (const SwitchRequest& request : requests) switch_by_pointer(request);
             REQUIRED.expect_ok(verification());
         }
-        for (const auto& [label, on] : requests)
-            context_.log_stamped(fmt("{}已设置为：{}", label, on ? "开启" : "关闭"));
+        for (const auto& [label, on] : requests) context_.log(fmt("{}已设置为：{}", label, on ? "开启" : "关闭"));
     }
 
     // Some switches ignore a script's click.
@@ -130,7 +129,7 @@ private:
     }
 
     void keep_only_suppliers(const QStringList& names) const {
-        if (names.isEmpty()) return context_.log_stamped("未指定带货供应商，保留页面默认首项");
+        if (names.isEmpty()) return context_.log("未指定带货供应商，保留页面默认首项");
         // On and off again clears whatever the page had ticked.
         set_supplier_master(true);
         set_supplier_master(false);
@@ -138,7 +137,7 @@ private:
         // With every supplier named, select-all has ticked itself, and turning it off would untick them all.
         if (!is_truthy(member(run("namesEverySupplier", names), "ok"))) set_supplier_master(false);
         for (const QString& name : names) REQUIRED.expect_ok(run("verifySupplier", name));
-        context_.log_stamped("带货供应商已精确保留：" + names.join("、"));
+        context_.log("带货供应商已精确保留：" + names.join("、"));
     }
 
     void set_supplier_master(bool on) const {
@@ -161,7 +160,7 @@ private:
     void add_place() const {
         REQUIRED.real_click(last_of(creator_visible_elements(page_, Locator::text(ADD_BUTTON_TEXT), 3s)),
                             "“添加位置”按钮");
-        context_.log_stamped("带货位置配置已确认：" + shown_name_);
+        context_.log("带货位置配置已确认：" + shown_name_);
         // The anchor area shortens long names.
         const QString token = first_chars(remove_whitespace(name_), 8);
         if (!within_passes(page_.pacer(), 30, [&] { return is_truthy(run("isPlaceAdded", token)); })) {

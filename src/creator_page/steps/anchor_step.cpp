@@ -74,7 +74,7 @@ void attach_video_anchor(const StepContext& step, const TaskRow& row, const Task
     if (!select_creator_anchor_type(step, type)) {
         throw RuntimeError(fmt("没有找到可见的“{}”挂载入口；页面中的隐藏旧控件已自动忽略", type));
     }
-    step.log_stamped("挂载类型已确认：" + type);
+    step.log("挂载类型已确认：" + type);
     fill_anchor(step, type, row, settings);
 }
 

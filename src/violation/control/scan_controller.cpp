@@ -57,7 +57,7 @@ void ScanController::start(Activity activity, std::vector<Account> accounts, Wor
         if (!shutting_down_) (this->*finished)();
     };
     job_ = BackgroundJob::start(this, run, end, [=, this](const std::exception& error) {
-        emit state_.log("违规监控：执行中断：" + describe_error(error));
+        emit state_.log("违规监控：执行中断：" + error_sentence(error));
         end();
     });
     emit activity_changed();

@@ -111,7 +111,7 @@ int collect_operation_metrics(const browser::Page& page, const Visit& visit, con
             reports.read(period.labels[0], centre.read(period, account_uid));
         } catch (const Error& error) {
             visit.stop.throw_if_stopped();
-            failures.append(period.labels[0] + "：" + describe_error(error));
+            failures.append(period.labels[0] + "：" + error_sentence(error));
             reports.failed(period.labels[0], error);
         }
     }

@@ -102,7 +102,7 @@ void read_review_detail(const ManagePage& list, ViolationRecord& finding) {
         } catch (const Error& error) {
             close_review_dialog(list.page());
             if (attempt == 2 || !is_transient_page_error(error)) {
-                return list.visit().log("读取作品审核详情失败，保留卡片状态：" + describe_error(error));
+                return list.visit().log("读取作品审核详情失败，保留卡片状态：" + error_sentence(error));
             }
         }
         list.visit().log("详情页发生自动刷新，正在重新加载后重试");

@@ -220,7 +220,7 @@ DeleteResult delete_work(const ManagePage& list, const ViolationRecord& record, 
     try {
         if (const Problem problem = deleter.remove(card)) return {false, false, *problem};
     } catch (const Error& error) {
-        return {false, false, "删除操作失败：" + describe_error(error)};
+        return {false, false, "删除操作失败：" + error_sentence(error)};
     }
     const Verification verification = ignoring_errors([&] { return deleter.check_list(verify); });
     return {true, verification.still_listed, first_non_empty({verification.message, UNVERIFIED_TEXT})};

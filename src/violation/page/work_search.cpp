@@ -45,7 +45,7 @@ public:
                 if (const Outcome outcome = look()) return *outcome;
             } catch (const Error& error) {
                 if (!is_transient_page_error(error))
-                    return {Kind::SearchError, "作品搜索失败：" + describe_error(error)};
+                    return {Kind::SearchError, "作品搜索失败：" + error_sentence(error)};
             }
             visit_.pause(next_pause_);
         }
@@ -77,7 +77,7 @@ private:
             list_.restore();
         } catch (const Error& error) {
             return SearchOutcome{Kind::SearchError,
-                                 "内容管理页没有找到“搜索作品”输入框，页面恢复失败：" + error_kind(error)};
+                                 "内容管理页没有找到“搜索作品”输入框，页面恢复失败：" + error_sentence(error)};
         }
         if (set_work_search(list_, query_)) return std::nullopt;
         return SearchOutcome{Kind::SearchError, "内容管理页恢复后仍没有找到“搜索作品”输入框"};

@@ -206,20 +206,20 @@ private:
                 },
             .failed =
                 [&](const QString& label, const Error& error) {
-                    visit_.log(fmt("{}运营统计未采集：{}；继续采集其他周期", label, describe_error(error)));
+                    visit_.log(fmt("{}运营统计未采集：{}；继续采集其他周期", label, error_sentence(error)));
                 }};
         try {
             const int periods =
                 collect_operation_metrics(browser_.list().page(), visit_, statistics_->account_uid(), reports);
             visit_.log(fmt("抖音运营统计采集完成：成功 {}/3 个周期；作品巡检数据与运营统计分别回传", periods));
         } catch (const Error& error) {
-            visit_.log(fmt("作品巡检数据已记录，但运营统计本次未采集：{}；不影响违规巡检结果", describe_error(error)));
+            visit_.log(fmt("作品巡检数据已记录，但运营统计本次未采集：{}；不影响违规巡检结果", error_sentence(error)));
         }
     }
 
     void fail(const std::exception& error) {
         result_.result = SCAN_FAILED;
-        result_.error = describe_error(error);
+        result_.error = error_sentence(error);
         report([&](auto& statistics) { statistics.complete(result_.scanned_count, {"failed", error_kind(error)}); });
         // The database may be what failed.
         ignoring_errors([&] { records_.record_scan(result_.account, SCAN_FAILED, result_.risk_count, result_.error); });

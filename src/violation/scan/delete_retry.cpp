@@ -26,7 +26,7 @@ public:
             browser_.list().open_manage_page();
             for (; !remaining.isEmpty() && !visit_.stopped(); remaining.removeFirst()) retry(remaining.first());
         } catch (const Error& error) {
-            abandon(remaining, "账号会话建立失败：" + describe_error(error));
+            abandon(remaining, "账号会话建立失败：" + error_sentence(error));
         }
     }
 

@@ -25,7 +25,7 @@ void restore_list(const ManagePage& list) {
     try {
         if (!list.visit().stopped()) list.restore();
     } catch (const Error& error) {
-        list.visit().log("内容管理页恢复失败：" + describe_error(error));
+        list.visit().log("内容管理页恢复失败：" + error_sentence(error));
     }
 }
 

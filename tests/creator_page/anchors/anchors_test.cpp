@@ -77,7 +77,7 @@ TEST_F(Anchors, TheTypeIsReadFromTheLiveControlAndChosenOnce) {
 TEST_F(Anchors, ASavedPlaceIsToldFromShopsOfTheSameName) {
     open("位置");
     configure_creator_location_anchor(context, saved_shop("打卡模式"));
-    EXPECT_THAT(log, Contains(HasText(" 本次 POI ID 查询已确认：老街面馆")));
+    EXPECT_THAT(log, Contains("本次 POI ID 查询已确认：老街面馆"));
     EXPECT_EQ(centre.events("place_search").back()["scope"], "domestic");
     EXPECT_EQ(published_anchor(), (Json{{"type", "位置"}, {"poi_id", "9004"}, {"mode", "打卡模式"}}));
 }

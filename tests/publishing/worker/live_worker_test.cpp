@@ -117,6 +117,28 @@ TEST_F(LiveWorker, AStopAfterTheClickStillBooksThePost) {
     EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
 }
 
+// The window stamps every line that reaches it, and the page routines what they write into the file themselves.
+TEST_F(LiveWorker, EachLineOfTheRunLogCarriesOneTimeStamp) {
+    // A place that is not in the location library fails its row, with the details in the file.
+    TaskRow& located = add_row();
+    located.set(TaskColumn::MountType, "位置");
+    located.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
+    start();
+    EXPECT_THAT(run().failed_row_indices, ElementsAre(0));
+
+    const QRegularExpression stamp(R"(^\[\d\d:\d\d:\d\d\] )");
+    const QRegularExpression any_stamp(R"(^(\[\d\d:\d\d:\d\d\]|\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) )");
+    EXPECT_THAT(log(), HasText("\n挂载类型已确认：位置\n"));
+    for (const auto& line : events<LogEvent>()) EXPECT_FALSE(any_stamp.match(line.message).hasMatch()) << line.message;
+    const QStringList written = QString(folder.read("assets/运行日志.txt")).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(written.filter("POI ID 9004").size(), 1);
+    for (const QString& line : written) {
+        const QString message = QString(line).remove(stamp);
+        EXPECT_NE(message, line) << line;
+        EXPECT_FALSE(any_stamp.match(message).hasMatch()) << line;
+    }
+}
+
 TEST_F(LiveWorker, AnExpiredLoginIsRestoredFromAValidBackupOnly) {
     add_row();
     job.dry_run = true;

@@ -48,6 +48,9 @@ struct CreatorAccount {
 
     // What the pages' scripts see as SITE.
     Json to_json() const;
+    // Everything above, to start again where the site left off.
+    Json to_state() const;
+    static CreatorAccount from_state(const Json& state);
 };
 
 }  // namespace vantelo::test

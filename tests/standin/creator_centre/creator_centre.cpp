@@ -1,6 +1,7 @@
 #include "standin/creator_centre/creator_centre.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 #include "base/resource.h"
@@ -40,13 +41,42 @@ CreatorCentre::CreatorCentre(CreatorCentreOptions options) : options_(std::move(
     if (options_.extend) options_.extend(*this);
     add_login_routes();
     for (const auto add_routes : BUILT_IN) add_routes(*this);
+    load_state();
     server_.start(options_.port);
+}
+
+void CreatorCentre::load_state() {
+    if (!options_.ledger_file.isEmpty() && QFile::exists(options_.ledger_file)) {
+        for (const QByteArray& line : platform::read_file(options_.ledger_file).split('\n')) {
+            if (const auto entry = try_parse_json(line); entry && entry->is_object()) ledger_.push_back(*entry);
+        }
+    }
+    if (options_.state_file.isEmpty() || !QFile::exists(options_.state_file)) return;
+    const Json saved = parse_json(platform::read_file(options_.state_file));
+    for (const Json& state : as_array(member(saved, "accounts"))) {
+        CreatorAccount account = CreatorAccount::from_state(state);
+        const QString nickname = account.nickname;
+        accounts_.insert_or_assign(nickname, std::move(account));
+    }
+}
+
+void CreatorCentre::save_state() const {
+    if (options_.state_file.isEmpty()) return;
+    Json accounts = Json::array();
+    for (const auto& [nickname, account] : accounts_) accounts.push_back(account.to_state());
+    platform::write_file_atomically(options_.state_file, dump_json({{"accounts", accounts}}, 2));
+}
+
+bool CreatorCentre::has_account(const QString& nickname) const {
+    const std::lock_guard lock(mutex_);
+    return accounts_.contains(nickname);
 }
 
 void CreatorCentre::add_account(CreatorAccount account) {
     const std::lock_guard lock(mutex_);
     const QString nickname = account.nickname;
     accounts_.insert_or_assign(nickname, std::move(account));
+    save_state();
 }
 
 CreatorAccount CreatorCentre::account(const QString& nickname) const {
@@ -57,6 +87,7 @@ CreatorAccount CreatorCentre::account(const QString& nickname) const {
 void CreatorCentre::change(const QString& nickname, const std::function<void(CreatorAccount&)>& edit) {
     const std::lock_guard lock(mutex_);
     edit(accounts_.at(nickname));
+    save_state();
 }
 
 QString CreatorCentre::login_url(const QString& nickname) const {

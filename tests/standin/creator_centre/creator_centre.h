@@ -22,8 +22,10 @@ class CreatorCentre;
 
 struct CreatorCentreOptions {
     int port = 0;
-    // Also gets the ledger, one JSON line for each event.
+    // Also gets the ledger, one JSON line for each event. An earlier ledger there is read back and goes on.
     QString ledger_file = {};
+    // The accounts, their works and logins, written on every change and read back at the start when it exists.
+    QString state_file = {};
     // Dates the works.
     Clock& clock = system_clock();
     // Adds routes before the server starts. They win over the built-in ones.
@@ -40,6 +42,7 @@ public:
     int port() const { return server_.port(); }
 
     void add_account(CreatorAccount account);
+    bool has_account(const QString& nickname) const;
     CreatorAccount account(const QString& nickname) const;
     // Switches hold from the next page load or click on.
     void change(const QString& nickname, const std::function<void(CreatorAccount&)>& edit);
@@ -81,6 +84,9 @@ public:
 private:
     void add_login_routes();
     void log_in(const QString& nickname, httplib::Response& response) const;
+    void load_state();
+    // Under the mutex.
+    void save_state() const;
 
     CreatorCentreOptions options_;
     mutable std::mutex mutex_;
