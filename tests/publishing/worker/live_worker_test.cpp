@@ -128,7 +128,7 @@ TEST_F(LiveWorker, EachLineOfTheRunLogCarriesOneTimeStamp) {
 
     const QRegularExpression stamp(R"(^\[\d\d:\d\d:\d\d\] )");
     const QRegularExpression any_stamp(R"(^(\[\d\d:\d\d:\d\d\]|\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) )");
-    EXPECT_THAT(log(), HasText("\n挂载类型已确认：位置\n"));
+    EXPECT_THAT(log(), HasText("\n【" + ACCOUNT + "】挂载类型已确认：位置\n"));
     for (const auto& line : events<LogEvent>()) EXPECT_FALSE(any_stamp.match(line.message).hasMatch()) << line.message;
     const QStringList written = QString(folder.read("assets/运行日志.txt")).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(written.filter("POI ID 9004").size(), 1);
