@@ -3,6 +3,7 @@
 // fits, and their tool tips hold the whole text.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -19,6 +20,8 @@ public:
     void set_active(bool active);
     bool active() const { return active_; }
     void set_width(int column, int width);
+    // Below this it shrinks no further, as a name that must stay whole.
+    void set_floor(int column, int width);
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,7 +32,9 @@ private:
     QSet<int> kept_;
     int spare_;
     int least_;
+    QHash<int, int> floors_;
     bool active_ = true;
+    bool queued_ = false;
 };
 
 // The column's cells show one line that drops the middle of a text too long for them, as a path keeps its drive and

@@ -100,7 +100,8 @@ private:
 
 TaskTable::TaskTable()
     : QTableWidget(0, HEADERS.size()),
-      narrow_columns_(new ColumnFit(*this, {COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end()}, {TICK, ACTIONS}, PROBLEM, 50)) {
+      narrow_columns_(
+          new ColumnFit(*this, {COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end()}, {TICK, ACTIONS}, PROBLEM, 50)) {
     readable_table(this);
     setHorizontalHeaderLabels(HEADERS);
     setEditTriggers(NoEditTriggers);
@@ -167,7 +168,8 @@ void TaskTable::apply_task_table_layout(int content_width) {
         horizontalHeader()->setSectionResizeMode(column, wide ? wide_mode : QHeaderView::Interactive);
         if (fixed || !wide) setColumnWidth(column, COLUMN_WIDTHS[column]);
     }
-    for (int row = 0; row < rowCount(); ++row) static_cast<RowButtons*>(cellWidget(row, ACTIONS))->set_compact(compact_);
+    for (int row = 0; row < rowCount(); ++row)
+        static_cast<RowButtons*>(cellWidget(row, ACTIONS))->set_compact(compact_);
     narrow_columns_->set_active(false);
     if (wide) return;
     RowButtons sample([](Action) {});
