@@ -4,30 +4,41 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 #include <numeric>
 
 namespace vantelo::shell {
 namespace {
 
 // A caption's room on either side within its section.
-constexpr int CAPTION_PADDING = 12;
+constexpr int CAPTION_PADDING = 16;
 
-class MiddleElision : public QStyledItemDelegate {
+// How the cells of one column lay out their text.
+class CellText : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    CellText(QObject* parent, Qt::TextElideMode elision, bool wraps)
+        : QStyledItemDelegate(parent), elision_(elision), wraps_(wraps) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideMiddle;
-        option->features &= ~QStyleOptionViewItem::WrapText;
+        option->textElideMode = elision_;
+        option->features.setFlag(QStyleOptionViewItem::WrapText, wraps_);
     }
+
+private:
+    Qt::TextElideMode elision_;
+    bool wraps_;
 };
 
 }  // namespace
 
 void elide_in_middle(QAbstractItemView& view, int column) {
-    view.setItemDelegateForColumn(column, new MiddleElision(&view));
+    view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideMiddle, false));
+}
+
+void wrap_column(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideRight, true));
 }
 
 ColumnFit::ColumnFit(QTableView& table, QList<int> widths, QSet<int> kept, int spare, int least)
@@ -46,7 +57,18 @@ void ColumnFit::set_width(int column, int width) {
 }
 
 void ColumnFit::set_floor(int column, int width) {
-    floors_[column] = width;
+    const auto same =
+        std::find_if(floors_.begin(), floors_.end(), [column](const auto& floor) { return floor.first == column; });
+    if (same != floors_.end()) {
+        same->second = width;
+    } else {
+        floors_.append({column, width});
+    }
+    apply();
+}
+
+void ColumnFit::set_least(int column, int width) {
+    leasts_[column] = width;
     apply();
 }
 
@@ -61,14 +83,14 @@ void ColumnFit::apply() {
     int needed = 0;
     for (int column = 0; column < widths_.size(); ++column) {
         const QString caption = table_.model()->headerData(column, Qt::Horizontal).toString();
-        floors << std::min(widths_[column], std::max(least_, metrics.horizontalAdvance(caption) + CAPTION_PADDING));
+        const int least =
+            std::max({least_, metrics.horizontalAdvance(caption) + CAPTION_PADDING, leasts_.value(column)});
+        floors << std::min(widths_[column], least);
         needed += kept_.contains(column) ? widths_[column] : floors.back();
     }
-    for (auto wish = floors_.cbegin(); wish != floors_.cend(); ++wish) {
-        const int column = wish.key();
+    for (const auto& [column, wish] : floors_) {
         if (column >= floors.size() || kept_.contains(column)) continue;
-        const int raised =
-            std::clamp(room - needed, 0, std::max(0, std::min(wish.value(), widths_[column]) - floors[column]));
+        const int raised = std::clamp(room - needed, 0, std::max(0, std::min(wish, widths_[column]) - floors[column]));
         floors[column] += raised;
         needed += raised;
     }

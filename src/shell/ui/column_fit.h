@@ -20,8 +20,11 @@ public:
     void set_active(bool active);
     bool active() const { return active_; }
     void set_width(int column, int width);
-    // Below this it shrinks no further, as a name that must stay whole.
+    // Below this it shrinks no further while there is room, as a name that should stay whole; where room is short,
+    // the floors set first are met first.
     void set_floor(int column, int width);
+    // Below this it never shrinks, room or not.
+    void set_least(int column, int width);
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,7 +35,8 @@ private:
     QSet<int> kept_;
     int spare_;
     int least_;
-    QHash<int, int> floors_;
+    QList<std::pair<int, int>> floors_;
+    QHash<int, int> leasts_;
     bool active_ = true;
     bool queued_ = false;
 };
@@ -40,5 +44,7 @@ private:
 // The column's cells show one line that drops the middle of a text too long for them, as a path keeps its drive and
 // its file name.
 void elide_in_middle(QAbstractItemView& view, int column);
+// The column's cells wrap their text at its blanks, also in a view that wraps no other.
+void wrap_column(QAbstractItemView& view, int column);
 
 }  // namespace vantelo::shell

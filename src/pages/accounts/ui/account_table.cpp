@@ -3,11 +3,8 @@
 #include <QCheckBox>
 #include <QScopedValueRollback>
 
-#include <QHeaderView>
-
 #include "base/text.h"
 #include "pages/accounts/ui/account_widgets.h"
-#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
 namespace {
@@ -26,19 +23,8 @@ AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
         {"选择", "抖音昵称", "抖音号", "粉丝", "账号分组", "登录状态", "代理状态", "端口", "备注", "账号操作"});
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
-    const QList<int> widths{64, 165, 145, 90, 115, 130, 210, 84, 110, 288};
-    QList<int> narrow = widths;
-    narrow[Tick] = 52;
-    narrow[Actions] = 276;
-    size_columns(*this, widths, {Tick, Followers, Port, Actions}, Remark);
-    // A narrow window takes the width from the text columns, which wrap or elide, rather than scroll sideways.
-    horizontalHeader()->setMinimumSectionSize(40);
-    columns_ = new shell::ColumnFit(*this, narrow, {Tick, Actions}, Remark, 48);
-    for (int column = 0; column < ColumnCount; ++column) {
-        horizontalHeader()->setSectionResizeMode(
-            column, column == Tick || column == Actions ? QHeaderView::Fixed : QHeaderView::Interactive);
-    }
-
+    // Narrow, the tick and the buttons take no more than they need.
+    size_columns(*this, {52, 165, 145, 90, 115, 130, 210, 84, 110, 276}, {Tick, Actions}, Remark);
     connect(this, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* cell) {
         if (!filling_ && cell->column() == Remark)
             emit remark_edited(account_profile_for_row(cell->row()), cell->text());

@@ -6,10 +6,6 @@
 #include "pages/accounts/account_selection.h"
 #include "store/config/json_store.h"
 
-namespace vantelo::shell {
-class ColumnFit;
-}
-
 namespace vantelo::pages {
 
 class AccountTable : public QTableWidget {
@@ -42,7 +38,6 @@ private:
     const JsonStore& store_;
     AccountSelection& selection_;
     bool filling_ = false;
-    shell::ColumnFit* columns_;
 };
 
 }  // namespace vantelo::pages

@@ -16,6 +16,7 @@ namespace {
 
 const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
                           "发布状态", "发布类型", "失败原因", "操作"};
+constexpr int CELL_PADDING = 8;
 // True for a cell that is a button.
 constexpr int BUTTON_ROLE = Qt::UserRole;
 
@@ -141,12 +142,14 @@ private:
 PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     setModel(model_);
     setItemDelegateForColumn(ACTION, new ButtonDelegate(this));
-    setStyleSheet("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 8px; }");
+    setStyleSheet(QString("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 %1px; }")
+                      .arg(CELL_PADDING));
     setHorizontalScrollMode(ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(68);
     // Names stay whole on one line; task names and paths drop their middle, which the tool tip holds.
     setWordWrap(false);
+    shell::wrap_column(*this, TIME);
     elide_in_middle(*this, ACCOUNT);
     elide_in_middle(*this, TASK);
     elide_in_middle(*this, MEDIA);
@@ -163,19 +166,23 @@ void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::s
     fit_columns();
 }
 
-// The short columns are as wide as their content, and the others share the rest alike, the account column no
-// narrower than the longest name shown; in a narrow window they give up width down to their captions.
+// The short columns are as wide as their content, and the others share the rest alike, the account and the time
+// no narrower than their content while there is room; in a narrow window they give up width down to their
+// captions, and the time wraps under its date.
 void PublishRecordTable::fit_columns() {
     const auto content_width = [this](int column) {
         return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
     };
     if (columns_ == nullptr) {
         constexpr int SHARED = 10'000;
-        columns_ = new ColumnFit(*this, {0, 0, SHARED, SHARED, SHARED, 0, 0, SHARED, 0},
-                                 {TICK, TIME, STATUS, TYPE, ACTION}, REASON);
+        columns_ = new ColumnFit(*this, {0, SHARED, SHARED, SHARED, SHARED, 0, 0, SHARED, 0},
+                                 {TICK, STATUS, TYPE, ACTION}, REASON);
     }
-    for (const Column column : {TICK, TIME, STATUS, TYPE, ACTION}) columns_->set_width(column, content_width(column));
+    for (const Column column : {TICK, STATUS, TYPE, ACTION}) columns_->set_width(column, content_width(column));
     columns_->set_floor(ACCOUNT, content_width(ACCOUNT));
+    columns_->set_floor(TIME, content_width(TIME));
+    // Short of room, the time stands under its date.
+    columns_->set_least(TIME, fontMetrics().horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 12);
 }
 
 std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {
