@@ -119,6 +119,11 @@ void TaskPage::refresh_task_page() {
 
 void TaskPage::apply_layout(bool tight, int content_width) {
     log_card_->set_tight(tight);
+    // A low window keeps the run log in view: the summary cards put their value beside their title.
+    for (QLabel* value : {running_count_, queued_count_, total_count_, abnormal_count_}) {
+        static_cast<QBoxLayout*>(value->parentWidget()->layout())
+            ->setDirection(tight ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
     task_table_->apply_task_table_layout(content_width);
 }
 

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QHeaderView>
 
 #include "base/path.h"
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::shell {
@@ -39,16 +41,13 @@ QColor state_colour(JobState state) {
 
 class RowButtons : public QWidget {
 public:
-    explicit RowButtons(const std::function<void(TaskTable::Action)>& request) {
+    explicit RowButtons(const std::function<void(TaskTable::Action)>& request) : layout_(new QGridLayout(this)) {
         using enum TaskTable::Action;
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(6);
-        setMinimumSize(456, 62);
+        layout_->setContentsMargins(4, 4, 4, 4);
+        layout_->setSpacing(6);
         const auto add = [&](const char* caption, const char* style, int width, auto clicked) {
             QPushButton* button = make_button(caption, style, this, clicked);
-            button->setMinimumWidth(width);
-            layout->addWidget(button);
+            buttons_.push_back({button, width});
             return button;
         };
         add("任务池", "", 96, [request] { request(ShowPool); });
@@ -56,7 +55,26 @@ public:
         start_ = add("开始", "primary", 76, [request] { request(Start); });
         pause_ = add("暂停", "", 76, [this, request] { request(paused_ ? Resume : Pause); });
         stop_ = add("停止", "danger", 76, [request] { request(Stop); });
+        set_compact(false);
     }
+
+    // Compact, the buttons stand in two lower rows, the task's own above the run's, and are as wide as their
+    // captions: a narrow table then keeps every one of them in view.
+    void set_compact(bool compact) {
+        setMinimumSize(compact ? QSize(0, 62) : QSize(456, 62));
+        setStyleSheet(compact ? "QPushButton { min-height: 26px; max-height: 28px; padding: 0 8px; }" : "");
+        layout_->setSpacing(compact ? 4 : 6);
+        for (size_t index = 0; index < buttons_.size(); ++index) {
+            const auto& [button, width] = buttons_[index];
+            button->setMinimumWidth(compact ? 0 : width);
+            layout_->removeWidget(button);
+            const int line = compact && index >= 2 ? 1 : 0;
+            layout_->addWidget(button, line, compact && index >= 2 ? int(index) - 2 : int(index));
+        }
+        layout_->activate();
+    }
+
+    int least_width() const { return std::max(minimumWidth(), layout_->minimumSize().width()); }
 
     void show_state(JobState state) {
         using enum JobState;
@@ -70,6 +88,8 @@ public:
 
 private:
     bool paused_ = false;
+    QGridLayout* layout_;
+    std::vector<std::pair<QPushButton*, int>> buttons_;
     QPushButton* edit_;
     QPushButton* start_;
     QPushButton* pause_;
@@ -78,7 +98,10 @@ private:
 
 }  // namespace
 
-TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
+TaskTable::TaskTable()
+    : QTableWidget(0, HEADERS.size()),
+      narrow_columns_(
+          new ColumnFit(*this, {COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end()}, {TICK, ACTIONS}, PROBLEM, 50)) {
     readable_table(this);
     setHorizontalHeaderLabels(HEADERS);
     setEditTriggers(NoEditTriggers);
@@ -89,6 +112,7 @@ TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(70);
     horizontalHeader()->setMinimumSectionSize(50);
+    elide_in_middle(*this, FOLDER);
 }
 
 // Rows keep their widgets. A refresh is then cheap, and cannot take a button away in the middle of its click.
@@ -110,8 +134,9 @@ void TaskTable::build_row(int row) {
             [this, row](bool ticked) { emit task_check_changed(paths_.value(row), ticked); });
     setCellWidget(row, TICK, tick);
     for (int column = FILE_NAME; column < ACTIONS; ++column) setItem(row, column, new QTableWidgetItem);
-    setCellWidget(row, ACTIONS,
-                  new RowButtons([this, row](Action action) { emit action_requested(paths_.value(row), action); }));
+    auto* buttons = new RowButtons([this, row](Action action) { emit action_requested(paths_.value(row), action); });
+    buttons->set_compact(compact_);
+    setCellWidget(row, ACTIONS, buttons);
 }
 
 void TaskTable::fill_row(int row, const TaskListEntry& entry) {
@@ -131,8 +156,11 @@ void TaskTable::fill_row(int row, const TaskListEntry& entry) {
     static_cast<RowButtons*>(cellWidget(row, ACTIONS))->show_state(entry.state);
 }
 
+// A narrow table keeps every column and every button in view: the buttons become compact, and the other columns
+// share what is left, eliding what does not fit.
 void TaskTable::apply_task_table_layout(int content_width) {
     const bool wide = content_width >= STRETCH_FROM_WIDTH;
+    compact_ = !wide;
     setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     for (int column = 0; column < columnCount(); ++column) {
         const bool fixed = column == TICK || column == STATE || column == ACTIONS;
@@ -140,6 +168,14 @@ void TaskTable::apply_task_table_layout(int content_width) {
         horizontalHeader()->setSectionResizeMode(column, wide ? wide_mode : QHeaderView::Interactive);
         if (fixed || !wide) setColumnWidth(column, COLUMN_WIDTHS[column]);
     }
+    for (int row = 0; row < rowCount(); ++row)
+        static_cast<RowButtons*>(cellWidget(row, ACTIONS))->set_compact(compact_);
+    narrow_columns_->set_active(false);
+    if (wide) return;
+    RowButtons sample([](Action) {});
+    sample.set_compact(true);
+    narrow_columns_->set_width(ACTIONS, sample.least_width());
+    narrow_columns_->set_active(true);
 }
 
 }  // namespace vantelo::shell

@@ -7,6 +7,8 @@
 
 namespace vantelo::shell {
 
+class ColumnFit;
+
 class TaskTable : public QTableWidget {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ private:
     void fill_row(int row, const TaskListEntry& entry);
 
     QStringList paths_;
+    ColumnFit* narrow_columns_;
+    bool compact_ = false;
 };
 
 }  // namespace vantelo::shell

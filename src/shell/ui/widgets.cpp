@@ -4,14 +4,15 @@
 #include <QTextDocument>
 
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
 
 namespace vantelo::shell {
 namespace {
 
 // The sections' padding in the style sheet, with room to spare.
 constexpr int CAPTION_PADDING = 28;
-// Enough for three digits.
-constexpr int ROW_NUMBER_WIDTH = 48;
+// The least that a caption needs in a section that has to share a narrow table.
+constexpr int CAPTION_ROOM = 18;
 
 }  // namespace
 
@@ -35,23 +36,41 @@ void fit_header_captions(QTableView& table) {
     // Before the table has its place, this is the application's font, which is the largest.
     header.ensurePolished();
     const QFontMetrics metrics = header.fontMetrics();
-    // Stretched columns share the width equally, so each needs the widest of their captions.
-    int widest_stretched = 0;
-    int stretched = 0;
-    int fixed_width = 0;
+    bool all_stretched = true;
+    int widest = 0;
     for (int column = 0; column < header.count(); ++column) {
-        if (header.sectionResizeMode(column) != QHeaderView::Stretch) {
-            fixed_width += header.sectionSize(column);
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        widest = std::max(widest, metrics.horizontalAdvance(caption) + CAPTION_PADDING);
+        all_stretched = all_stretched && header.sectionResizeMode(column) == QHeaderView::Stretch;
+    }
+    // Stretched columns share the width equally, so each needs the widest of their captions.
+    if (all_stretched) return header.setMinimumSectionSize(widest);
+    // Fixed columns keep their width. The others keep theirs while there is room and the stretched ones share the
+    // rest; a narrow table takes the width from all of them down to their captions rather than scroll sideways.
+    constexpr int SHARED = 10'000;
+    QList<int> widths;
+    QSet<int> kept;
+    QList<std::pair<int, int>> wished;
+    int spare = -1;
+    for (int column = 0; column < header.count(); ++column) {
+        const QHeaderView::ResizeMode mode = header.sectionResizeMode(column);
+        if (mode == QHeaderView::Fixed) {
+            kept.insert(column);
+            widths << header.sectionSize(column);
             continue;
         }
-        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
-        widest_stretched = std::max(widest_stretched, metrics.horizontalAdvance(caption) + CAPTION_PADDING);
-        ++stretched;
+        widths << (mode == QHeaderView::Stretch ? SHARED : header.sectionSize(column));
+        if (mode == QHeaderView::Stretch) spare = column;
+        if (mode != QHeaderView::Stretch) wished.append({column, header.sectionSize(column)});
+        header.setSectionResizeMode(column, QHeaderView::Interactive);
     }
-    // Then no column is narrower than its caption, and the table scrolls inside itself.
-    if (stretched == header.count()) return header.setMinimumSectionSize(widest_stretched);
-    const int row_numbers = !table.verticalHeader()->isHidden() ? ROW_NUMBER_WIDTH : 0;
-    table.setMinimumWidth(fixed_width + stretched * widest_stretched + row_numbers + 2 * table.frameWidth());
+    header.setMinimumSectionSize(std::min(header.minimumSectionSize(), 40));
+    auto* fit = new ColumnFit(table, widths, kept, spare, 40);
+    for (const auto& [column, width] : wished) fit->set_floor(column, width);
+    for (int column = 0; column < header.count(); ++column) {
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        if (!kept.contains(column)) fit->set_least(column, metrics.horizontalAdvance(caption) + CAPTION_ROOM);
+    }
 }
 
 QVBoxLayout* page_container(QWidget* page) {

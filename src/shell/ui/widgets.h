@@ -14,9 +14,10 @@ QTableWidget* readable_table(QTableWidget* table);
 // A readable table that cannot be edited and selects whole rows.
 QTableWidget* make_table(const QStringList& headers);
 
-// Keeps the stretched columns wide enough for their captions, so that in a narrow window the table scrolls instead of
-// cutting them: inside itself when every column stretches, else with what holds it. Call it once the columns have
-// their modes and widths.
+// Keeps the columns wide enough for their captions. When every column stretches, a narrow table scrolls inside
+// itself; otherwise fixed columns keep their widths, the others keep theirs while there is room, and a narrow table
+// takes the width from them down to their captions rather than scroll. Call it once the columns have their modes and
+// widths.
 void fit_header_captions(QTableView& table);
 
 // Lays `page` out as a page of the main window.

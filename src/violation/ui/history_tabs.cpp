@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/text.h"
+#include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 #include "violation/rules/risk.h"
 
@@ -117,13 +118,16 @@ void HistoryTabs::build_violation_records_tab(const Placement& place) {
         options->addWidget(filter);
     }
     options->addStretch();
-    options->addWidget(make_button("查看记录详情", {}, this, &HistoryTabs::show_violation_record_detail));
-    options->addWidget(retry);
-    options->addWidget(make_delete_button(records_, &ViolationRecordStore::delete_records));
+    // In a narrow window the buttons go under the filters.
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(make_button("查看记录详情", {}, this, &HistoryTabs::show_violation_record_detail));
+    actions->addWidget(retry);
+    actions->addWidget(make_delete_button(records_, &ViolationRecordStore::delete_records));
 
     auto* layout = new QVBoxLayout;
     layout->addLayout(records_->build_search_row());
-    layout->addLayout(options);
+    layout->addWidget(new shell::SplitToolbar(options, actions));
     layout->addWidget(records_, 1);
     layout->addWidget(make_note(
         "记录默认永久保留并按日期累积。删除所选只表示手动清理本地监控历史，不会删除抖音作品；真实作品是否处置由清理规则单独决定。",

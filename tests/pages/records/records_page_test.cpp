@@ -1,4 +1,6 @@
 #include "pages/records/ui/records_page.h"
+#include <QTest>
+
 #include "base/text.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
@@ -121,6 +123,23 @@ TEST_F(RecordsPage, TicksFollowTheirRecordsAndOnlyListedOnesAreDeleted) {
     press(page, "清空记录");
     EXPECT_TRUE(records.list_records().empty());
     EXPECT_TRUE(actions().isEmpty());
+}
+
+// A laptop's window leaves the page about 980 pixels; the names stay whole and on one line, and the long texts
+// hold the whole in their tool tips.
+TEST_F(RecordsPage, ANarrowTableKeepsNamesWholeAndNeedsNoSidewaysScrolling) {
+    const QString account = "杭州美食探店官方旗舰01号";
+    record(folder.path("2026年货节短视频批量发布任务第1批.xlsx"), 0, RECORD_STATUS_FAILED, account);
+    page.resize(980, 700);
+    QTest::qWait(50);
+    int widths = 0;
+    for (int column = 0; column < table.model()->columnCount(); ++column) widths += table.columnWidth(column);
+    EXPECT_LE(widths, table.viewport()->width());
+    EXPECT_FALSE(table.wordWrap());
+    EXPECT_GE(table.columnWidth(PublishRecordTable::ACCOUNT), table.fontMetrics().horizontalAdvance(account));
+    const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
+    EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
+    EXPECT_EQ(table.model()->index(0, PublishRecordTable::ACCOUNT).data(Qt::ToolTipRole).toString(), account);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include "base/text.h"
 #include "platform/files.h"
@@ -155,6 +159,35 @@ TEST_F(TaskPage, TheSmsPromptMovesOnToTheNextAccountAndShowsNamesAsTheyAre) {
     EXPECT_TRUE(second.worker->run_signals().verification_event->is_set());
     report(second, VerificationResolvedEvent{});
     EXPECT_TRUE(banner.isHidden());
+}
+
+// A laptop's window of 1280 x 720 leaves the page about 980 pixels beside the sidebar.
+TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneStretches) {
+    start_task("一个名字很长的年货节短视频批量发布任务", {"杭州美食探店官方旗舰01号", "上海母婴好物严选直营02号"});
+    page.resize(980, 700);
+    page.show();
+    page.apply_layout(true, 980);
+    page.refresh_task_page();
+    ASSERT_TRUE(eventually([&] { return table.viewport()->width() > 0 && table.rowCount() == 1; }));
+    QTest::qWait(50);
+    int widths = 0;
+    for (int column = 0; column < table.columnCount(); ++column) {
+        EXPECT_GE(table.columnWidth(column), 50) << column;
+        widths += table.columnWidth(column);
+    }
+    EXPECT_LE(widths, table.viewport()->width());
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
+    for (const char* caption : {"任务池", "编辑", "开始", "暂停", "停止"}) {
+        const QAbstractButton& button = button_named(row_buttons(0), caption);
+        const QRect place(button.mapTo(&table, QPoint()), button.size());
+        EXPECT_TRUE(table.rect().contains(place)) << caption;
+        EXPECT_GE(button.width(), button.fontMetrics().horizontalAdvance(caption)) << caption;
+    }
+
+    page.apply_layout(false, 1480);
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    EXPECT_EQ(table.columnWidth(8), 470);
+    EXPECT_GE(row_buttons(0).minimumWidth(), 456);
 }
 
 }  // namespace

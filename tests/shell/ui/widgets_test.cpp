@@ -3,9 +3,12 @@
 #include <QTest>
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTableWidget>
 
 #include "shell/ui/appearance.h"
+#include "shell/ui/column_fit.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
@@ -100,6 +103,46 @@ TEST(MainWindow, RefreshesThePageItShowsAndReportsItsLayout) {
     click_button(window, "‹");
     window.resize(1800, 900);
     EXPECT_TRUE(eventually([&] { return layouts.last() == QVariantList{true, 1708}; }));
+}
+
+TEST(ColumnFit, ANarrowTableShrinksTheTextColumnsDownToTheirCaptionsAndKeepsAWishedFloorWhileThereIsRoom) {
+    QTableWidget table(1, 4);
+    table.setHorizontalHeaderLabels({"选择", "任务名称", "视频信息", "操作按钮"});
+    table.verticalHeader()->hide();
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ColumnFit fit(table, {60, 400, 200, 150}, {0, 3}, 2, 40);
+    const int caption = table.horizontalHeader()->fontMetrics().horizontalAdvance("任务名称");
+    const auto widths_at = [&](int room) {
+        table.resize(room + 2 * table.frameWidth(), 200);
+        table.show();
+        QTest::qWait(20);
+        QList<int> widths;
+        for (int column = 0; column < 4; ++column) widths << table.columnWidth(column);
+        return widths;
+    };
+
+    const QList<int> wide = widths_at(1000);
+    EXPECT_EQ(wide.mid(0, 2) + wide.mid(3), (QList<int>{60, 400, 150}));
+    EXPECT_EQ(wide[0] + wide[1] + wide[2] + wide[3], table.viewport()->width()) << "the spare column takes the rest";
+    const QList<int> half = widths_at(510);
+    EXPECT_EQ(half[0], 60);
+    EXPECT_EQ(half[3], 150);
+    EXPECT_NEAR(half[1], 2 * half[2], 2) << "the others give up width in proportion";
+    EXPECT_LE(half[0] + half[1] + half[2] + half[3], 510);
+    const QList<int> tight = widths_at(300);
+    EXPECT_GT(tight[1], caption) << "no column gets narrower than its caption";
+
+    fit.set_floor(2, 190);
+    const QList<int> wished = widths_at(510);
+    EXPECT_EQ(wished[2], 190);
+    EXPECT_LE(wished[0] + wished[1] + wished[2] + wished[3], 510);
+    EXPECT_GT(widths_at(340)[1], caption) << "a wished floor gives way where there is no room for it";
+    EXPECT_LT(table.columnWidth(2), 190);
+
+    fit.set_active(false);
+    table.setColumnWidth(1, 77);
+    widths_at(600);
+    EXPECT_EQ(table.columnWidth(1), 77) << "while off, the widths are left alone";
 }
 
 }  // namespace

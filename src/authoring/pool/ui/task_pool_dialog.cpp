@@ -5,6 +5,7 @@
 
 #include "base/path.h"
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
@@ -83,12 +84,27 @@ QWidget* TaskPoolDialog::build_table() {
     table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(68);
-    // In a narrow window the table scrolls rather than cutting its titles.
-    table->horizontalHeader()->setMinimumSectionSize(110);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (const int column : {NUMBER_COLUMN, ACCOUNT_COLUMN, STATUS_COLUMN}) {
-        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
+    // The number and the state are as wide as their content and the others share the rest alike, the account no
+    // narrower than its longest name while there is room; a narrow window takes the width from the shared columns
+    // down to their captions, and the paths drop their middle, rather than scroll sideways.
+    table->horizontalHeader()->setMinimumSectionSize(40);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    shell::elide_in_middle(*table, MEDIA_COLUMN);
+    constexpr int SHARED = 10'000;
+    auto* columns = new shell::ColumnFit(*table, {0, SHARED, SHARED, SHARED, SHARED, SHARED, SHARED, SHARED, 0, SHARED},
+                                         {NUMBER_COLUMN, STATUS_COLUMN}, FAILURE_COLUMN);
+    const auto fit = [table, columns] {
+        const auto content_width = [table](int column) {
+            const QAbstractItemView& view = *table;
+            return std::max(view.sizeHintForColumn(column), table->horizontalHeader()->sectionSizeHint(column));
+        };
+        columns->set_width(NUMBER_COLUMN, content_width(NUMBER_COLUMN));
+        columns->set_width(STATUS_COLUMN, content_width(STATUS_COLUMN));
+        columns->set_floor(ACCOUNT_COLUMN, content_width(ACCOUNT_COLUMN));
+    };
+    connect(model_, &QAbstractItemModel::modelReset, table, fit);
+    connect(model_, &QAbstractItemModel::dataChanged, table, fit);
+    fit();
     return table;
 }
 

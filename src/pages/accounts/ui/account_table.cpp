@@ -23,7 +23,8 @@ AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
         {"选择", "抖音昵称", "抖音号", "粉丝", "账号分组", "登录状态", "代理状态", "端口", "备注", "账号操作"});
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
-    size_columns(*this, {64, 165, 145, 90, 115, 130, 210, 84, 110, 288}, {Tick, Followers, Port, Actions}, Remark);
+    // Narrow, the tick and the buttons take no more than they need.
+    size_columns(*this, {52, 165, 145, 90, 115, 130, 210, 84, 110, 276}, {Tick, Actions}, Remark);
     connect(this, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* cell) {
         if (!filling_ && cell->column() == Remark)
             emit remark_edited(account_profile_for_row(cell->row()), cell->text());

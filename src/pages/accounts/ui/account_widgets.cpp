@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
 
@@ -34,7 +35,8 @@ void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButt
 void size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched) {
     for (int column = 0; column < widths.size(); ++column) table.setColumnWidth(column, widths[column]);
     for (const int column : fixed) table.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-    table.horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    table.horizontalHeader()->setMinimumSectionSize(40);
+    new shell::ColumnFit(table, widths, {fixed.begin(), fixed.end()}, stretched, 48);
     table.verticalHeader()->hide();
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }

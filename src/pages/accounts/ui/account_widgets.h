@@ -14,6 +14,8 @@ QTableWidgetItem* put_cell(QTableWidget& table, int row, int column, const QStri
 // From `first_column` on, each with its whole text as the tool tip.
 void put_cells(QTableWidget& table, int row, int first_column, const QStringList& texts);
 void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButton*>& buttons, int spacing);
+// The columns at these widths, `fixed` kept whatever the room and `stretched` taking what is left over; a narrow
+// window takes the width from the others, down to their captions, rather than scroll sideways.
 void size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched);
 
 QString or_dash(const QString& text);

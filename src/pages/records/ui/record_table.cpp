@@ -3,14 +3,20 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
+#include "shell/ui/column_fit.h"
 #include "shell/ui/widgets.h"
 #include "store/names.h"
 
 namespace vantelo::pages {
+
+using shell::ColumnFit;
+using shell::elide_in_middle;
+
 namespace {
 
 const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
                           "发布状态", "发布类型", "失败原因", "操作"};
+constexpr int CELL_PADDING = 8;
 // True for a cell that is a button.
 constexpr int BUTTON_ROLE = Qt::UserRole;
 
@@ -118,6 +124,8 @@ private:
     }
 
     QString tool_tip(const PublishRecord& record, int column) const {
+        if (column == ACCOUNT) return record.account_name;
+        if (column == TASK) return record.task_name;
         if (column == MEDIA) return record.media_path;
         if (column == REASON) {
             return trimmed_names({record.failure_stage, record.failure_reason, record.failure_advice}).join('\n');
@@ -134,17 +142,20 @@ private:
 PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     setModel(model_);
     setItemDelegateForColumn(ACTION, new ButtonDelegate(this));
-    setStyleSheet("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 8px; }");
+    setStyleSheet(QString("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 %1px; }")
+                      .arg(CELL_PADDING));
     setHorizontalScrollMode(ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(68);
-    // In a narrow window the table scrolls rather than cutting its titles.
-    horizontalHeader()->setMinimumSectionSize(100);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Names stay whole on one line; task names and paths drop their middle, which the tool tip holds.
+    setWordWrap(false);
+    shell::wrap_column(*this, TIME);
+    elide_in_middle(*this, ACCOUNT);
+    elide_in_middle(*this, TASK);
+    elide_in_middle(*this, MEDIA);
+    horizontalHeader()->setMinimumSectionSize(40);
     horizontalHeader()->setResizeContentsPrecision(20);
-    for (const Column column : {TICK, TIME, STATUS, TYPE, ACTION}) {
-        horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.data(BUTTON_ROLE).toBool()) emit retry_requested(model_->record_at(index).id);
     });
@@ -152,6 +163,26 @@ PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
 
 void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::set<qint64> retryable_ids) {
     model_->set_records(std::move(records), std::move(retryable_ids));
+    fit_columns();
+}
+
+// The short columns are as wide as their content, and the others share the rest alike, the account and the time
+// no narrower than their content while there is room; in a narrow window they give up width down to their
+// captions, and the time wraps under its date.
+void PublishRecordTable::fit_columns() {
+    const auto content_width = [this](int column) {
+        return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+    };
+    if (columns_ == nullptr) {
+        constexpr int SHARED = 10'000;
+        columns_ = new ColumnFit(*this, {0, SHARED, SHARED, SHARED, SHARED, 0, 0, SHARED, 0},
+                                 {TICK, STATUS, TYPE, ACTION}, REASON);
+    }
+    for (const Column column : {TICK, STATUS, TYPE, ACTION}) columns_->set_width(column, content_width(column));
+    columns_->set_floor(ACCOUNT, content_width(ACCOUNT));
+    columns_->set_floor(TIME, content_width(TIME));
+    // Short of room, the time stands under its date.
+    columns_->set_least(TIME, fontMetrics().horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 12);
 }
 
 std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {

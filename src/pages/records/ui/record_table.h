@@ -6,6 +6,10 @@
 
 #include "store/records/publish_record.h"
 
+namespace vantelo::shell {
+class ColumnFit;
+}
+
 namespace vantelo::pages {
 
 class PublishRecordTable : public QTableView {
@@ -26,7 +30,10 @@ signals:
 
 private:
     class Model;
+    void fit_columns();
+
     Model* model_;
+    shell::ColumnFit* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages

@@ -1,0 +1,143 @@
+#include "shell/ui/column_fit.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
+#include <numeric>
+
+namespace vantelo::shell {
+namespace {
+
+// A caption's room on either side within its section.
+constexpr int CAPTION_PADDING = 16;
+
+// How the cells of one column lay out their text.
+class CellText : public QStyledItemDelegate {
+public:
+    CellText(QObject* parent, Qt::TextElideMode elision, bool wraps)
+        : QStyledItemDelegate(parent), elision_(elision), wraps_(wraps) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = elision_;
+        option->features.setFlag(QStyleOptionViewItem::WrapText, wraps_);
+    }
+
+private:
+    Qt::TextElideMode elision_;
+    bool wraps_;
+};
+
+}  // namespace
+
+void elide_in_middle(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideMiddle, false));
+}
+
+void wrap_column(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideRight, true));
+}
+
+ColumnFit::ColumnFit(QTableView& table, QList<int> widths, QSet<int> kept, int spare, int least)
+    : QObject(&table), table_(table), widths_(std::move(widths)), kept_(std::move(kept)), spare_(spare), least_(least) {
+    table_.viewport()->installEventFilter(this);
+}
+
+void ColumnFit::set_active(bool active) {
+    active_ = active;
+    apply();
+}
+
+void ColumnFit::set_width(int column, int width) {
+    widths_[column] = width;
+    apply();
+}
+
+void ColumnFit::set_floor(int column, int width) {
+    const auto same =
+        std::find_if(floors_.begin(), floors_.end(), [column](const auto& floor) { return floor.first == column; });
+    if (same != floors_.end()) {
+        same->second = width;
+    } else {
+        floors_.append({column, width});
+    }
+    apply();
+}
+
+void ColumnFit::set_least(int column, int width) {
+    leasts_[column] = width;
+    apply();
+}
+
+void ColumnFit::apply() {
+    if (!active_) return;
+    QHeaderView& header = *table_.horizontalHeader();
+    const int room = table_.viewport()->width();
+    // A column never gets narrower than its caption, nor than `least`, unless it wants less. A floor set by hand holds
+    // while there is room for it, and gives way down to the caption where there is not.
+    const QFontMetrics metrics = header.fontMetrics();
+    QList<int> floors;
+    int needed = 0;
+    for (int column = 0; column < widths_.size(); ++column) {
+        const QString caption = table_.model()->headerData(column, Qt::Horizontal).toString();
+        const int least =
+            std::max({least_, metrics.horizontalAdvance(caption) + CAPTION_PADDING, leasts_.value(column)});
+        floors << std::min(widths_[column], least);
+        needed += kept_.contains(column) ? widths_[column] : floors.back();
+    }
+    for (const auto& [column, wish] : floors_) {
+        if (column >= floors.size() || kept_.contains(column)) continue;
+        const int raised = std::clamp(room - needed, 0, std::max(0, std::min(wish, widths_[column]) - floors[column]));
+        floors[column] += raised;
+        needed += raised;
+    }
+    // The shrinkable columns give up width in proportion to what they would have; those that reach their floor stay
+    // there and the others share the rest.
+    QList<int> widths = widths_;
+    QSet<int> settled = kept_;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int settled_width = 0;
+        int open_width = 0;
+        for (int column = 0; column < widths_.size(); ++column) {
+            (settled.contains(column) ? settled_width : open_width) +=
+                settled.contains(column) ? widths[column] : widths_[column];
+        }
+        const double share =
+            open_width > 0 ? std::min(1.0, std::max(0, room - settled_width) / double(open_width)) : 1.0;
+        for (int column = 0; column < widths_.size(); ++column) {
+            if (settled.contains(column)) continue;
+            widths[column] = int(widths_[column] * share);
+            if (widths[column] < floors[column]) {
+                widths[column] = floors[column];
+                settled.insert(column);
+                changed = true;
+            }
+        }
+    }
+    const int left_over = room - std::accumulate(widths.begin(), widths.end(), 0);
+    if (left_over > 0 && spare_ >= 0 && spare_ < widths.size()) widths[spare_] += left_over;
+    for (int column = 0; column < widths.size() && column < header.count(); ++column) {
+        if (header.sectionSize(column) != widths[column]) header.resizeSection(column, widths[column]);
+    }
+}
+
+bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == table_.viewport()) {
+        apply();
+        // The scroll area may still settle its viewport's size after the first layout, without a further event.
+        if (!queued_) {
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                queued_ = false;
+                apply();
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vantelo::shell
