@@ -14,7 +14,6 @@
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/process_table.h"
-#include "publishing/accounts/cookie_secret.h"
 #include "store/config/json_store.h"
 #include "store/data_root.h"
 #include "support/app/installation.h"
@@ -127,7 +126,7 @@ public:
                                    fmt("http://{}:{}", test::PROXIED_HOST, installation_.centre.port()));
         JsonStore store(installation_.paths().config_file());
         for (const auto& proxy : proxies_) {
-            store.upsert_proxy(tested(proxy->endpoint()));
+            store.upsert_proxy(tested(proxy->endpoint(), installation_));
             store.add_group(proxy->endpoint().name);
             store.set_group_proxies({proxy->endpoint().name}, proxy->endpoint().proxy_id);
         }
@@ -204,7 +203,9 @@ public:
     }
 
 private:
-    static ProxyEndpoint tested(ProxyEndpoint proxy) {
+    // With the password protected for the installation's kind: a Windows program cannot read Linux's protection.
+    static ProxyEndpoint tested(ProxyEndpoint proxy, const test::Installation& installation) {
+        proxy.password_secret = installation.protect_secret(test::PROXY_PASSWORD);
         proxy.status = PROXY_STATUS_OK;
         proxy.last_ip = test::PROXY_EXIT_IP;
         proxy.last_checked = system_clock().epoch();
@@ -214,7 +215,7 @@ private:
     void behind_proxy(Account account, const ProxyEndpoint& proxy, JsonStore& store) {
         Json cookies = installation_.centre.cookies(account.name);
         for (Json& cookie : cookies) cookie["domain"] = test::PROXIED_HOST;
-        account.cookie_secret = publishing::protect_cookies(cookies);
+        account.cookie_secret = installation_.protect_cookies(cookies);
         account.group = proxy.name;
         account.groups = QStringList{proxy.name};
         account.proxy_id = proxy.proxy_id;

@@ -7,6 +7,7 @@
 #include "publishing/worker/worker_entry.h"
 #include "shell/app_identity.h"
 #include "store/data_root.h"
+#include "store/protected_secret.h"
 #include "support/browser/chrome_for_wine.h"
 #include "support/http_server.h"
 #include "support/paths.h"
@@ -118,11 +119,21 @@ Account Installation::add_account(const QString& name) {
 
 QString Installation::protect_cookies(const Json& cookies) const {
     if (kind_ == InstallationKind::Linux) return publishing::protect_cookies(cookies);
-    // DPAPI's, by the Windows build.
+    const TempDir files;
+    return protected_by_windows_build({files.write("cookies.json", dump_json(cookies))});
+}
+
+QString Installation::protect_secret(const QString& secret) const {
+    if (kind_ == InstallationKind::Linux) return protect_local_secret(secret);
+    const TempDir files;
+    return protected_by_windows_build({"--text", files.write("secret.txt", secret.toUtf8())});
+}
+
+QString Installation::protected_by_windows_build(const QStringList& arguments) const {
     const TempDir files;
     const QString secret = files.path("secret");
-    const platform::ProcessResult result = platform::run_process(
-        command(kind_program("protected_cookies"), {files.write("cookies.json", dump_json(cookies)), secret}), 120s);
+    const platform::ProcessResult result =
+        platform::run_process(command(kind_program("protected_cookies"), arguments + QStringList{secret}), 120s);
     if (result.exit_code != 0) throw RuntimeError("protected_cookies failed: " + QString::fromUtf8(result.err));
     return QString::fromUtf8(platform::read_file(secret));
 }

@@ -91,10 +91,15 @@ public:
     CreatorCentre centre;
     FakePrompts prompts;
 
+    // Secrets that the installed program can read back: the account field cookie_secret, and any other protected
+    // value (a proxy's password_secret). Under Wine, by DPAPI through the Windows build.
+    QString protect_cookies(const Json& cookies) const;
+    QString protect_secret(const QString& secret) const;
+
 private:
     void change_store(const std::function<void(JsonStore&)>& change);
-    // The account field cookie_secret, protected as the installed program protects it.
-    QString protect_cookies(const Json& cookies) const;
+    // tests/e2e/programs/protected_cookies of the Windows build, with `arguments` before the file it writes.
+    QString protected_by_windows_build(const QStringList& arguments) const;
 
     const InstallationKind kind_ = installation_kind();
     TestProfiles profiles_;
