@@ -18,12 +18,16 @@ std::vector<int> indices_where(const ViolationRecord& record, const std::vector<
     return indices;
 }
 
+// A work's link without what the page adds to it for tracking.
+QString bare_link(const QString& url) {
+    return url.section('?', 0, 0);
+}
+
 }  // namespace
 
 QString work_key(const QString& account_name, const QString& title, const QString& publish_time,
                  const QString& work_url) {
-    return platform::sha1_hex(
-        QStringList{account_name, title, publish_time, work_url.section('?', 0, 0)}.join('|').toUtf8());
+    return platform::sha1_hex(QStringList{account_name, title, publish_time, bare_link(work_url)}.join('|').toUtf8());
 }
 
 QString twin_work_key(const QString& work_key, int occurrence) {
@@ -71,14 +75,13 @@ bool is_flagged_work(const ViolationRecord& record, const Work& candidate) {
 }
 
 bool links_differ(const ViolationRecord& record, const Work& candidate) {
-    const QString expected = record.work_url.section('?', 0, 0);
-    const QString shown = candidate.work_url.section('?', 0, 0);
+    const QString expected = bare_link(record.work_url);
+    const QString shown = bare_link(candidate.work_url);
     return !expected.isEmpty() && !shown.isEmpty() && expected != shown;
 }
 
 bool is_target_work(const ViolationRecord& record, const Work& candidate) {
-    return is_flagged_work(record, candidate) &&
-           record.work_url.section('?', 0, 0) == candidate.work_url.section('?', 0, 0);
+    return is_flagged_work(record, candidate) && bare_link(record.work_url) == bare_link(candidate.work_url);
 }
 
 bool named_work_matches(const ViolationRecord& record, const QString& named) {
