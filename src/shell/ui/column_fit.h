@@ -25,6 +25,9 @@ public:
     void set_floor(int column, int width);
     // Below this it never shrinks, room or not.
     void set_least(int column, int width);
+    // Short of room, the captions break into two lines before the first floor set by hand is denied, the header
+    // grows to hold them, and the later floors give way to the columns that share the rest.
+    void wrap_captions();
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +41,7 @@ private:
     QList<std::pair<int, int>> floors_;
     QHash<int, int> leasts_;
     bool active_ = true;
+    bool wraps_captions_ = false;
     bool queued_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "pages/records/ui/records_page.h"
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QTest>
+
+#include "base/resource.h"
 
 #include "base/text.h"
 #include "support/checks.h"
@@ -140,6 +144,39 @@ TEST_F(RecordsPage, ANarrowTableKeepsNamesWholeAndNeedsNoSidewaysScrolling) {
     const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
     EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
     EXPECT_EQ(table.model()->index(0, PublishRecordTable::ACCOUNT).data(Qt::ToolTipRole).toString(), account);
+}
+
+// A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long names, task names and
+// paths: every name is whole on one line, every caption can be read, and nothing scrolls sideways.
+TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
+    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const QStringList trades = {"美食探店官方旗舰", "母婴好物严选直营", "户外露营装备测评", "家居收纳生活馆"};
+    const QString task = folder.path("2026年货节短视频批量发布任务第1批.xlsx");
+    QStringList names;
+    for (int index = 0; index < 36; ++index) {
+        names << fmt("{}{}{}号", QStringList{"杭州", "上海", "广州", "成都", "武汉"}[index % 5], trades[index % 4],
+                     QString::number(index + 1).rightJustified(2, '0'));
+        // The longest names come last, below the rows that a table measures by itself.
+        record(task, index, index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_SUCCESS, names.back());
+    }
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    QTest::qWait(100);
+
+    int widths = 0;
+    for (int column = 0; column < table.model()->columnCount(); ++column) widths += table.columnWidth(column);
+    EXPECT_LE(widths, table.viewport()->width());
+    const int room = table.columnWidth(PublishRecordTable::ACCOUNT) - 2 * 8;
+    for (const QString& name : names) EXPECT_LE(table.fontMetrics().horizontalAdvance(name), room) << name;
+    const QHeaderView& header = *table.horizontalHeader();
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        const int lines = header.height() / header.fontMetrics().lineSpacing();
+        const QString longest = lines >= 2 ? caption.left((caption.size() + 1) / 2) : caption;
+        EXPECT_LE(header.fontMetrics().horizontalAdvance(longest), header.sectionSize(column) - 8) << caption;
+    }
+    const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
+    EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
 }
 
 }  // namespace
