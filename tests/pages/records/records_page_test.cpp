@@ -14,6 +14,7 @@ namespace vantelo::test {
 namespace {
 
 using pages::PublishRecordTable;
+using testing::IsEmpty;
 
 struct RecordsPage : testing::Test, DeskFixture {
     RecordsPage() {
@@ -151,30 +152,17 @@ TEST_F(RecordsPage, ANarrowTableKeepsNamesWholeAndNeedsNoSidewaysScrolling) {
 TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
     const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
-    const QStringList trades = {"美食探店官方旗舰", "母婴好物严选直营", "户外露营装备测评", "家居收纳生活馆"};
     const QString task = folder.path("2026年货节短视频批量发布任务第1批.xlsx");
-    QStringList names;
     for (int index = 0; index < 36; ++index) {
-        names << fmt("{}{}{}号", QStringList{"杭州", "上海", "广州", "成都", "武汉"}[index % 5], trades[index % 4],
-                     QString::number(index + 1).rightJustified(2, '0'));
-        // The longest names come last, below the rows that a table measures by itself.
-        record(task, index, index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_SUCCESS, names.back());
+        // More rows than a table measures by itself.
+        record(task, index, index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_SUCCESS, long_account_name(index));
     }
     page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
     QTest::qWait(100);
 
-    int widths = 0;
-    for (int column = 0; column < table.model()->columnCount(); ++column) widths += table.columnWidth(column);
-    EXPECT_LE(widths, table.viewport()->width());
-    const int room = table.columnWidth(PublishRecordTable::ACCOUNT) - 2 * 8;
-    for (const QString& name : names) EXPECT_LE(table.fontMetrics().horizontalAdvance(name), room) << name;
-    const QHeaderView& header = *table.horizontalHeader();
-    for (int column = 0; column < table.model()->columnCount(); ++column) {
-        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
-        const int lines = header.height() / header.fontMetrics().lineSpacing();
-        const QString longest = lines >= 2 ? caption.left((caption.size() + 1) / 2) : caption;
-        EXPECT_LE(header.fontMetrics().horizontalAdvance(longest), header.sectionSize(column) - 8) << caption;
-    }
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(cut_cells(table, PublishRecordTable::ACCOUNT, 8), IsEmpty());
+    EXPECT_THAT(cut_captions(table), IsEmpty());
     const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
     EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
 }
