@@ -37,6 +37,10 @@ void elide_in_middle(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideMiddle, false));
 }
 
+int name_least(const QWidget& view, int margins) {
+    return view.fontMetrics().horizontalAdvance("杭州…01号") + margins;
+}
+
 void wrap_column(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideRight, true));
 }

@@ -48,6 +48,8 @@ private:
 // The column's cells show one line that drops the middle of a text too long for them, as a path keeps its drive and
 // its file name.
 void elide_in_middle(QAbstractItemView& view, int column);
+// Enough for the start and the end of a name, elided in the middle, beside `margins`.
+int name_least(const QWidget& view, int margins);
 // The column's cells wrap their text at its blanks, also in a view that wraps no other.
 void wrap_column(QAbstractItemView& view, int column);
 

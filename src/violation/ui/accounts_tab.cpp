@@ -152,6 +152,7 @@ void MonitoredAccountsTab::refresh_violation_account_preview() {
         names = std::max(names, table_->fontMetrics().horizontalAdvance(account.name) + NAME_MARGINS);
     name_fit_->set_width(NAME_COLUMN, names);
     name_fit_->set_floor(NAME_COLUMN, names);
+    name_fit_->set_least(NAME_COLUMN, shell::name_least(*table_, NAME_MARGINS));
 }
 
 void MonitoredAccountsTab::show_account(int row, const Account& account, const ScanState* last_scan) {

@@ -50,6 +50,7 @@ void AccountTable::show_accounts(const std::vector<Account>& accounts) {
         names = std::max(names, fontMetrics().horizontalAdvance(account.name) + NAME_MARGINS);
     columns_->set_width(Name, std::max(NAME_WIDTH, names));
     columns_->set_floor(Name, names);
+    columns_->set_least(Name, shell::name_least(*this, NAME_MARGINS));
     if (account_profile_for_row(currentRow()) != current) setCurrentCell(shown_profiles().indexOf(current), Name);
 }
 

@@ -187,6 +187,7 @@ void PublishRecordTable::fit_columns() {
         names = std::max(names, fontMetrics().horizontalAdvance(name) + 2 * CELL_PADDING + NAME_MARGIN);
     }
     columns_->set_floor(ACCOUNT, names);
+    columns_->set_least(ACCOUNT, shell::name_least(*this, 2 * CELL_PADDING + NAME_MARGIN));
     columns_->set_floor(TIME, std::max(sizeHintForColumn(TIME), horizontalHeader()->sectionSizeHint(TIME)));
     // Short of room, the time stands under its date.
     columns_->set_least(TIME, fontMetrics().horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 12);
