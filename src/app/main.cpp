@@ -34,6 +34,7 @@ void prepare_installation(const shell::AppPaths& paths) {
 
     shell::DialogPrompts prompts;
     Application app({.paths = paths}, prompts);
+    prompts.keep_folder_in(app.store);
     BackgroundJob::start(
         &qt, [paths](const BackgroundJob& job) { shell::cleanup_legacy_update_helpers(paths, job.stop()); }, [] {},
         [](const std::exception&) {});

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include "base/resource.h"
 #include "base/text.h"
 #include "pages/accounts/ui/add_account_dialog.h"
 #include "pages/accounts/ui/group_management_dialog.h"
@@ -86,6 +88,21 @@ private:
         return addresses;
     }
 };
+
+// A 1280 by 720 window beside the expanded sidebar, in the program's own style: every nickname is whole on one line,
+// every caption can be read, and nothing scrolls sideways.
+TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
+    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    for (int index = 0; index < 8; ++index) add(long_account_name(index));
+    page.refresh_accounts();
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    QTest::qWait(100);
+    const auto& table = *page.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(cut_cells(table, 1, 11), testing::IsEmpty());
+    EXPECT_THAT(cut_captions(table), testing::IsEmpty());
+}
 
 TEST_F(AccountCentre, TicksSurvivePagesAndFiltersAndDecideWhoIsRegrouped) {
     for (int number = 1; number <= 16; ++number) add(fmt("店{}", number));

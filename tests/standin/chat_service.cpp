@@ -22,11 +22,18 @@ Json write_items(const QString& key, const QString& prompt) {
 
 }  // namespace
 
-ChatService::ChatService() {
+ChatService::ChatService(const QString& state_file) : state_(state_file) {
+    for (const Json& request : as_array(member(state_.earlier(), "requests"))) requests_.push_back(request);
     open.set();
     server_.routes().Post("/v1/chat/completions",
                           [this](const auto& request, auto& response) { answer(request, response); });
-    server_.start();
+    state_.start(server_);
+    save();
+}
+
+void ChatService::save() const {
+    if (!state_.keeps()) return;
+    state_.write(server_, {{"requests", requests_}});
 }
 
 ChatService::~ChatService() {
@@ -44,6 +51,7 @@ void ChatService::answer(const httplib::Request& request, httplib::Response& res
     {
         const std::lock_guard lock(mutex_);
         requests_.push_back(body);
+        save();
     }
     const QString key = QString::fromStdString(request.get_header_value("Authorization")).remove("Bearer ");
     (key == "stall" ? closing_ : open).wait(120s);

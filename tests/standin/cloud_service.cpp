@@ -4,20 +4,30 @@
 
 namespace vantelo::test {
 
-CloudService::CloudService() {
+CloudService::CloudService(const QString& state_file) : state_(state_file) {
+    signature_ = to_int(member(state_.earlier(), "signature"), 0);
+    requests_ = to_texts(member(state_.earlier(), "requests"));
     server_.routes().Get(R"(/prod-api/apis/(\w+))", std::bind_front(&CloudService::list, this));
     server_.routes().Get(R"(/videos/(\d+)/(\d+)/(\d+)\.mp4)", std::bind_front(&CloudService::download, this));
-    server_.start();
+    state_.start(server_);
+    save();
+}
+
+void CloudService::save() const {
+    if (!state_.keeps()) return;
+    state_.write(server_, {{"signature", signature_}, {"requests", requests_}});
 }
 
 void CloudService::add_task(const QString& id, const QString& name, const QByteArrayList& videos) {
     const std::lock_guard lock(mutex_);
+    std::erase_if(tasks_, [&](const Task& task) { return task.id == id; });
     tasks_.push_back({id, name, videos});
 }
 
 void CloudService::expire_addresses() {
     const std::lock_guard lock(mutex_);
     ++signature_;
+    save();
 }
 
 void CloudService::truncate_downloads(int count) {
@@ -40,6 +50,7 @@ void CloudService::list(const httplib::Request& request, httplib::Response& resp
     const auto parameter = [&](const char* name) { return QString::fromStdString(request.get_param_value(name)); };
     const QString operation = QString::fromStdString(request.matches[1]);
     requests_.append(operation + ' ' + parameter("pageNum"));
+    save();
     if (!listing_answer_.isEmpty()) return response.set_content(listing_answer_.toStdString(), "application/json");
 
     QList<Json> rows;
@@ -65,6 +76,7 @@ void CloudService::list(const httplib::Request& request, httplib::Response& resp
 void CloudService::download(const httplib::Request& request, httplib::Response& response) {
     const std::lock_guard lock(mutex_);
     requests_.append("download");
+    save();
     if (std::stoi(request.matches[1]) != signature_) return reply_json(response, {{"error", "expired"}}, 403);
     const QByteArray video = tasks_.at(std::stoi(request.matches[2])).videos.value(std::stoi(request.matches[3]));
     if (truncations_ == 0) return response.set_content(video.toStdString(), "video/mp4");

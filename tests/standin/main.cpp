@@ -1,6 +1,7 @@
 // Runs the stand-in servers by themselves, to try the program or the pages by hand. With --installation it also
-// points an installed program at them, with logged-in accounts and a few clips: scripts/demo starts it so. The
-// creator centre keeps its accounts in that folder, so that a second start goes on with the same works and logins.
+// points an installed program at them, with logged-in accounts and a few clips: scripts/demo starts it so. Every
+// server keeps its port and what the day changed in that folder (the creator centre its accounts, works and logins),
+// so that a second start goes on with the same day.
 #include <QCommandLineParser>
 #include <QFile>
 #include <iostream>
@@ -30,8 +31,14 @@ namespace {
 
 const QString STATE_FILE_NAME = "standin-state.json";
 
-// The servers besides the creator centre, which only an installation uses.
+// The servers besides the creator centre, which only an installation uses, each with its state in the folder.
 struct OtherServices {
+    explicit OtherServices(const QString& folder)
+        : cloud(join_path(folder, "standin-cloud.json")),
+          chat(join_path(folder, "standin-chat.json")),
+          statistics(HttpServer::Scheme::Https, join_path(folder, "standin-statistics.json")),
+          management(join_path(folder, "standin-management.json")) {}
+
     CloudService cloud;
     ChatService chat;
     StatisticsService statistics;
@@ -164,7 +171,7 @@ int main(int count, char** arguments) {
         if (parser.isSet("installation")) {
             // The logins are put into the profiles without showing a window.
             platform::set_environment_variable("DISPLAY", "");
-            services.emplace();
+            services.emplace(installation);
             test::prepare_installation(installation, centre, *services, parser.values("account"));
         } else {
             for (const QString& nickname : parser.values("account")) centre.add_account({.nickname = nickname});

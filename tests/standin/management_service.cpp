@@ -37,7 +37,7 @@ void search(const httplib::Request& request, httplib::Response& response) {
 
 }  // namespace
 
-ManagementService::ManagementService() {
+ManagementService::ManagementService(const QString& state_file) : state_(state_file) {
     server_.routes().Post("/api/client/poi/search", search);
     server_.routes().Post("/api/client/whitelist/check", [](const auto&, auto& response) {
         reply_json(response, {{"authorized", true}, {"expireTime", "2099-01-01"}});
@@ -48,7 +48,8 @@ ManagementService::ManagementService() {
     server_.routes().Get("/where/.*", [](const auto&, auto& response) {
         reply_json(response, {{"country", "China"}, {"region", "Shanghai"}, {"city", "上海"}});
     });
-    server_.start();
+    state_.start(server_);
+    state_.write(server_, Json::object());
 }
 
 }  // namespace vantelo::test

@@ -1,14 +1,16 @@
 // The management service that the program asks besides the creator centre: location search for the task wizard,
-// the proxy whitelist check and the public address of this machine, all on loopback.
+// the proxy whitelist check and the public address of this machine, all on loopback. Nothing that it answers
+// changes; with a state file it keeps its port, which the proxy service setting names.
 #pragma once
 
+#include "standin/saved_state.h"
 #include "support/http_server.h"
 
 namespace vantelo::test {
 
 class ManagementService {
 public:
-    ManagementService();
+    explicit ManagementService(const QString& state_file = {});
 
     // For the proxy service setting.
     QString url() const { return server_.url(); }
@@ -17,6 +19,7 @@ public:
     QString location_url() const { return server_.url("/where"); }
 
 private:
+    SavedState state_;
     HttpServer server_;
 };
 

@@ -2,12 +2,25 @@
 
 namespace vantelo::test {
 
-StatisticsService::StatisticsService(HttpServer::Scheme scheme) : server_(scheme) {
+StatisticsService::StatisticsService(HttpServer::Scheme scheme, const QString& state_file)
+    : state_(state_file), server_(scheme) {
+    for (const Json& event : as_array(member(state_.earlier(), "events"))) {
+        events_[to_text(member(event, "key"))] = {to_text(member(event, "path")), member(event, "body")};
+    }
     server_.routes().Post("/api/v1/client/.*",
                           [this](const auto& request, auto& response) { take_event(request, response); });
     server_.routes().Post("/api/v2/client/bootstrap",
                           [this](const auto& request, auto& response) { bind(request, response); });
-    server_.start();
+    state_.start(server_);
+    save();
+}
+
+void StatisticsService::save() const {
+    if (!state_.keeps()) return;
+    Json saved = Json::array();
+    for (const auto& [key, event] : events_)
+        saved.push_back({{"key", key}, {"path", event.path}, {"body", event.body}});
+    state_.write(server_, {{"events", saved}});
 }
 
 std::map<QString, StatisticsService::Event> StatisticsService::events() const {
@@ -25,6 +38,7 @@ void StatisticsService::take_event(const httplib::Request& request, httplib::Res
     const std::lock_guard lock(mutex_);
     events_[QString::fromStdString(request.get_header_value("Idempotency-Key"))] = {
         QString::fromStdString(request.path), parse_json(request.body)};
+    save();
 }
 
 void StatisticsService::bind(const httplib::Request& request, httplib::Response& response) const {

@@ -1,10 +1,12 @@
 // An HTTPS statistics service that binds whoever has the password "secret", and records the events that it accepts.
+// With a state file it keeps its port, which the binding names, and the events from one start to the next.
 #pragma once
 
 #include <atomic>
 #include <map>
 #include <mutex>
 
+#include "standin/saved_state.h"
 #include "support/http_server.h"
 
 namespace vantelo::test {
@@ -16,7 +18,7 @@ public:
         Json body;
     };
 
-    explicit StatisticsService(HttpServer::Scheme scheme = HttpServer::Scheme::Https);
+    explicit StatisticsService(HttpServer::Scheme scheme = HttpServer::Scheme::Https, const QString& state_file = {});
 
     QString url() const { return server_.url(); }
     // By idempotency key.
@@ -32,9 +34,12 @@ public:
 private:
     void take_event(const httplib::Request& request, httplib::Response& response);
     void bind(const httplib::Request& request, httplib::Response& response) const;
+    // Under the lock.
+    void save() const;
 
     mutable std::mutex mutex_;
     std::map<QString, Event> events_;
+    SavedState state_;
     HttpServer server_;
 };
 

@@ -1,6 +1,8 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "base/error.h"
 #include "base/path.h"
@@ -22,6 +24,26 @@ QString TempDir::write(const QString& relative, const QByteArray& content) const
     platform::remove_file(file);
     platform::append_to_file(file, content);
     return file;
+}
+
+std::optional<QString> TempDir::write_unreadable(const QString& relative) const {
+    const auto unreadable = [](const QString& file) {
+        QFile probe(file);
+        char first = 0;
+        return QFileInfo(file).isFile() && QFileInfo(file).size() > 0 &&
+               (!probe.open(QIODevice::ReadOnly) || probe.read(&first, 1) != 1);
+    };
+    const QString file = write(relative, "video");
+    if (QFile::setPermissions(file, {}) && unreadable(file)) return file;
+#ifndef Q_OS_WIN
+    for (const QString attribute :
+         {"/sys/bus/platform/drivers_probe", "/sys/bus/pci/drivers_probe", "/sys/bus/cpu/drivers_probe"}) {
+        platform::remove_file(file);
+        if (QFile::link(attribute, file) && unreadable(file)) return file;
+    }
+#endif
+    platform::remove_file(file);
+    return {};
 }
 
 QByteArray TempDir::read(const QString& relative) const {

@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -105,6 +107,44 @@ inline QStringList boxes_changed_by_the_wheel(QWidget& root) {
         if (bar && bar->value() == position) changed << name + ": page did not scroll";
     }
     return changed;
+}
+
+// Account names as long as operators give them, of four lengths.
+inline QString long_account_name(int index) {
+    const QStringList cities = {"杭州", "上海", "广州", "成都", "武汉"};
+    const QStringList trades = {"美食探店官方旗舰", "母婴好物严选直营", "户外露营装备测评", "家居收纳生活馆"};
+    return cities[index % cities.size()] + trades[index % trades.size()] +
+           QString::number(index + 1).rightJustified(2, '0') + "号";
+}
+
+// The texts of a column that its cells cannot show whole on one line, beside `padding` on either side, as "text: needs
+// N, has M"; and the columns' captions that do not fit their sections, in one line or, where the header is two lines
+// high, in two.
+inline QStringList cut_cells(const QTableView& table, int column, int padding) {
+    QStringList cut;
+    const int room = table.columnWidth(column) - 2 * padding;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString text = table.model()->index(row, column).data().toString();
+        const int needed = table.fontMetrics().horizontalAdvance(text);
+        if (needed > room) cut << QString("%1: needs %2, has %3").arg(text).arg(needed).arg(room);
+    }
+    return cut;
+}
+inline QStringList cut_captions(const QTableView& table) {
+    QStringList cut;
+    const QHeaderView& header = *table.horizontalHeader();
+    const bool two_lines = header.height() >= 2 * header.fontMetrics().lineSpacing();
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        const QString longest = two_lines ? caption.left((caption.size() + 1) / 2) : caption;
+        if (header.fontMetrics().horizontalAdvance(longest) > header.sectionSize(column) - 8) cut << caption;
+    }
+    return cut;
+}
+inline int column_widths(const QTableView& table) {
+    int widths = 0;
+    for (int column = 0; column < table.model()->columnCount(); ++column) widths += table.columnWidth(column);
+    return widths;
 }
 
 }  // namespace vantelo::test

@@ -37,6 +37,10 @@ void elide_in_middle(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideMiddle, false));
 }
 
+int name_least(const QWidget& view, int margins) {
+    return view.fontMetrics().horizontalAdvance("杭州…01号") + margins;
+}
+
 void wrap_column(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideRight, true));
 }
@@ -72,6 +76,14 @@ void ColumnFit::set_least(int column, int width) {
     apply();
 }
 
+void ColumnFit::wrap_captions() {
+    wraps_captions_ = true;
+    QHeaderView& header = *table_.horizontalHeader();
+    header.setDefaultAlignment(Qt::Alignment(header.defaultAlignment() | Qt::TextWordWrap));
+    header.setTextElideMode(Qt::ElideNone);
+    apply();
+}
+
 void ColumnFit::apply() {
     if (!active_) return;
     QHeaderView& header = *table_.horizontalHeader();
@@ -80,23 +92,53 @@ void ColumnFit::apply() {
     // while there is room for it, and gives way down to the caption where there is not.
     const QFontMetrics metrics = header.fontMetrics();
     QList<int> floors;
+    // Where captions wrap, a kept column is given its content's width and made as wide as its caption here.
+    QList<int> base = widths_;
     int needed = 0;
-    for (int column = 0; column < widths_.size(); ++column) {
-        const QString caption = table_.model()->headerData(column, Qt::Horizontal).toString();
-        const int least =
-            std::max({least_, metrics.horizontalAdvance(caption) + CAPTION_PADDING, leasts_.value(column)});
-        floors << std::min(widths_[column], least);
-        needed += kept_.contains(column) ? widths_[column] : floors.back();
+    const auto caption_floors = [&](bool two_lines) {
+        floors.clear();
+        needed = 0;
+        for (int column = 0; column < widths_.size(); ++column) {
+            const QString caption = table_.model()->headerData(column, Qt::Horizontal).toString();
+            const QString line = two_lines ? caption.left((caption.size() + 1) / 2) : caption;
+            // Where captions wrap, the header's own measure holds its padding and the style's.
+            const int padding =
+                wraps_captions_
+                    ? std::max(CAPTION_PADDING, header.sectionSizeHint(column) - metrics.horizontalAdvance(caption))
+                    : CAPTION_PADDING;
+            const int caption_width = metrics.horizontalAdvance(line) + padding;
+            const int least = std::max({least_, caption_width, leasts_.value(column)});
+            floors << std::min(widths_[column], least);
+            if (wraps_captions_ && kept_.contains(column))
+                base[column] = std::max({widths_[column], caption_width, header.minimumSectionSize()});
+            needed += kept_.contains(column) ? base[column] : floors.back();
+        }
+    };
+    const auto wished = [&] {
+        int more = 0;
+        for (const auto& [column, wish] : floors_) {
+            if (column < floors.size() && !kept_.contains(column))
+                more += std::max(0, std::min(wish, widths_[column]) - floors[column]);
+        }
+        return more;
+    };
+    caption_floors(false);
+    const bool wrapped = wraps_captions_ && room < needed + wished();
+    if (wrapped) caption_floors(true);
+    if (const int height = wrapped ? header.sizeHint().height() + metrics.lineSpacing() : 0;
+        wraps_captions_ && header.minimumHeight() != height) {
+        header.setMinimumHeight(height);
     }
     for (const auto& [column, wish] : floors_) {
         if (column >= floors.size() || kept_.contains(column)) continue;
+        if (wrapped && column != floors_.front().first) break;
         const int raised = std::clamp(room - needed, 0, std::max(0, std::min(wish, widths_[column]) - floors[column]));
         floors[column] += raised;
         needed += raised;
     }
     // The shrinkable columns give up width in proportion to what they would have; those that reach their floor stay
     // there and the others share the rest.
-    QList<int> widths = widths_;
+    QList<int> widths = base;
     QSet<int> settled = kept_;
     for (bool changed = true; changed;) {
         changed = false;

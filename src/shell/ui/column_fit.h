@@ -25,6 +25,9 @@ public:
     void set_floor(int column, int width);
     // Below this it never shrinks, room or not.
     void set_least(int column, int width);
+    // Short of room, the captions break into two lines before the first floor set by hand is denied, the header
+    // grows to hold them, and the later floors give way to the columns that share the rest.
+    void wrap_captions();
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,12 +41,15 @@ private:
     QList<std::pair<int, int>> floors_;
     QHash<int, int> leasts_;
     bool active_ = true;
+    bool wraps_captions_ = false;
     bool queued_ = false;
 };
 
 // The column's cells show one line that drops the middle of a text too long for them, as a path keeps its drive and
 // its file name.
 void elide_in_middle(QAbstractItemView& view, int column);
+// Enough for the start and the end of a name, elided in the middle, beside `margins`.
+int name_least(const QWidget& view, int margins);
 // The column's cells wrap their text at its blanks, also in a view that wraps no other.
 void wrap_column(QAbstractItemView& view, int column);
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "platform/system.h"
+#include "store/config/settings_store.h"
 
 namespace vantelo::shell {
 namespace {
@@ -81,6 +82,11 @@ std::optional<QString> DialogPrompts::ask_item(const QString& title, const QStri
     return ask(dialog, title, label);
 }
 
+void DialogPrompts::keep_folder_in(SettingsStore& settings) {
+    settings_ = &settings;
+    if (const QString kept = settings.last_chosen_folder(); !kept.isEmpty()) last_folder_ = kept;
+}
+
 QString DialogPrompts::start_in(const QString& start) const {
     const QFileInfo given(start);
     if (!start.isEmpty() && given.isAbsolute() && (given.isDir() || given.dir().exists())) return start;
@@ -90,7 +96,15 @@ QString DialogPrompts::start_in(const QString& start) const {
 }
 
 QString DialogPrompts::remember(const QString& chosen, bool is_folder) {
-    if (!chosen.isEmpty()) last_folder_ = is_folder ? chosen : QFileInfo(chosen).absolutePath();
+    if (chosen.isEmpty()) return chosen;
+    last_folder_ = is_folder ? chosen : QFileInfo(chosen).absolutePath();
+    if (settings_ != nullptr) {
+        try {
+            settings_->set_last_chosen_folder(last_folder_);
+        } catch (const Error&) {
+            // A settings file that cannot be written costs only the folder of the next start.
+        }
+    }
     return chosen;
 }
 

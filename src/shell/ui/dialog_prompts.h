@@ -3,10 +3,17 @@
 
 #include "shell/prompts.h"
 
+namespace vantelo {
+class SettingsStore;
+}
+
 namespace vantelo::shell {
 
 class DialogPrompts final : public Prompts {
 public:
+    // From now on the folder chosen last is kept in the settings, for the next start too, and it is read from them.
+    void keep_folder_in(SettingsStore& settings);
+
     void information(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
     void critical(const QString& title, const QString& text) override;
@@ -27,6 +34,7 @@ private:
     QString remember(const QString& chosen, bool is_folder);
 
     QString last_folder_;
+    SettingsStore* settings_ = nullptr;
 };
 
 }  // namespace vantelo::shell

@@ -31,7 +31,7 @@ QTableWidget* make_table(const QStringList& headers) {
     return table;
 }
 
-void fit_header_captions(QTableView& table) {
+ColumnFit* fit_header_captions(QTableView& table) {
     QHeaderView& header = *table.horizontalHeader();
     // Before the table has its place, this is the application's font, which is the largest.
     header.ensurePolished();
@@ -44,7 +44,10 @@ void fit_header_captions(QTableView& table) {
         all_stretched = all_stretched && header.sectionResizeMode(column) == QHeaderView::Stretch;
     }
     // Stretched columns share the width equally, so each needs the widest of their captions.
-    if (all_stretched) return header.setMinimumSectionSize(widest);
+    if (all_stretched) {
+        header.setMinimumSectionSize(widest);
+        return nullptr;
+    }
     // Fixed columns keep their width. The others keep theirs while there is room and the stretched ones share the
     // rest; a narrow table takes the width from all of them down to their captions rather than scroll sideways.
     constexpr int SHARED = 10'000;
@@ -71,6 +74,7 @@ void fit_header_captions(QTableView& table) {
         const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
         if (!kept.contains(column)) fit->set_least(column, metrics.horizontalAdvance(caption) + CAPTION_ROOM);
     }
+    return fit;
 }
 
 QVBoxLayout* page_container(QWidget* page) {

@@ -9,6 +9,8 @@
 
 namespace vantelo::shell {
 
+class ColumnFit;
+
 // Gives every row 68 px, and returns `table`.
 QTableWidget* readable_table(QTableWidget* table);
 // A readable table that cannot be edited and selects whole rows.
@@ -17,8 +19,8 @@ QTableWidget* make_table(const QStringList& headers);
 // Keeps the columns wide enough for their captions. When every column stretches, a narrow table scrolls inside
 // itself; otherwise fixed columns keep their widths, the others keep theirs while there is room, and a narrow table
 // takes the width from them down to their captions rather than scroll. Call it once the columns have their modes and
-// widths.
-void fit_header_captions(QTableView& table);
+// widths. Returns the fit of the columns' widths, none where every column stretches.
+ColumnFit* fit_header_captions(QTableView& table);
 
 // Lays `page` out as a page of the main window.
 QVBoxLayout* page_container(QWidget* page);

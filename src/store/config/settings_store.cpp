@@ -53,6 +53,18 @@ void SettingsStore::set_headless(bool headless) {
     save_change();
 }
 
+QString SettingsStore::last_chosen_folder() const {
+    const auto lock = locked();
+    return trimmed_text(section("settings"), "last_chosen_folder");
+}
+
+void SettingsStore::set_last_chosen_folder(const QString& folder) {
+    const auto lock = locked();
+    if (trimmed_text(section("settings"), "last_chosen_folder") == folder) return;
+    section("settings")["last_chosen_folder"] = folder;
+    save_change();
+}
+
 ProxyServiceConfig SettingsStore::proxy_service_config() const {
     const auto lock = locked();
     const Json& settings = section("settings");

@@ -57,6 +57,10 @@ public:
     // Also selects the provider.
     AiCopywritingConfig set_ai_copywriting_config(const AiCopywritingUpdate& update);
 
+    // Where the file choosers open when they have no folder of their own: the folder chosen last, in any of them.
+    QString last_chosen_folder() const;
+    void set_last_chosen_folder(const QString& folder);
+
     // Their content is the violation monitor's business.
     Json violation_settings() const;
     void set_violation_settings(const Json& settings);

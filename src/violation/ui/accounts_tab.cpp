@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
 #include "shell/ui/elided_label.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/split_toolbar.h"
@@ -19,6 +20,9 @@ using shell::make_note;
 
 constexpr int TICK_COLUMN = 0;
 constexpr int NAME_COLUMN = 1;
+constexpr int NAME_WIDTH = 165;
+// The cell's padding and its text's margins beside a nickname.
+constexpr int NAME_MARGINS = 24;
 
 QString schedule_hint(const ViolationSettings& settings, const QDateTime& now) {
     if (!settings.idle_enabled) return "定时巡检未开启";
@@ -39,7 +43,12 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
           {"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
     place(this);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    shell::fit_header_captions(*table_);
+    // The nickname stays whole on one line while any room is left.
+    table_->horizontalHeader()->setSectionResizeMode(NAME_COLUMN, QHeaderView::Interactive);
+    table_->setColumnWidth(NAME_COLUMN, NAME_WIDTH);
+    name_fit_ = shell::fit_header_captions(*table_);
+    name_fit_->wrap_captions();
+    shell::elide_in_middle(*table_, NAME_COLUMN);
     table_->setMinimumHeight(200);
     auto* content = new QVBoxLayout;
     content->addWidget(build_control_row());
@@ -138,6 +147,12 @@ void MonitoredAccountsTab::refresh_violation_account_preview() {
         const auto last_scan = scans.find(account.name);
         show_account(row++, account, last_scan == scans.end() ? nullptr : &*last_scan);
     }
+    int names = NAME_WIDTH;
+    for (const Account& account : accounts)
+        names = std::max(names, table_->fontMetrics().horizontalAdvance(account.name) + NAME_MARGINS);
+    name_fit_->set_width(NAME_COLUMN, names);
+    name_fit_->set_floor(NAME_COLUMN, names);
+    name_fit_->set_least(NAME_COLUMN, shell::name_least(*table_, NAME_MARGINS));
 }
 
 void MonitoredAccountsTab::show_account(int row, const Account& account, const ScanState* last_scan) {
@@ -158,8 +173,11 @@ void MonitoredAccountsTab::show_account(int row, const Account& account, const S
                                fmt("{} 条", state_.settings.scan_limit),
                                last_scan ? last_scan->last_scan_at : "尚未执行",
                                last_scan ? fmt("{} 条", last_scan->risk_count) : "—"};
-    for (int column = NAME_COLUMN; const QString& text : texts)
-        table_->setItem(row, column++, new QTableWidgetItem(text));
+    for (int column = NAME_COLUMN; const QString& text : texts) {
+        auto* cell = new QTableWidgetItem(text);
+        cell->setToolTip(shell::plain_tool_tip(text));
+        table_->setItem(row, column++, cell);
+    }
 }
 
 QString MonitoredAccountsTab::task_status(const QString& name) const {

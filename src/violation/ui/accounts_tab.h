@@ -12,6 +12,10 @@
 #include "violation/control/maintenance_barrier.h"
 #include "violation/ui/dataset_view.h"
 
+namespace vantelo::shell {
+class ColumnFit;
+}
+
 namespace vantelo::violation {
 
 class MonitoredAccountsTab : public QWidget {
@@ -60,6 +64,7 @@ private:
     QSpinBox* safe_wait_minutes_ = nullptr;
     QLabel* schedule_hint_ = nullptr;
     QTableWidget* table_;
+    shell::ColumnFit* name_fit_ = nullptr;
     QLabel* status_ = nullptr;
 };
 

@@ -262,6 +262,19 @@ TEST_F(TaskWizard, EmptyVideosAreNamedAndLeftOutOfTheTask) {
     EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
 }
 
+TEST_F(TaskWizard, AnUnreadableVideoIsNamedAndLeftOutOfTheTask) {
+    const auto unreadable = dir.write_unreadable("videos/锁住.mp4");
+    if (!unreadable) GTEST_SKIP() << "this system has no file that this process cannot read";
+    open();
+    next(2);
+    choose_folder("videos");
+    EXPECT_EQ(prompts.last().title, "部分视频不可用");
+    EXPECT_THAT(prompts.last().text, HasText(*unreadable + "（文件无法读取（没有读取权限或正被其他程序占用））"));
+    QStringList labels;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 1 个视频文件为空或无法读取，未计入）"));
+}
+
 TEST_F(TaskWizard, EnterInATypedFolderScansItAndPressesNoButton) {
     open();
     next(2);

@@ -1,5 +1,9 @@
 #include "pages/records/ui/records_page.h"
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QTest>
+
+#include "base/resource.h"
 
 #include "base/text.h"
 #include "support/checks.h"
@@ -10,6 +14,7 @@ namespace vantelo::test {
 namespace {
 
 using pages::PublishRecordTable;
+using testing::IsEmpty;
 
 struct RecordsPage : testing::Test, DeskFixture {
     RecordsPage() {
@@ -140,6 +145,26 @@ TEST_F(RecordsPage, ANarrowTableKeepsNamesWholeAndNeedsNoSidewaysScrolling) {
     const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
     EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
     EXPECT_EQ(table.model()->index(0, PublishRecordTable::ACCOUNT).data(Qt::ToolTipRole).toString(), account);
+}
+
+// A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long names, task names and
+// paths: every name is whole on one line, every caption can be read, and nothing scrolls sideways.
+TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
+    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const QString task = folder.path("2026年货节短视频批量发布任务第1批.xlsx");
+    for (int index = 0; index < 36; ++index) {
+        // More rows than a table measures by itself.
+        record(task, index, index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_SUCCESS, long_account_name(index));
+    }
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    QTest::qWait(100);
+
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(cut_cells(table, PublishRecordTable::ACCOUNT, 8), IsEmpty());
+    EXPECT_THAT(cut_captions(table), IsEmpty());
+    const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
+    EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
 }
 
 }  // namespace

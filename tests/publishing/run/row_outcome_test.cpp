@@ -172,6 +172,23 @@ TEST_F(RowAttempt, AnEmptyOrMissingVideoFailsItsOwnRowWithoutAPageAndTheAccountG
                              HasText("文件不存在：" + folder.path("没有.mp4")), Not(HasText("上传入口"))));
 }
 
+TEST_F(RowAttempt, AnUnreadableVideoFailsItsOwnRowAtTheMaterialCheckAndNeverHoldsTheAccount) {
+    const auto unreadable = folder.write_unreadable("锁住.mp4");
+    if (!unreadable) GTEST_SKIP() << "this system has no file that this process cannot read";
+    add_row(*unreadable);
+    add_row();
+    const RunResult result = run();
+    EXPECT_THAT(recorded(), ElementsAre("1:失败", "2:成功"));
+    EXPECT_THAT(attempted(), ElementsAre(2));
+    EXPECT_FALSE(result.task_hold);
+    EXPECT_FALSE(result.account_stop);
+    const std::vector<PublishRecord> failed = records.list_records({.status = RECORD_STATUS_FAILED});
+    ASSERT_EQ(failed.size(), 1U);
+    EXPECT_EQ(failed[0].failure_stage, "素材检查");
+    EXPECT_THAT(failed[0].failure_reason, HasText("文件无法读取（没有读取权限或正被其他程序占用）：" + *unreadable));
+    EXPECT_THAT(log(), Not(HasText("上传入口")));
+}
+
 TEST_F(RowAttempt, AnEarlierPostConfirmsNothing) {
     add_rows(2);
     job.max_items = 1;

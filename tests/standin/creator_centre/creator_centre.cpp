@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include "base/error.h"
 #include "base/resource.h"
 #include "base/text.h"
 #include "platform/files.h"
@@ -42,7 +43,16 @@ CreatorCentre::CreatorCentre(CreatorCentreOptions options) : options_(std::move(
     add_login_routes();
     for (const auto add_routes : BUILT_IN) add_routes(*this);
     load_state();
-    server_.start(options_.port);
+    // On the port of the earlier start while it is free, so that the profiles' pages are of the same site.
+    if (const int port = options_.port != 0 ? options_.port : saved_port_; port == options_.port) {
+        server_.start(port);
+    } else {
+        try {
+            server_.start(port);
+        } catch (const IoError&) {
+            server_.start();
+        }
+    }
 }
 
 void CreatorCentre::load_state() {
@@ -53,6 +63,7 @@ void CreatorCentre::load_state() {
     }
     if (options_.state_file.isEmpty() || !QFile::exists(options_.state_file)) return;
     const Json saved = parse_json(platform::read_file(options_.state_file));
+    saved_port_ = to_int(member(saved, "port"), 0);
     for (const Json& state : as_array(member(saved, "accounts"))) {
         CreatorAccount account = CreatorAccount::from_state(state);
         const QString nickname = account.nickname;
@@ -64,7 +75,8 @@ void CreatorCentre::save_state() const {
     if (options_.state_file.isEmpty()) return;
     Json accounts = Json::array();
     for (const auto& [nickname, account] : accounts_) accounts.push_back(account.to_state());
-    platform::write_file_atomically(options_.state_file, dump_json({{"accounts", accounts}}, 2));
+    platform::write_file_atomically(options_.state_file,
+                                    dump_json({{"port", server_.port()}, {"accounts", accounts}}, 2));
 }
 
 bool CreatorCentre::has_account(const QString& nickname) const {

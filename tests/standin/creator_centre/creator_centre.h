@@ -94,6 +94,7 @@ private:
     QString scanned_by_;
     std::vector<Json> ledger_;
     std::function<void(const Json&)> observer_;
+    int saved_port_ = 0;
     HttpServer server_;
 };
 

@@ -5,12 +5,16 @@
 
 #include "base/text.h"
 #include "pages/accounts/ui/account_widgets.h"
+#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
 namespace {
 
 enum Column { Tick, Name, DouyinId, Followers, Groups, LoginStatus, Network, Port, Remark, Actions, ColumnCount };
 
+// The cell's padding and its text's margins beside a name.
+constexpr int NAME_MARGINS = 24;
+constexpr int NAME_WIDTH = 165;
 constexpr QColor UNDECIDED_AMBER(0xe5, 0x9a, 0x23);
 const QStringList UNDECIDED_STATUSES = {"检测未完成", "网络检测超时"};
 
@@ -24,7 +28,12 @@ AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     // Narrow, the tick and the buttons take no more than they need.
-    size_columns(*this, {52, 165, 145, 90, 115, 130, 210, 84, 110, 276}, {Tick, Actions}, Remark);
+    // A name stays whole on one line while any room is left; short of it the captions break into two lines first,
+    // and the short columns give way down to a few characters, with the whole in their tool tips.
+    columns_ =
+        &size_columns(*this, {52, NAME_WIDTH, 145, 90, 115, 130, 210, 84, 110, 276}, {Tick, Actions}, Remark, 44);
+    columns_->wrap_captions();
+    shell::elide_in_middle(*this, Name);
     connect(this, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* cell) {
         if (!filling_ && cell->column() == Remark)
             emit remark_edited(account_profile_for_row(cell->row()), cell->text());
@@ -36,6 +45,12 @@ void AccountTable::show_accounts(const std::vector<Account>& accounts) {
     const QScopedValueRollback filling(filling_, true);
     setRowCount(static_cast<int>(accounts.size()));
     for (int row = 0; row < rowCount(); ++row) fill_row(row, accounts[row]);
+    int names = horizontalHeader()->sectionSizeHint(Name);
+    for (const Account& account : accounts)
+        names = std::max(names, fontMetrics().horizontalAdvance(account.name) + NAME_MARGINS);
+    columns_->set_width(Name, std::max(NAME_WIDTH, names));
+    columns_->set_floor(Name, names);
+    columns_->set_least(Name, shell::name_least(*this, NAME_MARGINS));
     if (account_profile_for_row(currentRow()) != current) setCurrentCell(shown_profiles().indexOf(current), Name);
 }
 
@@ -60,7 +75,7 @@ void AccountTable::fill_row(int row, const Account& account) {
     item(row, Name)->setData(Qt::UserRole, account.profile_dir);
     put_login_status(row, account);
     put_network(row, account);
-    put_cell(*this, row, Port, QString::number(account.port));
+    put_cell(*this, row, Port, QString::number(account.port), QString::number(account.port));
     QTableWidgetItem* remark = put_cell(*this, row, Remark, account.remark, "双击后可手动填写账号备注");
     remark->setFlags(remark->flags() | Qt::ItemIsEditable);
     put_actions(row, account.profile_dir);

@@ -6,6 +6,10 @@
 #include "pages/accounts/account_selection.h"
 #include "store/config/json_store.h"
 
+namespace vantelo::shell {
+class ColumnFit;
+}
+
 namespace vantelo::pages {
 
 class AccountTable : public QTableWidget {
@@ -38,6 +42,7 @@ private:
     const JsonStore& store_;
     AccountSelection& selection_;
     bool filling_ = false;
+    shell::ColumnFit* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages

@@ -32,13 +32,15 @@ void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButt
     table.setCellWidget(row, column, cell);
 }
 
-void size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched) {
+shell::ColumnFit& size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched,
+                               int least) {
     for (int column = 0; column < widths.size(); ++column) table.setColumnWidth(column, widths[column]);
     for (const int column : fixed) table.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
     table.horizontalHeader()->setMinimumSectionSize(40);
-    new shell::ColumnFit(table, widths, {fixed.begin(), fixed.end()}, stretched, 48);
+    auto* fit = new shell::ColumnFit(table, widths, {fixed.begin(), fixed.end()}, stretched, least);
     table.verticalHeader()->hide();
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    return *fit;
 }
 
 QString or_dash(const QString& text) {

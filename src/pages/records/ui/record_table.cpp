@@ -17,6 +17,8 @@ namespace {
 const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
                           "发布状态", "发布类型", "失败原因", "操作"};
 constexpr int CELL_PADDING = 8;
+// What the cell keeps beside its padding, so that a name as wide as the column is not elided.
+constexpr int NAME_MARGIN = 8;
 // True for a cell that is a button.
 constexpr int BUTTON_ROLE = Qt::UserRole;
 
@@ -166,21 +168,27 @@ void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::s
     fit_columns();
 }
 
-// The short columns are as wide as their content, and the others share the rest alike, the account and the time
-// no narrower than their content while there is room; in a narrow window they give up width down to their
-// captions, and the time wraps under its date.
+// The short columns are as wide as their content, and the others share the rest alike, the account no narrower
+// than its longest name while there is room; in a narrow window the others give up width down to their captions,
+// broken into two lines, before a name is cut, and the time wraps under its date.
 void PublishRecordTable::fit_columns() {
-    const auto content_width = [this](int column) {
-        return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
-    };
     if (columns_ == nullptr) {
         constexpr int SHARED = 10'000;
         columns_ = new ColumnFit(*this, {0, SHARED, SHARED, SHARED, SHARED, 0, 0, SHARED, 0},
                                  {TICK, STATUS, TYPE, ACTION}, REASON);
+        columns_->wrap_captions();
     }
-    for (const Column column : {TICK, STATUS, TYPE, ACTION}) columns_->set_width(column, content_width(column));
-    columns_->set_floor(ACCOUNT, content_width(ACCOUNT));
-    columns_->set_floor(TIME, content_width(TIME));
+    // Their captions are the fit's business, in one line or two.
+    for (const Column column : {TICK, STATUS, TYPE, ACTION}) columns_->set_width(column, sizeHintForColumn(column));
+    // Every name, not only those of the first rows that the header measures.
+    int names = horizontalHeader()->sectionSizeHint(ACCOUNT);
+    for (int row = 0; row < model_->rowCount({}); ++row) {
+        const QString name = model_->index(row, ACCOUNT).data().toString();
+        names = std::max(names, fontMetrics().horizontalAdvance(name) + 2 * CELL_PADDING + NAME_MARGIN);
+    }
+    columns_->set_floor(ACCOUNT, names);
+    columns_->set_least(ACCOUNT, shell::name_least(*this, 2 * CELL_PADDING + NAME_MARGIN));
+    columns_->set_floor(TIME, std::max(sizeHintForColumn(TIME), horizontalHeader()->sectionSizeHint(TIME)));
     // Short of room, the time stands under its date.
     columns_->set_least(TIME, fontMetrics().horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 12);
 }
