@@ -1,5 +1,12 @@
 // The Chrome that the Windows program is given under Wine: it must read a command line as Chrome for Windows does,
 // refuse what that would refuse, and stand for the browser in Wine's process table.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -18,6 +25,25 @@ namespace vantelo::test {
 namespace {
 
 using testing::ElementsAreArray;
+
+// Whether the Linux process holds the loopback connection's end at `port` whose other end is at `peer_port`: Wine
+// names a Windows process as a socket's owner only when that process holds it.
+bool holds_connection(platform::ProcessId process, int port, int peer_port) {
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const auto end = [](int at) { return "0100007F:" + QByteArray::number(at, 16).rightJustified(4, '0').toUpper(); };
+    QByteArray inode;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 9 && fields[1] == end(port) && fields[2] == end(peer_port)) inode = fields[9];
+    }
+    if (inode.isEmpty()) return false;
+    const QDir descriptors(fmt("/proc/{}/fd", process));
+    for (const QString& name : descriptors.entryList(QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(name)).endsWith("socket:[" + inode + "]")) return true;
+    }
+    return false;
+}
 
 struct ChromeForWine : testing::Test {
     void SetUp() override {
@@ -53,10 +79,11 @@ TEST_F(ChromeForWine, GivesChromiumTheLinuxPathsAndEndsWithItsCode) {
         QStringList arguments;
     };
     const std::vector<Case> cases{
-        {fmt(R"("--user-data-dir={}" --remote-debugging-port=0 --proxy-server=http://127.0.0.1:9 about:blank)",
+        // A proxy elsewhere is Chromium's to reach, as it stands.
+        {fmt(R"("--user-data-dir={}" --remote-debugging-port=0 --proxy-server=socks5://proxy.example:1080 about:blank)",
              windows("账号文件夹/甲 乙")),
          {"--user-data-dir=" + folder.path("账号文件夹/甲 乙"), "--remote-debugging-port=0",
-          "--proxy-server=http://127.0.0.1:9", "about:blank"}},
+          "--proxy-server=socks5://proxy.example:1080", "about:blank"}},
         // Forward slashes, and folders that Chrome is still to make.
         {'"' + QString("--user-data-dir=" + windows("新/深")).replace('\\', '/') + '"',
          {"--user-data-dir=" + folder.path("新/深")}},
@@ -95,6 +122,19 @@ TEST_F(ChromeForWine, RefusesWhatChromeForWindowsWouldNotTake) {
         fmt(R"(--remote-debugging-port=85x5 "--user-data-dir={}")", profile),
         // A file to open in place of a page.
         fmt(R"("{}\page.html")", profile),
+        // Proxies that Chrome would ignore, and then connect directly, or that are not the one proxy of the program.
+        "--proxy-server",
+        "--proxy-server=",
+        "--proxy-server=127.0.0.1:9",
+        "--proxy-server=ftp://127.0.0.1:9",
+        "--proxy-server=http://127.0.0.1",
+        "--proxy-server=http://127.0.0.1:0",
+        "--proxy-server=http://127.0.0.1:65536",
+        "--proxy-server=http://user:secret@127.0.0.1:9",
+        "--proxy-server=http://127.0.0.1:9/",
+        "--proxy-server=http://[::1:9",
+        "--proxy-server=http=127.0.0.1:9;https=127.0.0.1:9",
+        "--proxy-server=http://a:9 --proxy-server=http://b:9",
     };
     for (const QString& line : lines) {
         SCOPED_TRACE(line);
@@ -112,6 +152,60 @@ TEST_F(ChromeForWine, TakesItsBrowserWithItWhenItIsTerminated) {
     const platform::ProcessId browser = folder.read("pid").trimmed().toLongLong();
     ASSERT_GT(browser, 0);
     EXPECT_TRUE(eventually([&] { return !platform::process_running(browser); }, 30s));
+}
+
+// Chromium reaches a proxy on the loopback address through the shim's own process, which Wine shows as the
+// program's Chrome, so that a proxy that admits only its own user's processes admits it; the bytes pass unchanged
+// both ways, a half-close included.
+TEST_F(ChromeForWine, RelaysAProxyOnTheLoopbackAddressFromItsOwnProcess) {
+    behind(R"sh(cd "$(dirname "$0")"; printf '%s\n' "$@" > arguments; echo $PPID > shim
+exec python3 -c '
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1].rsplit(":", 1)[1])))
+s.sendall(b"CONNECT centre:443")
+s.shutdown(socket.SHUT_WR)
+open("answer", "wb").write(s.makefile("rb").read())
+ ' "$1")sh");
+    // A socket of its own, since a QTcpSocket closes on its peer's half-close.
+    const int relay = socket(AF_INET, SOCK_STREAM, 0);
+    const auto close_relay = qScopeGuard([&] { close(relay); });
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(relay, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(relay, 1), 0);
+    getsockname(relay, reinterpret_cast<sockaddr*>(&address), &size);
+    const int port = ntohs(address.sin_port);
+    const platform::Process started =
+        platform::Process::start({.program = source_path("scripts/wine"),
+                                  .arguments = {wine_launcher(), fmt(R"("{}" --proxy-server=socks5://127.0.0.1:{})",
+                                                                     windows_path(folder.path("chrome.exe")), port)},
+                                  .environment = chrome_for_wine_environment()});
+    const auto end = qScopeGuard([&] { started.wait(60s); });
+
+    pollfd waiting{.fd = relay, .events = POLLIN, .revents = 0};
+    ASSERT_EQ(poll(&waiting, 1, 120'000), 1);
+    const int browser = accept(relay, reinterpret_cast<sockaddr*>(&address), &size);
+    ASSERT_GE(browser, 0);
+    const auto close_browser = qScopeGuard([&] { close(browser); });
+    const QStringList arguments = split_lines(QString::fromUtf8(folder.read("arguments")));
+    ASSERT_EQ(arguments.size(), 1);
+    EXPECT_THAT(arguments[0].toStdString(), testing::MatchesRegex("--proxy-server=socks5://127\\.0\\.0\\.1:[0-9]+"));
+    EXPECT_NE(arguments[0], fmt("--proxy-server=socks5://127.0.0.1:{}", port));
+    const platform::ProcessId shim = folder.read("shim").trimmed().toLongLong();
+    EXPECT_TRUE(holds_connection(shim, ntohs(address.sin_port), port));
+
+    const timeval limit{.tv_sec = 30, .tv_usec = 0};
+    setsockopt(browser, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    QByteArray request;
+    char data[256];
+    for (ssize_t got; (got = recv(browser, data, sizeof data, 0)) > 0;) request.append(data, got);
+    EXPECT_EQ(request, "CONNECT centre:443");
+    // Chromium's half of the connection is shut, and the answer still reaches it.
+    const QByteArray answer = "HTTP/1.1 200 Connection established\r\n\r\n";
+    EXPECT_EQ(send(browser, answer.constData(), answer.size(), 0), answer.size());
+    shutdown(browser, SHUT_WR);
+    ASSERT_TRUE(started.wait(60s));
+    EXPECT_EQ(folder.read("answer"), answer);
 }
 
 // The DevTools port that the command line names is the one the program reaches, over HTTP and WebSocket alike.

@@ -4,8 +4,9 @@
  * the kernel a Linux process that can start Debian's Chromium as its child. It reads its command line by the rules of
  * Chrome for Windows, refuses what Chrome for Windows would refuse, translates the Windows paths to the Linux paths
  * behind them and runs the program "chrome" of its own folder (the test wrapper) with them. A DevTools relay on the
- * port that the command line names carries the file names of uploads over in the same way. It ends when the browser
- * ends, with its exit code (128 and the signal when a signal ended it), and the browser ends when it is ended.
+ * port that the command line names carries the file names of uploads over in the same way, and a proxy on the loopback
+ * address is reached through this process, as from the program's Chrome. It ends when the browser ends, with its exit
+ * code (128 and the signal when a signal ended it), and the browser ends when it is ended.
  */
 #define _GNU_SOURCE
 /* Without Winsock, whose names would hide the C library's sockets. */
@@ -306,11 +307,61 @@ static char* linux_path(const WCHAR* path) {
     return joined;
 }
 
+/* ---- The proxy ---- */
+
+/* Why Chrome for Windows would not use `value` of --proxy-server as the one proxy that the program names, or NULL,
+ * with its parts. The program writes "scheme://host:port" and nothing else. Chrome ignores a proxy that it cannot
+ * read and then connects directly, so everything else is refused here: other schemes, a missing or bad port, a
+ * login, a path, a list of proxies or of rules. */
+static const char* proxy_refusal(const WCHAR* value, char* scheme, size_t scheme_size, char* host, size_t host_size,
+                                 int* port) {
+    static const char* const SCHEMES[] = {"http", "https", "socks4", "socks5", NULL};
+    const WCHAR* at = value;
+    size_t length = 0;
+    while ((*at >= 'a' && *at <= 'z') || (length > 0 && *at >= '0' && *at <= '9')) ++at, ++length;
+    if (length == 0 || !wide_starts(at, "://")) return "a proxy without its scheme";
+    int known = 0;
+    for (const char* const* each = SCHEMES; *each != NULL; ++each) {
+        known = known || (strlen(*each) == length && wide_starts(value, *each));
+    }
+    if (!known || length >= scheme_size) return "a proxy scheme that Chrome does not take";
+    for (size_t i = 0; i < length; ++i) scheme[i] = (char)value[i];
+    scheme[length] = 0;
+    at += 3;
+    const WCHAR* start = at;
+    if (*at == L'[') {
+        /* An IPv6 address in brackets, as the program's addresses come out of QUrl. */
+        ++at;
+        while ((*at >= '0' && *at <= '9') || (wide_lower(*at) >= 'a' && wide_lower(*at) <= 'f') || *at == L':' ||
+               *at == L'.')
+            ++at;
+        if (*at != L']' || at == start + 1) return "a proxy's address that is not one";
+        ++at;
+    } else {
+        while ((*at >= '0' && *at <= '9') || (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z') || *at == L'-' ||
+               *at == L'.' || *at == L'_')
+            ++at;
+        if (at == start) return "a proxy without its host";
+    }
+    if ((size_t)(at - start) >= host_size) return "a proxy's host that is too long";
+    for (const WCHAR* letter = start; letter < at; ++letter) host[letter - start] = (char)*letter;
+    host[at - start] = 0;
+    if (*at != L':') return *at == 0 ? "a proxy without its port" : "a proxy with more than its host and port";
+    const WCHAR* digits = ++at;
+    long number = 0;
+    for (; *at >= '0' && *at <= '9' && number <= 65535; ++at) number = number * 10 + (*at - '0');
+    if (at == digits || number < 1 || number > 65535) return "a proxy's port that is not one";
+    if (*at != 0) return "a proxy with more than its host and port";
+    *port = (int)number;
+    return NULL;
+}
+
 /* ---- The arguments ---- */
 
 /* Switches whose value Chrome reads as a folder, or as a file. */
 static const char* const FOLDER_SWITCHES[] = {"--user-data-dir", "--disk-cache-dir", NULL};
 static const char* const FILE_SWITCHES[] = {"--log-file", NULL};
+static const char* const PROXY_SWITCH[] = {"--proxy-server", NULL};
 
 static int switch_named(const WCHAR* word, const char* const* names, size_t* name_length) {
     for (; *names != NULL; ++names) {
@@ -330,7 +381,11 @@ typedef struct {
     int count;
     char* profile;  /* the Linux path of --user-data-dir */
     int outer_port; /* --remote-debugging-port, which the relay answers; 0 when none */
+    int proxy_listener; /* the relay's socket for the proxy on the loopback address; -1 when none */
+    int proxy_port;     /* that proxy's port */
 } Translation;
+
+static int listen_on_loopback(int port);
 
 static void add_argument(Translation* out, char* argument) {
     out->arguments = realloc(out->arguments, (out->count + 2) * sizeof(char*));
@@ -368,6 +423,29 @@ static void translate(const Words* words, Translation* out) {
             out->outer_port = (int)port;
             /* Chromium takes a port of its own, and the relay answers on the one asked for. */
             add_argument(out, strdup("--remote-debugging-port=0"));
+            continue;
+        }
+        if (switch_named(word, PROXY_SWITCH, &name_length)) {
+            if (word[name_length] != L'=') fail(REFUSED, "--proxy-server without \"=\" and a value");
+            if (out->proxy_port != 0) fail(REFUSED, "--proxy-server twice");
+            char scheme[8];
+            char host[256];
+            int port = 0;
+            const char* refusal = proxy_refusal(word + name_length + 1, scheme, sizeof scheme, host, sizeof host, &port);
+            if (refusal != NULL) fail(REFUSED, "%s: %s", refusal, utf8(word, -1));
+            out->proxy_port = port;
+            /* A proxy on this machine may admit only processes of its own user; Chromium is no Windows process. */
+            if (strcmp(host, "127.0.0.1") == 0) {
+                out->proxy_listener = listen_on_loopback(0);
+                if (out->proxy_listener < 0) fail(FAILED, "no port for the proxy: %s", strerror(errno));
+                struct sockaddr_in own;
+                socklen_t size = sizeof own;
+                getsockname(out->proxy_listener, (struct sockaddr*)&own, &size);
+                port = ntohs(own.sin_port);
+            }
+            char* argument = malloc(64 + strlen(host));
+            sprintf(argument, "--proxy-server=%s://%s:%d", scheme, host, port);
+            add_argument(out, argument);
             continue;
         }
         /* A page to open is a web address here; a Windows path in its place would reach Chromium untranslated. */
@@ -629,19 +707,27 @@ static void* accept_connections(void* argument) {
     }
 }
 
-/* Chrome for Windows listens on the loopback address; one that finds the port taken runs on without DevTools. */
-static int listen_on(int port) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+/* A listener on the loopback address, which the browser does not inherit; -1 with errno when the port is taken. */
+static int listen_on_loopback(int port) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     /* Connections of an earlier browser on the port may linger in TIME_WAIT; Chromium's own listener allows that. */
     const int reuse = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(port)};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, (struct sockaddr*)&address, sizeof address) != 0 || listen(listener, 64) != 0) {
-        say("the debugging port %d is taken: %s", port, strerror(errno));
+    if (bind(listener, (struct sockaddr*)&address, sizeof address) != 0 || listen(listener, 128) != 0) {
+        const int error = errno;
         close(listener);
+        errno = error;
         return -1;
     }
+    return listener;
+}
+
+/* Chrome for Windows listens on the loopback address; one that finds the port taken runs on without DevTools. */
+static int listen_on(int port) {
+    const int listener = listen_on_loopback(port);
+    if (listener < 0) say("the debugging port %d is taken: %s", port, strerror(errno));
     return listener;
 }
 
@@ -663,6 +749,77 @@ static void* learn_inner_port(void* argument) {
             return NULL;
         }
         usleep(50 * 1000);
+    }
+}
+
+/* ---- The proxy relay ----
+ * Chromium reaches a proxy on the loopback address through this process, which Wine shows as the program's Chrome:
+ * a proxy that asks whose process connects sees a Windows process of its own user, as it would on Windows. */
+
+static int proxy_port;
+
+typedef struct {
+    int from;
+    int to;
+} Direction;
+
+/* Bytes one way until the end; an end without error is passed on as such, so that either side may still answer. */
+static void* carry(void* argument) {
+    const Direction* direction = argument;
+    char data[65536];
+    for (;;) {
+        const ssize_t got = recv(direction->from, data, sizeof data, 0);
+        if (got == 0) {
+            shutdown(direction->to, SHUT_WR);
+            break;
+        }
+        if (got < 0 || !send_all(direction->to, data, got)) {
+            shutdown(direction->from, SHUT_RDWR);
+            shutdown(direction->to, SHUT_RDWR);
+            break;
+        }
+    }
+    return NULL;
+}
+
+static void* serve_proxy_connection(void* argument) {
+    const int browser = (int)(intptr_t)argument;
+    const int proxy = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in address = {.sin_family = AF_INET, .sin_port = htons(proxy_port)};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(proxy, (struct sockaddr*)&address, sizeof address) != 0) {
+        /* Chromium cannot tell a refused connection from here: a reset is the nearest to it. */
+        const struct linger abort = {.l_onoff = 1, .l_linger = 0};
+        setsockopt(browser, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(browser);
+        close(proxy);
+        return NULL;
+    }
+    Direction up = {browser, proxy};
+    Direction down = {proxy, browser};
+    pthread_t back;
+    pthread_create(&back, NULL, carry, &down);
+    carry(&up);
+    pthread_join(back, NULL);
+    close(browser);
+    close(proxy);
+    return NULL;
+}
+
+static void* accept_proxy_connections(void* argument) {
+    const int listener = (int)(intptr_t)argument;
+    for (;;) {
+        const int browser = accept4(listener, NULL, NULL, SOCK_CLOEXEC);
+        if (browser < 0) {
+            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) {
+                if (errno != EINTR && errno != ECONNABORTED) usleep(100 * 1000);
+                continue;
+            }
+            return NULL;
+        }
+        pthread_t thread;
+        pthread_create(&thread, NULL, serve_proxy_connection, (void*)(intptr_t)browser);
+        pthread_detach(thread);
     }
 }
 
@@ -692,7 +849,7 @@ int wmain(int argc, WCHAR** argv) {
     Words words = {0};
     const char* bad_quoting = split_command_line(GetCommandLineW(), &words);
     if (bad_quoting != NULL) fail(REFUSED, "%s: %s", bad_quoting, utf8(GetCommandLineW(), -1));
-    Translation translation = {0};
+    Translation translation = {.proxy_listener = -1};
     char* program = malloc(strlen(folder) + 8);
     sprintf(program, "%s/chrome", folder);
     add_argument(&translation, program);
@@ -728,6 +885,12 @@ int wmain(int argc, WCHAR** argv) {
     if (listener >= 0) {
         pthread_t thread;
         pthread_create(&thread, NULL, accept_connections, (void*)(intptr_t)listener);
+        pthread_detach(thread);
+    }
+    if (translation.proxy_listener >= 0) {
+        proxy_port = translation.proxy_port;
+        pthread_t thread;
+        pthread_create(&thread, NULL, accept_proxy_connections, (void*)(intptr_t)translation.proxy_listener);
         pthread_detach(thread);
     }
     say("started %s as %d, DevTools on %d", program, (int)child, listener >= 0 ? translation.outer_port : 0);
