@@ -57,6 +57,8 @@ TEST_F(ChromeForWine, GivesChromiumTheLinuxPathsAndEndsWithItsCode) {
              windows("账号文件夹/甲 乙")),
          {"--user-data-dir=" + folder.path("账号文件夹/甲 乙"), "--remote-debugging-port=0",
           "--proxy-server=http://127.0.0.1:9", "about:blank"}},
+        // Chinese whose low byte is that of a character Windows forbids, or of the end of a text.
+        {'"' + QString("--user-data-dir=" + windows("一为/甲")) + '"', {"--user-data-dir=" + folder.path("一为/甲")}},
         // Forward slashes, and folders that Chrome is still to make.
         {'"' + QString("--user-data-dir=" + windows("新/深")).replace('\\', '/') + '"',
          {"--user-data-dir=" + folder.path("新/深")}},

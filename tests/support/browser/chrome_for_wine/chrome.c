@@ -266,7 +266,9 @@ static const char* path_refusal(const WCHAR* path, int is_folder) {
         while (*end != 0 && !is_separator(*end)) ++end;
         const int length = end - name;
         for (const WCHAR* letter = name; letter < end; ++letter) {
-            if (*letter < 32 || strchr("<>:\"|?*", *letter) != NULL) return "a path with a character Windows forbids";
+            /* strchr would take a letter by its low byte only: 一 (U+4E00) for the end of the list, 为 for ':'. */
+            if (*letter < 32 || (*letter < 128 && strchr("<>:\"|?*", *letter) != NULL))
+                return "a path with a character Windows forbids";
         }
         const int dots = (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
         if (!dots && length > 0 && (name[length - 1] == L'.' || name[length - 1] == L' '))
