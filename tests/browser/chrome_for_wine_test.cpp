@@ -84,6 +84,8 @@ TEST_F(ChromeForWine, GivesChromiumTheLinuxPathsAndEndsWithItsCode) {
              windows("账号文件夹/甲 乙")),
          {"--user-data-dir=" + folder.path("账号文件夹/甲 乙"), "--remote-debugging-port=0",
           "--proxy-server=socks5://proxy.example:1080", "about:blank"}},
+        // Chinese whose low byte is that of a character Windows forbids, or of the end of a text.
+        {'"' + QString("--user-data-dir=" + windows("一为/甲")) + '"', {"--user-data-dir=" + folder.path("一为/甲")}},
         // Forward slashes, and folders that Chrome is still to make.
         {'"' + QString("--user-data-dir=" + windows("新/深")).replace('\\', '/') + '"',
          {"--user-data-dir=" + folder.path("新/深")}},
@@ -145,13 +147,19 @@ TEST_F(ChromeForWine, RefusesWhatChromeForWindowsWouldNotTake) {
     EXPECT_FALSE(QFile::exists(folder.path("started")));
 }
 
+// And every process of it, such as Chromium's children, which the program cannot see: a child, and one whose parent
+// has ended before.
 TEST_F(ChromeForWine, TakesItsBrowserWithItWhenItIsTerminated) {
-    behind(R"(echo $$ > "$(dirname "$0")/pid"; exec sleep 600)");
+    behind(R"sh(cd "$(dirname "$0")"; sh -c 'sleep 600 & echo $! > orphan'; sleep 600 & echo $! > child
+echo $$ > pid; wait)sh");
     const platform::ProcessResult result = launch("about:blank", {"3000"});
     ASSERT_EQ(result.exit_code, 0) << result.err.toStdString();
-    const platform::ProcessId browser = folder.read("pid").trimmed().toLongLong();
-    ASSERT_GT(browser, 0);
-    EXPECT_TRUE(eventually([&] { return !platform::process_running(browser); }, 30s));
+    for (const char* name : {"pid", "child", "orphan"}) {
+        SCOPED_TRACE(name);
+        const platform::ProcessId process = folder.read(name).trimmed().toLongLong();
+        ASSERT_GT(process, 0);
+        EXPECT_TRUE(eventually([&] { return !platform::process_running(process); }, 30s));
+    }
 }
 
 // Chromium reaches a proxy on the loopback address through the shim's own process, which Wine shows as the

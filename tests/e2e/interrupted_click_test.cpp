@@ -1,6 +1,8 @@
 // A publish click whose outcome nobody saw: the worker, the window or Chromium ends right after it, or the disk is full
 // when it is due. The next start must not post the video again, and the operator must see what to check.
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 #include <QFile>
 
 #include "pages/records/ui/record_table.h"
@@ -134,17 +136,31 @@ const Moment MOMENTS[] = {
 INSTANTIATE_TEST_SUITE_P(Publishing, AfterTheClick, testing::ValuesIn(MOMENTS),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+bool mount_small_disk(const QString& folder) {
+    return ::mount("tmpfs", folder.toUtf8().constData(), "tmpfs", 0, "size=64m") == 0;
+}
+void unmount(const QString& folder) {
+    ::umount2(folder.toUtf8().constData(), MNT_DETACH);
+}
+#else
+// A Windows process cannot mount one: the test that needs it skips in the Windows build.
+bool mount_small_disk(const QString&) {
+    return false;
+}
+void unmount(const QString&) {}
+#endif
+
 // The data folder on a small disk of its own, which can be made full.
 class SmallDisk {
 public:
     explicit SmallDisk(const QString& folder) : folder_(folder) {
         platform::rename_without_replacing(folder, saved_.path("assets"));
         platform::make_directories(folder);
-        if (::mount("tmpfs", folder.toUtf8().constData(), "tmpfs", 0, "size=64m") != 0)
-            throw RuntimeError("cannot mount a small disk; run as root");
+        if (!mount_small_disk(folder)) throw RuntimeError("cannot mount a small disk; run as root");
         platform::run_process({.program = "cp", .arguments = {"-R", saved_.path("assets") + "/.", folder}}, 60s);
     }
-    ~SmallDisk() { ::umount2(folder_.toUtf8().constData(), MNT_DETACH); }
+    ~SmallDisk() { unmount(folder_); }
 
     void fill() const {
         QFile filler(join_path(folder_, "filler"));
@@ -170,6 +186,7 @@ struct FullDisk : testing::Test, InterruptedClick {
 
 TEST_F(FullDisk, AtTheClickKeepsTheClickBackAndTheRowPending) {
     SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    SKIP_IN_WINDOWS_BUILD("mount, which makes the small disk (a tmpfs) that can be filled");
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲"});
     const SmallDisk disk(data_assets_dir(path()));

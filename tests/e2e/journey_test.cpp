@@ -1,5 +1,6 @@
 // An operator's first day with the whole window, by clicks and keys on a real display: an account, a task, its
 // publishing and one retry, a scan that deletes a flagged work, a split video, and a second start that finds it all.
+// Under Wine, the Windows build of the tests takes the same day without the split video: FFmpeg is a Linux program.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
@@ -137,7 +138,7 @@ struct FirstDay : Installation {
             {.nickname = NICKNAME, .works = {{"去年的作品", QDateTime::currentDateTime().addYears(-1)}}});
         platform::make_directories(path("素材"));
         for (const char* name : {"早餐", "午餐"}) platform::write_file(path(fmt("素材/{}.mp4", name)), name);
-        video = make_video(path("长视频.mp4"), 7);
+        if (!WINDOWS_BUILD) video = make_video(path("长视频.mp4"), 7);
     }
 
     ~FirstDay() {
@@ -279,7 +280,10 @@ TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
     EXPECT_THAT(day.submitted(), testing::UnorderedElementsAre("早餐.mp4", "午餐.mp4"));
 
     ASSERT_NO_FATAL_FAILURE(day.scan_and_delete());
-    ASSERT_NO_FATAL_FAILURE(day.split_video());
+    // FFmpeg is a Linux program here, which a Windows process cannot run.
+    if (!WINDOWS_BUILD) {
+        ASSERT_NO_FATAL_FAILURE(day.split_video());
+    }
 
     day.app->window.close();
     day.close_window();
@@ -297,7 +301,9 @@ TEST(Journey, AFirstDayByClicksIsThereOnTheNextStart) {
     press_tab(day.app->window, "违规记录");
     EXPECT_TRUE(day.shows(FLAGGED, 10s));
     EXPECT_EQ(day.centre.events("publish_click").size(), 2);
-    EXPECT_GE(day.files_below("工具箱输出"), 2);
+    if (!WINDOWS_BUILD) {
+        EXPECT_GE(day.files_below("工具箱输出"), 2);
+    }
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ TEST(ViolationMonitor, ASlotThatFallsDueDuringPublishingWaitsForTheBrowserAndPub
 
 // Nothing of the window would end it: it has to end by itself, however the window ends.
 TEST(ViolationMonitor, TheBrowserOfAScanEndsWithTheWindow) {
+    SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE();
     // The scan waits on its list of works for as long as the window lives.
     std::atomic<bool> listing = false;
     std::atomic<bool> window_gone = false;

@@ -149,6 +149,7 @@ TEST_F(Publishing, AnSmsHoldPausesTheOthersAndItsStopButtonStopsTheAccount) {
 }
 
 TEST_F(Publishing, AWorkbookThatAnotherProcessHasLockedIsCleanedLater) {
+    SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE();
     add_account("甲");
     const QString task = add_task("任务", {"甲"});
     std::optional<platform::FileLock> lock(task + ".lock");

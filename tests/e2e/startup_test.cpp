@@ -17,6 +17,7 @@ struct Startup : testing::Test, Installation {
 };
 
 TEST_F(Startup, TheHealthCheckNeedsNoDisplayAndClosesLikeTheWindow) {
+    SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE();
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲"});
     PublishRecordStore(data_records_path(path())).queue_task_row_cleanup(task, 0, "甲", path("任务-0.mp4"));
@@ -33,6 +34,7 @@ TEST_F(Startup, TheHealthCheckNeedsNoDisplayAndClosesLikeTheWindow) {
 }
 
 TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
+    SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE();
     const QString refusal = "账号数据由更高版本的软件创建，当前版本不能安全读取。";
     const TempDir data_root;
     const QString newer = data_root.write("assets/config.json", R"({"schema_version": 99})");
@@ -49,6 +51,7 @@ TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
 }
 
 TEST_F(Startup, TheHealthCheckSwitchNeedsItsPath) {
+    SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE();
     const platform::ProcessResult result = run({HEALTH_CHECK_SWITCH});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.err, HasText("更新启动检测缺少结果文件路径。"));

@@ -11,6 +11,9 @@
 #include "support/paths.h"
 #include "support/update_package.h"
 
+// Its feed is an HTTPS stand-in, which the Windows build of the tests cannot serve: the Linux build runs it against the
+// Windows installation too (VANTELO_INSTALLATION=windows).
+#ifndef _WIN32
 namespace vantelo::test {
 namespace {
 
@@ -93,3 +96,4 @@ TEST_F(SelfUpdate, AnInstallationThatDiffersFromTheDeltasBaseGetsTheUniversalPac
 }
 
 }  // namespace vantelo::test
+#endif

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <iostream>
+#include <optional>
 
 #include "base/text.h"
 #include "platform/system.h"
+#include "support/paths.h"
 
 namespace vantelo::test {
 
@@ -30,13 +32,17 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 bool ran_on_virtual_display(Seconds limit) {
-    if (QGuiApplication::platformName() == "xcb") return false;
+    // Under Wine the windows are Wine's, on the display that Wine was given.
+    const QString platform = WINDOWS_BUILD ? "windows" : "xcb";
+    if (QGuiApplication::platformName() == platform) return false;
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    const VirtualDisplay display;
+    std::optional<VirtualDisplay> display;
+    QMap<QString, QString> environment{{"QT_QPA_PLATFORM", platform}};
+    if (!WINDOWS_BUILD) environment["DISPLAY"] = display.emplace().name();
     const platform::ProcessResult child =
         platform::run_process({.program = platform::current_executable(),
                                .arguments = {fmt("--gtest_filter={}.{}", test.test_suite_name(), test.name())},
-                               .environment = {{"DISPLAY", display.name()}, {"QT_QPA_PLATFORM", "xcb"}},
+                               .environment = environment,
                                .output = platform::Output::CaptureMerged},
                               limit);
     std::cout << child.out.toStdString();

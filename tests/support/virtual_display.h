@@ -23,7 +23,8 @@ private:
 
 // For a test of real windows in a program whose windows are off screen: runs the current test again in a child
 // process whose windows are on a virtual display, and reports the child's output and its failure as its own.
-// True when it has done so; false in the child, which goes on with the test.
+// True when it has done so; false in the child, which goes on with the test. In the Windows build the child's windows
+// are Wine's, on the display that Wine itself was given.
 bool ran_on_virtual_display(Seconds limit);
 
 }  // namespace vantelo::test

@@ -1,5 +1,7 @@
 #include "support/app/installation.h"
 
+#include <QDirIterator>
+
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/process_table.h"
@@ -22,17 +24,44 @@ QString windows_build(const QString& relative) {
     return source_path("build-windows/" + relative);
 }
 
+// With forward slashes: the Windows build's own process table shows the Chrome for Wine by its Windows paths.
+QString command_line(const platform::ProcessInfo& process) {
+    const QString line = process.arguments.join(' ');
+    return WINDOWS_BUILD ? QString(line).replace('\\', '/') : line;
+}
+
 }  // namespace
 
+// A copy of the staged installation. A Windows process has no cp, and Wine gives a copied file its rights anew.
+void copy_stage(const QString& stage, const QString& folder) {
+    if (!WINDOWS_BUILD) {
+        platform::run_process({.program = "cp", .arguments = {"-R", stage + "/.", folder}}, 120s);
+        return;
+    }
+    for (QDirIterator files(stage, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        const QString copy = join_path(folder, QDir(stage).relativeFilePath(file));
+        platform::make_directories(parent_path(copy));
+        platform::copy_file(file, copy);
+    }
+}
+
 InstallationKind installation_kind() {
-    return qEnvironmentVariable("VANTELO_INSTALLATION") == "windows" ? InstallationKind::Windows
-                                                                     : InstallationKind::Linux;
+    return WINDOWS_BUILD || qEnvironmentVariable("VANTELO_INSTALLATION") == "windows" ? InstallationKind::Windows
+                                                                                      : InstallationKind::Linux;
 }
 
 QString in_process_window_missing() {
-    return installation_kind() == InstallationKind::Windows
-               ? "the window in the test's own process would be a Linux program beside Windows workers"
+    return installation_kind() == InstallationKind::Windows && !WINDOWS_BUILD
+               ? "the window in the test's own process would be a Linux program beside Windows workers: the Windows "
+                 "build of the tests runs it under Wine (scripts/test-windows)"
                : "";
+}
+
+QString separate_process_elsewhere() {
+    return WINDOWS_BUILD ? "it starts the installed program as a process of its own: the Linux build of the tests runs "
+                           "it against the Windows installation (VANTELO_INSTALLATION=windows)"
+                         : "";
 }
 
 app::ApplicationOptions options_for_installation(const QString& folder) {
@@ -47,7 +76,7 @@ Installation::Installation(CreatorCentreOptions centre_options, int accounts)
     if (!QFileInfo(join_path(stage, kind_ == InstallationKind::Windows ? WINDOWS_PROGRAM : shell::CANONICAL_EXE_NAME))
              .isFile())
         throw RuntimeError("no staged installation in " + stage);
-    platform::run_process({.program = "cp", .arguments = {"-R", stage + "/.", path()}}, 120s);
+    copy_stage(stage, path());
     ensure_user_data_layout(path());
     QString chrome = profiles_.chrome_path();
     if (kind_ == InstallationKind::Windows) {
@@ -59,9 +88,9 @@ Installation::Installation(CreatorCentreOptions centre_options, int accounts)
         chrome = windows_path(chrome);
     }
     // The Windows program has no store of authorities that the test could add to: it trusts the stand-ins through
-    // the file, as a user's installation would.
-    const Json endpoints{
-        {"creator_base_url", centre.url()}, {"chrome_path", chrome}, {"ca_file", program_path(test_ca_file())}};
+    // the file, as a user's installation would. The Windows build of the tests has no HTTPS stand-ins.
+    Json endpoints{{"creator_base_url", centre.url()}, {"chrome_path", chrome}};
+    if (!WINDOWS_BUILD) endpoints["ca_file"] = program_path(test_ca_file());
     platform::write_file(path("assets/endpoints.json"), dump_json(endpoints));
     platform::write_file(paths().update_config_file(), dump_json({{"auto_check", false}}));
 }
@@ -83,12 +112,12 @@ QString Installation::program() const {
 }
 
 QString Installation::program_path(const QString& linux_path) const {
-    return kind_ == InstallationKind::Windows ? "Z:" + QFileInfo(linux_path).absoluteFilePath() : linux_path;
+    return from_linux_under_wine() ? "Z:" + QFileInfo(linux_path).absoluteFilePath() : linux_path;
 }
 
 platform::ProcessOptions Installation::command(const QString& program, const QStringList& arguments,
                                                const QMap<QString, QString>& environment) const {
-    if (!program.endsWith(".exe", Qt::CaseInsensitive)) {
+    if (WINDOWS_BUILD || !program.endsWith(".exe", Qt::CaseInsensitive)) {
         return {.program = program, .arguments = arguments, .environment = environment};
     }
     QMap<QString, QString> wine_environment = chrome_for_wine_environment();
@@ -118,13 +147,13 @@ Account Installation::add_account(const QString& name) {
 }
 
 QString Installation::protect_cookies(const Json& cookies) const {
-    if (kind_ == InstallationKind::Linux) return publishing::protect_cookies(cookies);
+    if (!from_linux_under_wine()) return publishing::protect_cookies(cookies);
     const TempDir files;
     return protected_by_windows_build({files.write("cookies.json", dump_json(cookies))});
 }
 
 QString Installation::protect_secret(const QString& secret) const {
-    if (kind_ == InstallationKind::Linux) return protect_local_secret(secret);
+    if (!from_linux_under_wine()) return protect_local_secret(secret);
     const TempDir files;
     return protected_by_windows_build({"--text", files.write("secret.txt", secret.toUtf8())});
 }
@@ -141,7 +170,7 @@ QString Installation::protected_by_windows_build(const QStringList& arguments) c
 QString Installation::add_task(const QString& name, const QStringList& row_accounts, const TaskSettings& settings) {
     const TaskRows rows = video_rows(program_path(path(name)), row_accounts);
     for (const TaskRow& row : rows) {
-        const QString media = kind_ == InstallationKind::Windows ? row.media().mid(2) : row.media();
+        const QString media = from_linux_under_wine() ? row.media().mid(2) : row.media();
         platform::write_file(media, media.toUtf8());
     }
     const QString task_path = join_path(data_tasks_dir(path()), name + ".xlsx");
@@ -202,7 +231,7 @@ std::vector<platform::ProcessId> Installation::browsers(const QString& account_n
     const QString profile = "--user-data-dir=" + profiles_.profile_root() + "/" + account_name;
     std::map<platform::ProcessId, platform::ProcessId> parents;
     for (const platform::ProcessInfo& process : platform::list_processes()) {
-        const QString command = process.arguments.join(' ');
+        const QString command = command_line(process);
         if (command.contains(profile) && !command.contains("--type=")) parents[process.id] = process.parent;
     }
     // A child that has just been forked still shows its parent's command line.
@@ -222,7 +251,7 @@ Installation::Processes Installation::processes() const {
         parents[process.id] = process.parent;
         if (is_program(process) && publishing::is_worker_start(process.arguments)) {
             found.workers.push_back(process.id);
-        } else if (const QString command = process.arguments.join(' ');
+        } else if (const QString command = command_line(process);
                    command.contains(profile) && !command.contains("--type=")) {
             browsers.insert(process.id);
         }

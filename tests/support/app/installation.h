@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "platform/process_table.h"
 #include "standin/creator_centre/creator_centre.h"
+#include "support/paths.h"
 #include "support/publishing/account_profiles.h"
 #include "support/shell/fake_prompts.h"
 
@@ -11,17 +12,31 @@ namespace vantelo::test {
 
 // Which build the installed-program tests install: VANTELO_INSTALLATION=windows takes the Windows build's
 // build-windows/stage and runs it under Wine (scripts/wine), with the Chrome for Wine as its Chrome; anything else
-// takes this build's own. The stand-ins stay in the test's process either way.
+// takes this build's own. The Windows build of the tests always installs the Windows build. The stand-ins stay in
+// the test's process either way.
 enum class InstallationKind { Linux, Windows };
 InstallationKind installation_kind();
-// Why a test cannot run against this kind, or empty when it can: the window in the test's own process is a
-// program of this build.
+
+// Each installed-program test runs once for each kind. Against the Windows installation, a test that opens the window
+// in its own process runs in the Windows build of the tests, under Wine, since that window is the program's own code;
+// a test that starts the installed program as a process of its own runs in the Linux build, which can also run the
+// Linux programs (FFmpeg, openssl, the HTTPS stand-ins) that such a test may need. Each returns why the test does not
+// run in this build, or empty when it does.
 QString in_process_window_missing();
+QString separate_process_elsewhere();
 
 // The first statement of a test that opens the window in its own process.
 #define SKIP_WITHOUT_IN_PROCESS_WINDOW()                                                          \
     if (const QString missing = ::vantelo::test::in_process_window_missing(); !missing.isEmpty()) \
     GTEST_SKIP() << missing.toStdString()
+// The first statement of a test that starts the installed program as a process.
+#define SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE()                                                   \
+    if (const QString elsewhere = ::vantelo::test::separate_process_elsewhere(); !elsewhere.isEmpty()) \
+    GTEST_SKIP() << elsewhere.toStdString()
+// In a test of the Windows build, before what needs a program of Linux, which a Windows process cannot start and
+// wait on: `what` says which.
+#define SKIP_IN_WINDOWS_BUILD(what) \
+    if (::vantelo::test::WINDOWS_BUILD) GTEST_SKIP() << "a Windows process cannot run " << (what)
 
 // For an Application in a test's own process that publishes through the installed program's workers. The machine
 // always reads as idle, since tests run side by side.
@@ -100,6 +115,9 @@ private:
     void change_store(const std::function<void(JsonStore&)>& change);
     // tests/e2e/programs/protected_cookies of the Windows build, with `arguments` before the file it writes.
     QString protected_by_windows_build(const QStringList& arguments) const;
+
+    // Whether this process is a Linux one that runs the Windows installation under Wine.
+    bool from_linux_under_wine() const { return kind_ == InstallationKind::Windows && !WINDOWS_BUILD; }
 
     const InstallationKind kind_ = installation_kind();
     TestProfiles profiles_;

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QString>
 
+#include "support/paths.h"
+
 namespace vantelo::test {
 
 // Whether this build made it: only where winegcc is installed.
@@ -15,7 +17,11 @@ QString wine_launcher();
 // What a Windows program that starts either of them needs in its environment.
 QMap<QString, QString> chrome_for_wine_environment();
 
-// The Windows path under Wine of a Linux path: the Z: drive, with backslashes.
+// The Windows path under Wine of a Linux path: the Z: drive, with backslashes. In the Windows build of the tests,
+// where paths are Windows ones already, only the backslashes.
 QString windows_path(const QString& linux_path);
+// The other way, for a Linux program that a Windows process hands a path of the Z: drive: the path as it stands
+// in the Linux build.
+QString unix_path(const QString& path);
 
 }  // namespace vantelo::test

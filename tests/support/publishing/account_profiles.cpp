@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "publishing/chrome/profile_processes.h"
+#include "support/browser/chrome_for_wine.h"
 #include "support/browser/chromium.h"
 #include "support/http_server.h"
 
@@ -33,9 +34,12 @@ DebugPortLease::DebugPortLease(int count) {
         locks_.clear();
         bool held = true;
         for (int block = 0; held && block < blocks; ++block) {
-            // Not the temporary folder, which each test program has to itself.
-            held =
-                locks_.emplace_back(fmt("/tmp/vantelo-test-port-{}.lock", first + block * PORTS_PER_LEASE)).try_lock();
+            // Not the temporary folder, which each test program has to itself. Under Wine the same files, on the Z:
+            // drive, which Wine locks as Linux does.
+            held = locks_
+                       .emplace_back(fmt("{}/tmp/vantelo-test-port-{}.lock", WINDOWS_BUILD ? "Z:" : "",
+                                         first + block * PORTS_PER_LEASE))
+                       .try_lock();
         }
         if (held && all_free(range_)) return;
     }
@@ -44,11 +48,14 @@ DebugPortLease::DebugPortLease(int count) {
 
 TestProfiles::TestProfiles(int ports) : lease_(ports) {
     folder_.write("chrome-starts", "");
-    const QString script = fmt(R"sh(#!/bin/sh
+    // The Windows build of the tests has no HTTPS stand-ins, and no openssl to make their key.
+    const QString script =
+        fmt(R"sh(#!/bin/sh
 echo "$*" >> "$0-starts"
-exec '{}' --ignore-certificate-errors-spki-list={} "$@"
+exec '{}' {} "$@"
 )sh",
-                               chromium_wrapper(), test_public_key_digest());
+            unix_path(chromium_wrapper()),
+            WINDOWS_BUILD ? "" : "--ignore-certificate-errors-spki-list=" + test_public_key_digest());
     QFile::setPermissions(folder_.write("chrome", script.toUtf8()),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -6,7 +6,7 @@
  * behind them and runs the program "chrome" of its own folder (the test wrapper) with them. A DevTools relay on the
  * port that the command line names carries the file names of uploads over in the same way, and a proxy on the loopback
  * address is reached through this process, as from the program's Chrome. It ends when the browser ends, with its exit
- * code (128 and the signal when a signal ended it), and the browser ends when it is ended.
+ * code (128 and the signal when a signal ended it), and the browser ends, with all of its processes, when it is ended.
  */
 #define _GNU_SOURCE
 /* Without Winsock, whose names would hide the C library's sockets. */
@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <errno.h>
 #include <netinet/in.h>
 #include <pthread.h>
@@ -24,8 +25,11 @@
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 /* Exported by Wine's kernel32: the Linux path of a Windows path whose folder exists, from the process heap. */
@@ -267,7 +271,9 @@ static const char* path_refusal(const WCHAR* path, int is_folder) {
         while (*end != 0 && !is_separator(*end)) ++end;
         const int length = end - name;
         for (const WCHAR* letter = name; letter < end; ++letter) {
-            if (*letter < 32 || strchr("<>:\"|?*", *letter) != NULL) return "a path with a character Windows forbids";
+            /* strchr would take a letter by its low byte only: 一 (U+4E00) for the end of the list, 为 for ':'. */
+            if (*letter < 32 || (*letter < 128 && strchr("<>:\"|?*", *letter) != NULL))
+                return "a path with a character Windows forbids";
         }
         const int dots = (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
         if (!dots && length > 0 && (name[length - 1] == L'.' || name[length - 1] == L' '))
@@ -839,6 +845,80 @@ static char* own_folder(void) {
     return folder;
 }
 
+/* ---- The browser's processes ----
+ * Chromium's children outlive its main process for a while, and on Windows the program would see them by their
+ * command lines and wait for them; under Wine it sees none of them. So they run below a guard, a Linux process that
+ * takes in every one of them whose parent ends (a subreaper), and that ends them all as soon as the shim has ended.
+ * It is forked from a process of many threads, so it keeps to the calls that are safe there: no heap, no stdio. */
+
+/* The parent of the process `id`, or 0. */
+static pid_t parent_of(const char* id) {
+    char path[64] = "/proc/";
+    if (strlen(id) > 32) return 0;
+    strcat(path, id);
+    strcat(path, "/stat");
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 0;
+    char stat[512];
+    const ssize_t length = read(file, stat, sizeof stat - 1);
+    close(file);
+    if (length <= 0) return 0;
+    stat[length] = 0;
+    /* "ID (NAME) STATE PARENT ...", whose name may hold blanks and parentheses. */
+    const char* after_name = strrchr(stat, ')');
+    if (after_name == NULL || after_name[1] != ' ' || after_name[2] == 0 || after_name[3] != ' ') return 0;
+    pid_t parent = 0;
+    for (const char* digit = after_name + 4; *digit >= '0' && *digit <= '9'; ++digit)
+        parent = parent * 10 + (*digit - '0');
+    return parent;
+}
+
+/* Kills every child, and every process that becomes one as its parent dies, until none is left. */
+static void end_every_child(void) {
+    for (;;) {
+        const int folder = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            long entries[1024];
+            long length;
+            while ((length = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0) {
+                for (long at = 0; at < length;) {
+                    const struct dirent64* entry = (const struct dirent64*)((const char*)entries + at);
+                    at += entry->d_reclen;
+                    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+                    if (parent_of(entry->d_name) == getpid()) kill((pid_t)strtol(entry->d_name, NULL, 10), SIGKILL);
+                }
+            }
+            close(folder);
+        }
+        if (waitpid(-1, NULL, 0) < 0 && errno == ECHILD) return;
+    }
+}
+
+/* Runs the browser below it and ends with its exit code, or ends it and all of its processes when the shim ends. */
+static int guard(pid_t shim, const char* program, char** arguments, char** through_shell) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t browser = fork();
+    if (browser < 0) return FAILED;
+    if (browser == 0) {
+        if (through_shell != NULL) execv(through_shell[0], through_shell);
+        execv(program, arguments);
+        _exit(FAILED);
+    }
+    int status = 0;
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    for (;;) {
+        if (waitpid(browser, &status, WNOHANG) == browser) break;
+        /* The shim's end makes this process a child of another. */
+        if (getppid() != shim) {
+            status = W_EXITCODE(FAILED, 0);
+            break;
+        }
+        nanosleep(&pause, NULL);
+    }
+    end_every_child();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 int wmain(int argc, WCHAR** argv) {
     (void)argc;
     (void)argv;
@@ -867,20 +947,23 @@ int wmain(int argc, WCHAR** argv) {
         pthread_detach(thread);
     }
 
+    /* A wrapper that a Windows process wrote has no execute right: Wine gives that only to names of programs. */
+    char** through_shell = NULL;
+    if (access(program, X_OK) != 0) {
+        through_shell = malloc((translation.count + 2) * sizeof(char*));
+        through_shell[0] = "/bin/sh";
+        memcpy(through_shell + 1, translation.arguments, (translation.count + 1) * sizeof(char*));
+    }
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) fail(FAILED, "cannot start %s: %s", program, strerror(errno));
     if (child == 0) {
-        /* Wine ends a terminated process with SIGKILL, so the browser has to hear of it from the kernel. */
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(FAILED);
         if (listener >= 0) close(listener);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, NULL);
-        execv(program, translation.arguments);
-        say("cannot start %s: %s", program, strerror(errno));
-        _exit(FAILED);
+        _exit(guard(parent, program, translation.arguments, through_shell));
     }
     if (listener >= 0) {
         pthread_t thread;
