@@ -166,7 +166,9 @@ echo $$ > pid; wait)sh");
 // program's Chrome, so that a proxy that admits only its own user's processes admits it; the bytes pass unchanged
 // both ways, a half-close included.
 TEST_F(ChromeForWine, RelaysAProxyOnTheLoopbackAddressFromItsOwnProcess) {
-    behind(R"sh(cd "$(dirname "$0")"; printf '%s\n' "$@" > arguments; echo $PPID > shim
+    behind(R"sh(cd "$(dirname "$0")"; printf '%s\n' "$@" > arguments
+# Its parent is the guard, whose parent is the shim.
+sed 's/.*) . \([0-9]*\) .*/\1/' /proc/$PPID/stat > shim
 exec python3 -c '
 import socket, sys
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1].rsplit(":", 1)[1])))

@@ -960,6 +960,7 @@ int wmain(int argc, WCHAR** argv) {
     if (child == 0) {
         if (getppid() != parent) _exit(FAILED);
         if (listener >= 0) close(listener);
+        if (translation.proxy_listener >= 0) close(translation.proxy_listener);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, NULL);
