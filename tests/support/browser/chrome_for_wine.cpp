@@ -8,7 +8,8 @@
 namespace vantelo::test {
 
 bool chrome_for_wine_built() {
-    return QFileInfo(chrome_for_wine()).isFile() && QFileInfo(wine_launcher()).isFile();
+    return QFileInfo(chrome_for_wine()).isFile() && QFileInfo(wine_launcher()).isFile() &&
+           QFileInfo(linux_program_starter()).isFile();
 }
 
 QString chrome_for_wine() {
@@ -17,6 +18,10 @@ QString chrome_for_wine() {
 
 QString wine_launcher() {
     return build_path("tests/chrome_for_wine/bin/launch.exe");
+}
+
+QString linux_program_starter() {
+    return build_path("tests/chrome_for_wine/bin/linux_program.exe");
 }
 
 QMap<QString, QString> chrome_for_wine_environment() {

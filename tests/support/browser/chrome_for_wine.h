@@ -12,6 +12,8 @@ bool chrome_for_wine_built();
 QString chrome_for_wine();
 // The starter of its tests: `launch.exe COMMAND-LINE [MILLISECONDS]`.
 QString wine_launcher();
+// The starter of Linux programs for the Windows tests: `linux_program.exe PROGRAM [ARGUMENTS]`.
+QString linux_program_starter();
 // What a Windows program that starts either of them needs in its environment.
 QMap<QString, QString> chrome_for_wine_environment();
 

@@ -12,6 +12,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "linux_child.h"
+
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netinet/in.h>
@@ -21,10 +23,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 /* Exported by Wine's kernel32: the Linux path of a Windows path whose folder exists, from the process heap. */
@@ -68,38 +68,6 @@ static void fail(int code, const char* format, ...) {
     va_end(arguments);
     /* Not exit(), whose code Wine does not give to the Windows process that waits. */
     ExitProcess(code);
-}
-
-/* UTF-16 and UTF-8 by hand: the DevTools relay runs on threads of the C library, which must not call into Wine. */
-static char* utf8(const WCHAR* text, int length) {
-    if (length < 0) {
-        length = 0;
-        while (text[length] != 0) ++length;
-    }
-    char* out = malloc(length * 3 + 1);
-    char* at = out;
-    for (int i = 0; i < length; ++i) {
-        unsigned long code = text[i];
-        if (code >= 0xd800 && code < 0xdc00 && i + 1 < length && text[i + 1] >= 0xdc00 && text[i + 1] < 0xe000)
-            code = 0x10000 + ((code - 0xd800) << 10) + (text[++i] - 0xdc00);
-        if (code < 0x80) {
-            *at++ = (char)code;
-        } else if (code < 0x800) {
-            *at++ = (char)(0xc0 | code >> 6);
-            *at++ = (char)(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            *at++ = (char)(0xe0 | code >> 12);
-            *at++ = (char)(0x80 | (code >> 6 & 0x3f));
-            *at++ = (char)(0x80 | (code & 0x3f));
-        } else {
-            *at++ = (char)(0xf0 | code >> 18);
-            *at++ = (char)(0x80 | (code >> 12 & 0x3f));
-            *at++ = (char)(0x80 | (code >> 6 & 0x3f));
-            *at++ = (char)(0x80 | (code & 0x3f));
-        }
-    }
-    *at = 0;
-    return out;
 }
 
 static WCHAR* wide(const char* text) {
@@ -710,29 +678,19 @@ int wmain(int argc, WCHAR** argv) {
         pthread_detach(thread);
     }
 
-    const pid_t parent = getpid();
-    const pid_t child = fork();
+    /* Chromium writes where Chrome would: to the streams that the program gave it, which are often none. */
+    int streams[3];
+    windows_streams(streams);
+    const pid_t child = start_linux_child(program, translation.arguments, streams, FAILED);
     if (child < 0) fail(FAILED, "cannot start %s: %s", program, strerror(errno));
-    if (child == 0) {
-        /* Wine ends a terminated process with SIGKILL, so the browser has to hear of it from the kernel. */
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(FAILED);
-        if (listener >= 0) close(listener);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, NULL);
-        execv(program, translation.arguments);
-        say("cannot start %s: %s", program, strerror(errno));
-        _exit(FAILED);
-    }
+    close_windows_streams(streams);
     if (listener >= 0) {
         pthread_t thread;
         pthread_create(&thread, NULL, accept_connections, (void*)(intptr_t)listener);
         pthread_detach(thread);
     }
     say("started %s as %d, DevTools on %d", program, (int)child, listener >= 0 ? translation.outer_port : 0);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = wait_linux_child(child);
+    drain_windows_streams();
+    return code;
 }
