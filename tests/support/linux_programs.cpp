@@ -58,6 +58,12 @@ void make_linux_executable(const QString& path) {
     if (result.exit_code != 0) throw RuntimeError("chmod failed: " + QString::fromUtf8(result.err));
 }
 
+void remove_linux_folder(const QString& path) try {
+    platform::run_process(linux_program({.program = "rm", .arguments = {"-rf", linux_path(path)}}), 60s);
+} catch (const Error&) {
+    // Left to the folder's owner, which deletes what it can.
+}
+
 #else
 
 QString linux_path(const QString& path) {
@@ -67,6 +73,8 @@ QString linux_path(const QString& path) {
 platform::ProcessOptions linux_program(platform::ProcessOptions options) {
     return options;
 }
+
+void remove_linux_folder(const QString&) {}
 
 void make_linux_executable(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

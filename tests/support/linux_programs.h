@@ -24,6 +24,11 @@ QString linux_path(const QString& path);
 // env(1). Arguments that are paths must be Linux paths.
 platform::ProcessOptions linux_program(platform::ProcessOptions options);
 
+// In the Windows build, deletes the folder by Linux's rm: Chromium of Linux leaves the symbolic links of its profile
+// behind when it is killed, and Wine cannot delete a link that leads nowhere. Nothing in the Linux build, where the
+// folder's owner deletes it.
+void remove_linux_folder(const QString& path);
+
 // Makes a file that this process wrote readable, writable and executable for its owner alone, as Linux sees it.
 void make_linux_executable(const QString& path);
 

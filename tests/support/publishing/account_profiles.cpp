@@ -73,6 +73,7 @@ void TestProfiles::set_browser_script(const QString& script) {
 TestProfiles::~TestProfiles() {
     for (const QString& name : folder_.list("账号文件夹"))
         publishing::close_profile_chrome(join_path(profile_root(), name));
+    remove_linux_folder(profile_root());
 }
 
 Account TestProfiles::account(const QString& name) {

@@ -25,6 +25,7 @@ LiveJob::LiveJob() {
 LiveJob::~LiveJob() {
     worker.reap();
     close_profile_chrome(job.account.profile_dir);
+    remove_linux_folder(job.account.profile_dir);
 }
 
 void LiveJob::submit() {
