@@ -267,5 +267,41 @@ TEST_F(ChromeForWine, AnswersDevToolsOnThePortOfItsCommandLine) {
     EXPECT_NE(shim(), 0);
 }
 
+// The Windows tests start the proxies, OpenSSL and the like through the starter of Linux programs, which Wine waits
+// on and ends as a Windows process.
+TEST(LinuxProgramStarter, EndsWithItsProgramsCodeAndTakesItWithItWhenTerminated) {
+    if (!chrome_for_wine_built()) GTEST_SKIP() << "winegcc is not installed (scripts/setup windows)";
+    const TempDir folder;
+    const auto launch = [&](const QString& words, const QStringList& timing = {}) {
+        const QString line = '"' + windows_path(linux_program_starter()) + "\" " + words;
+        return platform::run_process({.program = source_path("scripts/wine"),
+                                      .arguments = QStringList{wine_launcher(), line} + timing,
+                                      .environment = chrome_for_wine_environment()},
+                                     180s);
+    };
+    const QString pid = folder.path("pid");
+    struct Case {
+        QString words;
+        int exit_code;
+    };
+    const std::vector<Case> cases{
+        {fmt(R"(/bin/sh -c "printf '%s\n' \"$0\" \"$1\" > '{}'; exit 7" "甲 乙" "a\"b")", folder.path("words")), 7},
+        {"sh -c \"kill -TERM $$\"", 128 + 15},
+        {"no-such-program", 127},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.words);
+        const platform::ProcessResult result = launch(each.words);
+        EXPECT_EQ(result.exit_code, each.exit_code) << result.err.toStdString();
+    }
+    EXPECT_THAT(split_lines(QString::fromUtf8(folder.read("words"))), ElementsAre("甲 乙", "a\"b"));
+
+    const platform::ProcessResult ended = launch(fmt("sh -c \"echo $$ > '{}'; exec sleep 600\"", pid), {"3000"});
+    ASSERT_EQ(ended.exit_code, 0) << ended.err.toStdString();
+    const platform::ProcessId program = folder.read("pid").trimmed().toLongLong();
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(eventually([&] { return !platform::process_running(program); }, 30s));
+}
+
 }  // namespace
 }  // namespace vantelo::test

@@ -4,6 +4,7 @@
 #include "publishing/chrome/devtools_endpoint.h"
 #include "support/checks.h"
 #include "support/clocks.h"
+#include "support/linux_programs.h"
 #include "support/publishing/account_profiles.h"
 
 namespace vantelo::test {
@@ -30,7 +31,8 @@ TEST_F(AccountChrome, OnlyTheProfilesOwnChromeEnds) {
     EXPECT_FALSE(chrome_debug_port_owned_by_profile(shop10.port, shop1.profile_dir));
 
     const auto before = launcher.browser_process_diagnostic(shop1);
-    EXPECT_GT(before.profile_process_pids.size(), 1u);
+    // Under Wine the Windows process table holds the Chrome for Wine, not the Chromium processes behind it.
+    EXPECT_GT(before.profile_process_pids.size(), WINDOWS_BUILD ? 0u : 1u);
     close_profile_chrome(shop1.profile_dir + "/");
     close_profile_chrome(profiles.profile_root() + "/店");
     EXPECT_THAT(platform::wait_for_processes(before.profile_process_pids, 30s), ElementsAre());
@@ -60,7 +62,7 @@ TEST_F(AccountChrome, AForeignBrowserKeepsThePortAndTheAccountMoves) {
 }
 
 TEST_F(AccountChrome, AStartThatNeverAnswersFailsAfter45Seconds) {
-    platform::write_file(profiles.chrome_path(), "#!/bin/sh\n");
+    profiles.set_browser_script("#!/bin/sh\n");
     TestClock time;
     EXPECT_THAT(thrown_message([&] { launcher_with(time).open(profiles.account("shop1"), true); }),
                 HasText("45 秒内没有启动完成"));

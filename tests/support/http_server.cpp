@@ -2,11 +2,15 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 
+#include "base/clock.h"
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/digest.h"
 #include "platform/process.h"
+#include "support/linux_programs.h"
+#include "support/paths.h"
 #include "support/temp_dir.h"
 
 namespace vantelo::test {
@@ -26,7 +30,8 @@ struct Certificates {
 
     QByteArray openssl(const QString& arguments) const {
         const auto result = platform::run_process(
-            {.program = "openssl", .arguments = arguments.split(' '), .working_dir = folder.path()}, 60s);
+            linux_program({.program = "openssl", .arguments = arguments.split(' '), .working_dir = folder.path()}),
+            60s);
         if (result.exit_code != 0) throw RuntimeError(result.err);
         return result.out;
     }
@@ -39,19 +44,54 @@ const Certificates& certificates() {
     return made;
 }
 
-std::unique_ptr<httplib::Server> make_server(HttpServer::Scheme scheme) {
-    if (scheme == HttpServer::Scheme::Http) return std::make_unique<httplib::Server>();
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    const TempDir& folder = certificates().folder;
-    return std::make_unique<httplib::SSLServer>(qUtf8Printable(folder.path("server.pem")),
-                                                qUtf8Printable(folder.path("server.key")));
+constexpr bool FRONTED_TLS = false;
 #else
-    // The Windows build of the library has no TLS.
-    throw RuntimeError("测试用的服务器不支持 HTTPS。");
+constexpr bool FRONTED_TLS = true;
 #endif
+
+std::unique_ptr<httplib::Server> make_server([[maybe_unused]] HttpServer::Scheme scheme) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    if (scheme == HttpServer::Scheme::Https) {
+        const TempDir& folder = certificates().folder;
+        return std::make_unique<httplib::SSLServer>(qUtf8Printable(folder.path("server.pem")),
+                                                    qUtf8Printable(folder.path("server.key")));
+    }
+#endif
+    return std::make_unique<httplib::Server>();
+}
+
+bool accepts_connections(int port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return socket.waitForConnected();
 }
 
 }  // namespace
+
+// stunnel on `port`, in front of the plain server on `inner_port`.
+struct HttpServer::TlsFront {
+    TlsFront(int port, int inner_port) {
+        const QString settings =
+            fmt("foreground = yes\npid =\ndebug = 0\n[site]\naccept = 127.0.0.1:{}\nexec = /usr/bin/python3\n"
+                "execArgs = python3 {} {}\ncert = {}\nkey = {}\n",
+                port, linux_path(source_path("tests/support/client_address_relay.py")), inner_port,
+                linux_path(test_server_certificate()), linux_path(test_server_key()));
+        process = platform::Process::start(linux_program(
+            {.program = "stunnel4", .arguments = {linux_path(folder.write("stunnel.conf", settings.toUtf8()))}}));
+        for (const Deadline deadline(60s); !accepts_connections(port);) {
+            if (!process.running() || deadline.expired()) throw RuntimeError("stunnel did not start");
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~TlsFront() {
+        process.kill();
+        process.wait(30s);
+    }
+
+    TempDir folder;
+    platform::Process process;
+};
 
 QString test_ca_file() {
     return certificates().folder.path("ca.pem");
@@ -83,15 +123,28 @@ HttpServer::HttpServer(Scheme scheme) : scheme_(scheme), server_(make_server(sch
     });
 }
 
+HttpServer::~HttpServer() {
+    stop();
+}
+
 void HttpServer::start(int port) {
-    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    const bool fronted = FRONTED_TLS && scheme_ == Scheme::Https;
+    const int own_port = fronted ? 0 : port;
+    port_ = own_port == 0                                  ? server_->bind_to_any_port("127.0.0.1")
+            : server_->bind_to_port("127.0.0.1", own_port) ? own_port
+                                                           : -1;
     if (port_ < 0) throw IoError(fmt("cannot listen on port {}", port));
     listen(socket_, SOMAXCONN);  // the library's own backlog is 5
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(1ms);
+    if (!fronted) return;
+    const int outer_port = port == 0 ? unused_port() : port;
+    front_ = std::make_unique<TlsFront>(outer_port, port_);
+    port_ = outer_port;
 }
 
 void HttpServer::stop() {
+    front_.reset();
     if (!thread_.joinable()) return;
     server_->stop();
     thread_.join();

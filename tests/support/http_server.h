@@ -22,13 +22,15 @@ QString test_public_key_digest();
 //   HttpServer server;
 //   server.routes().Get("/a", [](const auto&, auto& response) { reply_json(response, {{"ok", true}}); });
 //   server.start();
-// The certificate names 127.0.0.1, localhost and *.vantelo.test.
+// The certificate names 127.0.0.1, localhost and *.vantelo.test. The Windows build of the library has no TLS: there
+// an https server is a plain one behind stunnel, a Linux program, which hands each connection on from the client's
+// own loopback address.
 class HttpServer {
 public:
     enum class Scheme { Http, Https };
 
     explicit HttpServer(Scheme scheme = Scheme::Http);
-    ~HttpServer() { stop(); }
+    ~HttpServer();
 
     httplib::Server& routes() { return *server_; }
     void start(int port = 0);
@@ -39,7 +41,10 @@ public:
     QString url(const QString& path = {}) const;
 
 private:
+    struct TlsFront;
+
     Scheme scheme_;
+    std::unique_ptr<TlsFront> front_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     socket_t socket_{};

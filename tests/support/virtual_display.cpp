@@ -7,14 +7,15 @@
 
 #include "base/text.h"
 #include "platform/system.h"
+#include "support/linux_programs.h"
 #include "support/paths.h"
 
 namespace vantelo::test {
 
 VirtualDisplay::VirtualDisplay()
-    : server_(platform::Process::start({.program = "Xvfb",
-                                        .arguments = {"-displayfd", "1", "-screen", "0", "1920x1080x24"},
-                                        .output = platform::Output::Capture})) {
+    : server_(platform::Process::start(linux_program({.program = "Xvfb",
+                                                      .arguments = {"-displayfd", "1", "-screen", "0", "1920x1080x24"},
+                                                      .output = platform::Output::Capture}))) {
     // It writes the display's number once it is ready, perhaps after some complaints on its other stream.
     QByteArray number;
     for (int reads = 0; !number.contains('\n') && reads < 100; ++reads) {

@@ -4,6 +4,7 @@
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/chrome/profile_processes.h"
 #include "support/checks.h"
+#include "support/linux_programs.h"
 #include "support/paths.h"
 #include "support/publishing/live_job.h"
 #include "support/virtual_display.h"
@@ -189,10 +190,14 @@ TEST_F(LiveWorker, TheWorkerAndItsChromiumEndWithTheWindow) {
         {.program = test_program("test_worker"), .arguments = {folder.write("job.json", encode_job(job))}});
     const bool posted = eventually([&] { return !recorded().isEmpty(); }, 300s);
     const auto family = platform::descendants_of(window.id());
+    const auto browser = chromium_processes();
     window.kill();
 
     EXPECT_TRUE(posted);
-    EXPECT_GT(family.size(), 2);
+    // Under Wine the Windows process table holds the Chrome for Wine, not the Chromium processes behind it.
+    EXPECT_GT(family.size(), WINDOWS_BUILD ? 1 : 2);
+    EXPECT_FALSE(browser.empty());
+    EXPECT_THAT(family, testing::IsSupersetOf(browser));
     EXPECT_THAT(platform::wait_for_processes(family, 60s), testing::IsEmpty());
     EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
 }

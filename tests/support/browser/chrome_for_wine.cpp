@@ -4,24 +4,22 @@
 #include <QFileInfo>
 
 #include "base/error.h"
+#include "support/linux_programs.h"
 #include "support/paths.h"
 
 namespace vantelo::test {
 namespace {
 
-// winegcc makes it in the Linux build, which the Windows build of the tests takes it from.
+// winegcc makes them in either build.
 QString wine_programs(const QString& relative) {
-#ifdef _WIN32
-    return source_path("build/tests/chrome_for_wine/" + relative);
-#else
     return build_path("tests/chrome_for_wine/" + relative);
-#endif
 }
 
 }  // namespace
 
 bool chrome_for_wine_built() {
-    return QFileInfo(chrome_for_wine()).isFile() && QFileInfo(wine_launcher()).isFile();
+    return QFileInfo(chrome_for_wine()).isFile() && QFileInfo(wine_launcher()).isFile() &&
+           QFileInfo(linux_program_starter()).isFile();
 }
 
 QString chrome_for_wine() {
@@ -32,20 +30,17 @@ QString wine_launcher() {
     return wine_programs("bin/launch.exe");
 }
 
+QString linux_program_starter() {
+    return wine_programs("bin/linux_program.exe");
+}
+
 QMap<QString, QString> chrome_for_wine_environment() {
-    return {{"WINEDLLPATH", unix_path(wine_programs("lib"))}};
+    return {{"WINEDLLPATH", linux_path(wine_programs("lib"))}};
 }
 
 QString windows_path(const QString& linux_path) {
     const QString path = QFileInfo(linux_path).absoluteFilePath();
     return QString(WINDOWS_BUILD ? path : "Z:" + path).replace('/', '\\');
-}
-
-QString unix_path(const QString& path) {
-    if (!WINDOWS_BUILD) return path;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!absolute.startsWith("Z:/", Qt::CaseInsensitive)) throw RuntimeError("not on the Z: drive: " + path);
-    return absolute.mid(2);
 }
 
 }  // namespace vantelo::test

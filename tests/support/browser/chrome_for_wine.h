@@ -14,14 +14,13 @@ bool chrome_for_wine_built();
 QString chrome_for_wine();
 // The starter of its tests: `launch.exe COMMAND-LINE [MILLISECONDS]`.
 QString wine_launcher();
+// The starter of Linux programs for the Windows tests: `linux_program.exe PROGRAM [ARGUMENTS]`.
+QString linux_program_starter();
 // What a Windows program that starts either of them needs in its environment.
 QMap<QString, QString> chrome_for_wine_environment();
 
 // The Windows path under Wine of a Linux path: the Z: drive, with backslashes. In the Windows build of the tests,
 // where paths are Windows ones already, only the backslashes.
 QString windows_path(const QString& linux_path);
-// The other way, for a Linux program that a Windows process hands a path of the Z: drive: the path as it stands
-// in the Linux build.
-QString unix_path(const QString& path);
 
 }  // namespace vantelo::test

@@ -9,6 +9,7 @@
 #include "support/browser/chrome_for_wine.h"
 #include "support/browser/chromium.h"
 #include "support/http_server.h"
+#include "support/linux_programs.h"
 
 namespace vantelo::test {
 namespace {
@@ -46,23 +47,36 @@ DebugPortLease::DebugPortLease(int count) {
     throw RuntimeError("no debug ports left to lease");
 }
 
+QString install_test_chrome(const QString& folder, const QString& script) {
+    const QString browser = join_path(folder, "chrome");
+    platform::make_directories(folder);
+    platform::write_file(browser, script.toUtf8());
+    make_linux_executable(browser);
+    if (!WINDOWS_BUILD) return browser;
+    if (!chrome_for_wine_built()) throw RuntimeError("no Chrome for Wine: winegcc is missing (scripts/setup windows)");
+    const QString chrome = join_path(folder, "chrome.exe");
+    if (!QFile::exists(chrome)) platform::copy_file(chrome_for_wine(), chrome);
+    return chrome;
+}
+
 TestProfiles::TestProfiles(int ports) : lease_(ports) {
     folder_.write("chrome-starts", "");
-    // The Windows build of the tests has no HTTPS stand-ins, and no openssl to make their key.
-    const QString script =
-        fmt(R"sh(#!/bin/sh
+    const QString script = fmt(R"sh(#!/bin/sh
 echo "$*" >> "$0-starts"
-exec '{}' {} "$@"
+exec '{}' --ignore-certificate-errors-spki-list={} "$@"
 )sh",
-            unix_path(chromium_wrapper()),
-            WINDOWS_BUILD ? "" : "--ignore-certificate-errors-spki-list=" + test_public_key_digest());
-    QFile::setPermissions(folder_.write("chrome", script.toUtf8()),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                               linux_path(chromium_wrapper()), test_public_key_digest());
+    chrome_path_ = install_test_chrome(folder_.path(), script);
+}
+
+void TestProfiles::set_browser_script(const QString& script) {
+    install_test_chrome(folder_.path(), script);
 }
 
 TestProfiles::~TestProfiles() {
     for (const QString& name : folder_.list("账号文件夹"))
         publishing::close_profile_chrome(join_path(profile_root(), name));
+    remove_linux_folder(profile_root());
 }
 
 Account TestProfiles::account(const QString& name) {

@@ -19,6 +19,11 @@ private:
     publishing::DebugPortRange range_;
 };
 
+// Makes `folder` hold a Chrome whose browser is the Linux shell script `script`, and returns what to give as
+// Endpoints::chrome_path: in the Linux build the script itself, "chrome"; in the Windows build the Chrome for Wine,
+// "chrome.exe", which runs the script beside it. The script's paths are Linux paths (linux_path()).
+QString install_test_chrome(const QString& folder, const QString& script);
+
 // A data root. Every Chromium on one of its profiles ends with it.
 class TestProfiles {
 public:
@@ -33,13 +38,16 @@ public:
     const publishing::DebugPortRange& ports() const { return lease_.range(); }
 
     // For Endpoints::chrome_path: the test Chromium, trusting the HTTPS test servers.
-    QString chrome_path() const { return path("chrome"); }
+    QString chrome_path() const { return chrome_path_; }
+    // Puts `script` in place of the test Chromium behind chrome_path.
+    void set_browser_script(const QString& script);
     // The arguments of each start through chrome_path, joined by blanks.
     QStringList chrome_starts() const;
 
 private:
     DebugPortLease lease_;
     TempDir folder_;
+    QString chrome_path_;
     int accounts_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/chrome/profile_processes.h"
 #include "support/browser/chromium.h"
+#include "support/linux_programs.h"
 
 namespace vantelo::test {
 
@@ -11,8 +12,12 @@ using namespace publishing;
 
 LiveJob::LiveJob() {
     centre.add_account({.nickname = ACCOUNT, .works = {{"去年的作品", QDateTime::currentDateTime().addYears(-1)}}});
-    folder.write("assets/endpoints.json",
-                 dump_json({{"creator_base_url", centre.url()}, {"chrome_path", chromium_wrapper()}}));
+    // The Windows tests give the worker the Chrome for Wine, in front of the same Chromium.
+    const QString chrome =
+        WINDOWS_BUILD ? install_test_chrome(folder.path("chrome"),
+                                            fmt("#!/bin/sh\nexec '{}' \"$@\"\n", linux_path(chromium_wrapper())))
+                      : chromium_wrapper();
+    folder.write("assets/endpoints.json", dump_json({{"creator_base_url", centre.url()}, {"chrome_path", chrome}}));
     job.account.port = ports_.range().first;
     job.account.cookie_secret = protect_cookies(centre.cookies(ACCOUNT));
 }
@@ -20,6 +25,7 @@ LiveJob::LiveJob() {
 LiveJob::~LiveJob() {
     worker.reap();
     close_profile_chrome(job.account.profile_dir);
+    remove_linux_folder(job.account.profile_dir);
 }
 
 void LiveJob::submit() {

@@ -7,6 +7,7 @@
 #include "store/protected_secret.h"
 #include "support/checks.h"
 #include "support/http_server.h"
+#include "support/linux_programs.h"
 
 namespace vantelo::test {
 namespace {
@@ -39,14 +40,14 @@ bool RealProxy::start(Seconds limit) {
     if (started_) stop();
     started_ = true;
     platform::ProcessOptions options = command();
-    options.environment = {{"LD_PRELOAD", "libnss_wrapper.so"},
-                           {"NSS_WRAPPER_HOSTS", folder_.write("hosts", fmt("127.0.0.1 {}\n", PROXIED_HOST).toUtf8())}};
-    process_ = platform::Process::start(options);
+    const QString hosts = folder_.write("hosts", fmt("127.0.0.1 {}\n", PROXIED_HOST).toUtf8());
+    options.environment = {{"LD_PRELOAD", "libnss_wrapper.so"}, {"NSS_WRAPPER_HOSTS", linux_path(hosts)}};
+    process_ = platform::Process::start(linux_program(options));
     if (!eventually([&] { return !process_.running() || accepts_connections(inner_port_); }, limit) ||
         !process_.running())
         return false;
     if (endpoint_.protocol != "https") return true;
-    terminator_ = platform::Process::start(terminator_command());
+    terminator_ = platform::Process::start(linux_program(terminator_command()));
     return eventually([&] { return !terminator_->running() || accepts_connections(endpoint_.port); }, limit) &&
            terminator_->running();
 }
@@ -55,8 +56,8 @@ platform::ProcessOptions RealProxy::terminator_command() const {
     const QString settings =
         fmt("foreground = yes\npid =\ndebug = 0\n[proxy]\naccept = 127.0.0.1:{}\n"
             "connect = 127.0.0.1:{}\ncert = {}\nkey = {}\n",
-            endpoint_.port, inner_port_, test_server_certificate(), test_server_key());
-    return {.program = "stunnel4", .arguments = {folder_.write("stunnel.conf", settings.toUtf8())}};
+            endpoint_.port, inner_port_, linux_path(test_server_certificate()), linux_path(test_server_key()));
+    return {.program = "stunnel4", .arguments = {linux_path(folder_.write("stunnel.conf", settings.toUtf8()))}};
 }
 
 platform::ProcessOptions RealProxy::command() const {
@@ -67,7 +68,8 @@ platform::ProcessOptions RealProxy::command() const {
                               PROXY_PASSWORD}};
     }
     const QString settings = fmt(TINYPROXY_SETTINGS, port, PROXY_EXIT_IP, endpoint_.username, PROXY_PASSWORD);
-    return {.program = "tinyproxy", .arguments = {"-d", "-c", folder_.write("tinyproxy.conf", settings.toUtf8())}};
+    return {.program = "tinyproxy",
+            .arguments = {"-d", "-c", linux_path(folder_.write("tinyproxy.conf", settings.toUtf8()))}};
 }
 
 void RealProxy::stop() {

@@ -1,5 +1,5 @@
 // A real tinyproxy or microsocks that demands a login; for https, tinyproxy behind stunnel, with the certificate of
-// test_ca_file().
+// test_ca_file(). Linux programs in the Windows tests too (linux_program()).
 #pragma once
 
 #include <optional>

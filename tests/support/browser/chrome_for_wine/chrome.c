@@ -13,6 +13,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "linux_child.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <errno.h>
@@ -73,38 +75,6 @@ static void fail(int code, const char* format, ...) {
     va_end(arguments);
     /* Not exit(), whose code Wine does not give to the Windows process that waits. */
     ExitProcess(code);
-}
-
-/* UTF-16 and UTF-8 by hand: the DevTools relay runs on threads of the C library, which must not call into Wine. */
-static char* utf8(const WCHAR* text, int length) {
-    if (length < 0) {
-        length = 0;
-        while (text[length] != 0) ++length;
-    }
-    char* out = malloc(length * 3 + 1);
-    char* at = out;
-    for (int i = 0; i < length; ++i) {
-        unsigned long code = text[i];
-        if (code >= 0xd800 && code < 0xdc00 && i + 1 < length && text[i + 1] >= 0xdc00 && text[i + 1] < 0xe000)
-            code = 0x10000 + ((code - 0xd800) << 10) + (text[++i] - 0xdc00);
-        if (code < 0x80) {
-            *at++ = (char)code;
-        } else if (code < 0x800) {
-            *at++ = (char)(0xc0 | code >> 6);
-            *at++ = (char)(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            *at++ = (char)(0xe0 | code >> 12);
-            *at++ = (char)(0x80 | (code >> 6 & 0x3f));
-            *at++ = (char)(0x80 | (code & 0x3f));
-        } else {
-            *at++ = (char)(0xf0 | code >> 18);
-            *at++ = (char)(0x80 | (code >> 12 & 0x3f));
-            *at++ = (char)(0x80 | (code >> 6 & 0x3f));
-            *at++ = (char)(0x80 | (code & 0x3f));
-        }
-    }
-    *at = 0;
-    return out;
 }
 
 static WCHAR* wide(const char* text) {
@@ -954,18 +924,28 @@ int wmain(int argc, WCHAR** argv) {
         through_shell[0] = "/bin/sh";
         memcpy(through_shell + 1, translation.arguments, (translation.count + 1) * sizeof(char*));
     }
+    /* Chromium writes where Chrome would: to the streams that the program gave it, which are often none. */
+    int streams[3];
+    windows_streams(streams);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) fail(FAILED, "cannot start %s: %s", program, strerror(errno));
     if (child == 0) {
         if (getppid() != parent) _exit(FAILED);
+        for (int i = 0; i < 3; ++i) {
+            if (streams[i] >= 0 && streams[i] != i) dup2(streams[i], i);
+        }
         if (listener >= 0) close(listener);
         if (translation.proxy_listener >= 0) close(translation.proxy_listener);
+        /* Nothing of Wine's reaches the browser: its server's socket, or a test's output, which a daemon of
+         * Chromium's would keep open. */
+        close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, NULL);
         _exit(guard(parent, program, translation.arguments, through_shell));
     }
+    close_windows_streams(streams);
     if (listener >= 0) {
         pthread_t thread;
         pthread_create(&thread, NULL, accept_connections, (void*)(intptr_t)listener);
@@ -978,8 +958,7 @@ int wmain(int argc, WCHAR** argv) {
         pthread_detach(thread);
     }
     say("started %s as %d, DevTools on %d", program, (int)child, listener >= 0 ? translation.outer_port : 0);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int code = wait_linux_child(child);
+    drain_windows_streams();
+    return code;
 }
