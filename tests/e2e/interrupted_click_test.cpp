@@ -1,8 +1,5 @@
 // A publish click whose outcome nobody saw: the worker, the window or Chromium ends right after it, or the disk is full
 // when it is due. The next start must not post the video again, and the operator must see what to check.
-#ifndef _WIN32
-#include <sys/mount.h>
-#endif
 #include <QFile>
 
 #include "pages/records/ui/record_table.h"
@@ -12,6 +9,7 @@
 #include "store/data_root.h"
 #include "support/app/installation.h"
 #include "support/checks.h"
+#include "support/linux_programs.h"
 #include "support/paths.h"
 #include "support/widgets.h"
 
@@ -136,20 +134,17 @@ const Moment MOMENTS[] = {
 INSTANTIATE_TEST_SUITE_P(Publishing, AfterTheClick, testing::ValuesIn(MOMENTS),
                          [](const auto& info) { return info.param.name; });
 
-#ifndef _WIN32
+// By Linux's programs, which the Windows build of the tests starts through the starter of Linux programs.
 bool mount_small_disk(const QString& folder) {
-    return ::mount("tmpfs", folder.toUtf8().constData(), "tmpfs", 0, "size=64m") == 0;
+    return platform::run_process(
+               linux_program(
+                   {.program = "mount", .arguments = {"-t", "tmpfs", "-o", "size=64m", "tmpfs", linux_path(folder)}}),
+               60s)
+               .exit_code == 0;
 }
 void unmount(const QString& folder) {
-    ::umount2(folder.toUtf8().constData(), MNT_DETACH);
+    platform::run_process(linux_program({.program = "umount", .arguments = {"-l", linux_path(folder)}}), 60s);
 }
-#else
-// A Windows process cannot mount one: the test that needs it skips in the Windows build.
-bool mount_small_disk(const QString&) {
-    return false;
-}
-void unmount(const QString&) {}
-#endif
 
 // The data folder on a small disk of its own, which can be made full.
 class SmallDisk {
@@ -158,7 +153,10 @@ public:
         platform::rename_without_replacing(folder, saved_.path("assets"));
         platform::make_directories(folder);
         if (!mount_small_disk(folder)) throw RuntimeError("cannot mount a small disk; run as root");
-        platform::run_process({.program = "cp", .arguments = {"-R", saved_.path("assets") + "/.", folder}}, 60s);
+        platform::run_process(
+            linux_program(
+                {.program = "cp", .arguments = {"-R", linux_path(saved_.path("assets")) + "/.", linux_path(folder)}}),
+            60s);
     }
     ~SmallDisk() { unmount(folder_); }
 
@@ -186,7 +184,6 @@ struct FullDisk : testing::Test, InterruptedClick {
 
 TEST_F(FullDisk, AtTheClickKeepsTheClickBackAndTheRowPending) {
     SKIP_WITHOUT_IN_PROCESS_WINDOW();
-    SKIP_IN_WINDOWS_BUILD("mount, which makes the small disk (a tmpfs) that can be filled");
     add_account("甲");
     const QString task = add_task("任务", {"甲", "甲"});
     const SmallDisk disk(data_assets_dir(path()));

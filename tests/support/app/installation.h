@@ -33,10 +33,6 @@ QString separate_process_elsewhere();
 #define SKIP_WHERE_SEPARATE_PROCESS_RUNS_ELSEWHERE()                                                   \
     if (const QString elsewhere = ::vantelo::test::separate_process_elsewhere(); !elsewhere.isEmpty()) \
     GTEST_SKIP() << elsewhere.toStdString()
-// In a test of the Windows build, before what needs a program of Linux, which a Windows process cannot start and
-// wait on: `what` says which.
-#define SKIP_IN_WINDOWS_BUILD(what) \
-    if (::vantelo::test::WINDOWS_BUILD) GTEST_SKIP() << "a Windows process cannot run " << (what)
 
 // For an Application in a test's own process that publishes through the installed program's workers. The machine
 // always reads as idle, since tests run side by side.
