@@ -50,6 +50,11 @@ private:
 void elide_in_middle(QAbstractItemView& view, int column);
 // Enough for the start and the end of a name, elided in the middle, beside `margins`.
 int name_least(const QWidget& view, int margins);
+// The column's cells show a list whose parts are joined by `separator` in as many lines as they hold, breaking only
+// between the parts, so that each part, such as a name, stays whole.
+void break_between(QAbstractItemView& view, int column, const QString& separator);
+// The column's cells wrap their text over the lines they hold, and drop the middle of a text that needs more.
+void wrap_eliding_middle(QAbstractItemView& view, int column);
 // The column's cells wrap their text at its blanks, also in a view that wraps no other.
 void wrap_column(QAbstractItemView& view, int column);
 
