@@ -141,6 +141,25 @@ void wrap_eliding_middle(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new WrappedName(&view));
 }
 
+int width_in_lines(const QFontMetrics& metrics, const QString& text, int lines) {
+    const auto height = [&](const QString& shown, int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, shown).height();
+    };
+    const int held = height(QString("国\n").repeated(lines).chopped(1), 1 << 20);
+    int low = 1;
+    int high = std::max(1, metrics.horizontalAdvance(text));
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, middle, 1 << 20), Qt::TextWordWrap, text);
+        if (needed.height() <= held && needed.width() <= middle) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 void wrap_column(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideRight, true));
 }
@@ -176,8 +195,9 @@ void ColumnFit::set_least(int column, int width) {
     apply();
 }
 
-void ColumnFit::wrap_captions() {
+void ColumnFit::wrap_captions(int held_floors) {
     wraps_captions_ = true;
+    held_floors_ = held_floors;
     QHeaderView& header = *table_.horizontalHeader();
     header.setDefaultAlignment(Qt::Alignment(header.defaultAlignment() | Qt::TextWordWrap));
     header.setTextElideMode(Qt::ElideNone);
@@ -229,9 +249,10 @@ void ColumnFit::apply() {
         wraps_captions_ && header.minimumHeight() != height) {
         header.setMinimumHeight(height);
     }
-    for (const auto& [column, wish] : floors_) {
+    for (int index = 0; index < floors_.size(); ++index) {
+        const auto& [column, wish] = floors_[index];
         if (column >= floors.size() || kept_.contains(column)) continue;
-        if (wrapped && column != floors_.front().first) break;
+        if (wrapped && index >= held_floors_) break;
         const int raised = std::clamp(room - needed, 0, std::max(0, std::min(wish, widths_[column]) - floors[column]));
         floors[column] += raised;
         needed += raised;

@@ -139,14 +139,16 @@ void TaskTable::show_entries(const std::vector<TaskListEntry>& entries) {
 // The widest account name holds the accounts' column while there is any room, and a task name in two lines comes
 // next.
 void TaskTable::fit_names(const std::vector<TaskListEntry>& entries) {
+    ensurePolished();
     const QFontMetrics metrics = fontMetrics();
+    // Two lines hold half the name and one character more, wherever the break falls.
+    const int one = metrics.horizontalAdvance("国");
     int names = 0;
     int tasks = 0;
     for (const TaskListEntry& entry : entries) {
         for (const QString& name : entry.accounts)
             names = std::max(names, metrics.horizontalAdvance(name + NAME_SEPARATOR) + TEXT_MARGINS);
-        tasks =
-            std::max(tasks, metrics.horizontalAdvance(file_name(entry.path)) / 2 + metrics.maxWidth() + TEXT_MARGINS);
+        tasks = std::max(tasks, metrics.horizontalAdvance(file_name(entry.path)) / 2 + one + TEXT_MARGINS);
     }
     narrow_columns_->set_width(ACCOUNTS, std::max(COLUMN_WIDTHS[ACCOUNTS], names));
     narrow_columns_->set_width(FILE_NAME, std::max(COLUMN_WIDTHS[FILE_NAME], tasks));
