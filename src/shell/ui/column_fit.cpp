@@ -93,7 +93,8 @@ protected:
             return rect.height() <= height_of(count) && rect.width() <= width;
         };
         int held = 1;
-        while (height_of(held + 1) <= room.height()) ++held;
+        // The lines may reach into the padding above and below, as the style centres them in the cell.
+        while (height_of(held + 1) <= option->rect.height()) ++held;
         const auto fits = [&](const QString& text) { return within(text, held); };
         const QString whole = option->text;
         if (fits(whole)) return;
