@@ -203,7 +203,10 @@ void TaskTable::apply_task_table_layout(int content_width) {
     if (wide) return;
     RowButtons sample([](Action) {});
     sample.set_compact(true);
-    narrow_columns_->set_width(ACTIONS, sample.least_width());
+    // Measured in the style sheet's type, which the rows' buttons get.
+    sample.ensurePolished();
+    // The cell's widget stands inside the item's padding and the grid line.
+    narrow_columns_->set_width(ACTIONS, sample.least_width() + 2 * 4 + 1);
     narrow_columns_->set_active(true);
 }
 

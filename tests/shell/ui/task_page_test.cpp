@@ -194,8 +194,8 @@ TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneStretches
 }
 
 // A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long task names and long
-// account names: every account name is whole on one line, every caption can be read, the task names and paths are
-// whole in their tool tips, and nothing scrolls sideways.
+// account names: every account name is whole on one line, every caption and every button's caption can be read, the
+// task names and paths are whole in their tool tips, and nothing scrolls sideways.
 TEST_F(TaskPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
     const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
@@ -223,6 +223,8 @@ TEST_F(TaskPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     for (int row = 0; row < table.rowCount(); ++row) {
         EXPECT_EQ(table.item(row, 1)->toolTip(), cell(row, 1));
         EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(folder.path("任务表格目录")));
+        for (const QPushButton* button : row_buttons(row).findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
     }
 }
 
