@@ -104,6 +104,38 @@ TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
     EXPECT_THAT(cut_captions(table), testing::IsEmpty());
 }
 
+// The proxy list in a laptop's screen, in the program's own style: every name is whole in the two lines of its row,
+// every address whole with its port, every caption can be read, and nothing scrolls sideways.
+TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
+    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const QStringList cities = {"杭州市西湖区", "上海市浦东新区", "广州市天河区"};
+    for (int index = 0; index < 6; ++index) {
+        service.save_proxy({.name = fmt("{}住宅代理线路{}", cities[index % 3], index + 1),
+                            .protocol = index % 2 ? "socks5" : "http",
+                            .host = fmt("10.20.{}.{}", index, 140 + index),
+                            .port = 30000 + index});
+    }
+    ProxyManagerDialog manager(tools);
+    manager.resize(1280, 720);
+    manager.show();
+    QTest::qWait(100);
+    const auto& table = *manager.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(cut_captions(table), testing::IsEmpty());
+    EXPECT_THAT(cut_cells(table, 1, 11), testing::IsEmpty());
+    const QFontMetrics metrics = table.fontMetrics();
+    const QRect room(0, 0, table.columnWidth(0) - 2 * 11, 1000);
+    const int two_lines = metrics.boundingRect(room, Qt::TextWordWrap, "国\n国").height();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString name = table.item(row, 0)->text();
+        const QRect needed = metrics.boundingRect(room, Qt::TextWordWrap, name);
+        EXPECT_LE(needed.height(), two_lines) << name;
+        EXPECT_LE(needed.width(), room.width()) << name;
+        EXPECT_EQ(table.item(row, 0)->toolTip(), name);
+    }
+}
+
 TEST_F(AccountCentre, TicksSurvivePagesAndFiltersAndDecideWhoIsRegrouped) {
     for (int number = 1; number <= 16; ++number) add(fmt("店{}", number));
     add("新店", {"一组"}, ACCOUNT_STATUS_WAITING);

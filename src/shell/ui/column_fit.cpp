@@ -1,5 +1,6 @@
 #include "shell/ui/column_fit.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -31,6 +32,98 @@ private:
     bool wraps_;
 };
 
+// The room for the cell's text, inside the style's padding and margins.
+QRect text_room(const QStyleOptionViewItem& option) {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).adjusted(margin, 0, -margin, 0);
+}
+
+// The parts of a list stand in as many lines as the cell holds, each line as many parts as fit, and no part is
+// broken; a part wider than the cell drops its middle.
+class ListText : public QStyledItemDelegate {
+public:
+    ListText(QObject* parent, QString separator) : QStyledItemDelegate(parent), separator_(std::move(separator)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
+        option->textElideMode = Qt::ElideRight;
+        const int width = text_room(*option).width();
+        const QStringList parts = option->text.split(separator_);
+        QStringList lines;
+        for (int part = 0; part < parts.size(); ++part) {
+            const QString text = parts[part] + (part + 1 < parts.size() ? separator_ : QString());
+            if (!lines.isEmpty() && option->fontMetrics.horizontalAdvance(lines.back() + text) <= width) {
+                lines.back() += text;
+            } else {
+                lines << option->fontMetrics.elidedText(text, Qt::ElideMiddle, width);
+            }
+        }
+        option->text = lines.join(QChar::LineSeparator);
+    }
+
+private:
+    QString separator_;
+};
+
+// The text wraps over the lines that the cell holds, and a text that needs more drops its middle, keeping its start
+// and its end.
+class WrappedName : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, true);
+        option->textElideMode = Qt::ElideNone;
+        const QRect room = text_room(*option);
+        const QFontMetrics& metrics = option->fontMetrics;
+        const int width = room.width();
+        const auto needed = [&](const QString& text) {
+            return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+        };
+        // As high as that many lines are drawn.
+        const auto height_of = [&](int count) { return needed(QString("国\n").repeated(count).chopped(1)).height(); };
+        // A word wider than the lines runs over them rather than break.
+        const auto within = [&](const QString& text, int count) {
+            const QRect rect = needed(text);
+            return rect.height() <= height_of(count) && rect.width() <= width;
+        };
+        int held = 1;
+        // The lines may reach into the padding above and below, as the style centres them in the cell.
+        while (height_of(held + 1) <= option->rect.height()) ++held;
+        const auto fits = [&](const QString& text) { return within(text, held); };
+        const QString whole = option->text;
+        if (fits(whole)) return;
+        if (held < 2) {
+            option->text = metrics.elidedText(whole, Qt::ElideMiddle, width);
+            return;
+        }
+        // The last line shows the end after an ellipsis, as much of it as fits, and the lines above as much of the
+        // start.
+        const auto most = [&](auto&& shown) {
+            int low = 0;
+            int high = int(whole.size());
+            while (low < high) {
+                const int middle = (low + high + 1) / 2;
+                if (shown(middle)) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            return low;
+        };
+        const int end = most([&](int kept) { return metrics.horizontalAdvance("…" + whole.right(kept)) <= width; });
+        const int start =
+            most([&](int kept) { return kept + end < whole.size() && within(whole.left(kept), held - 1); });
+        option->text = whole.left(start) + QChar(QChar::LineSeparator) + "…" + whole.right(end);
+    }
+};
+
 }  // namespace
 
 void elide_in_middle(QAbstractItemView& view, int column) {
@@ -39,6 +132,33 @@ void elide_in_middle(QAbstractItemView& view, int column) {
 
 int name_least(const QWidget& view, int margins) {
     return view.fontMetrics().horizontalAdvance("杭州…01号") + margins;
+}
+
+void break_between(QAbstractItemView& view, int column, const QString& separator) {
+    view.setItemDelegateForColumn(column, new ListText(&view, separator));
+}
+
+void wrap_eliding_middle(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new WrappedName(&view));
+}
+
+int width_in_lines(const QFontMetrics& metrics, const QString& text, int lines) {
+    const auto height = [&](const QString& shown, int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, shown).height();
+    };
+    const int held = height(QString("国\n").repeated(lines).chopped(1), 1 << 20);
+    int low = 1;
+    int high = std::max(1, metrics.horizontalAdvance(text));
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, middle, 1 << 20), Qt::TextWordWrap, text);
+        if (needed.height() <= held && needed.width() <= middle) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
 }
 
 void wrap_column(QAbstractItemView& view, int column) {
@@ -76,8 +196,9 @@ void ColumnFit::set_least(int column, int width) {
     apply();
 }
 
-void ColumnFit::wrap_captions() {
+void ColumnFit::wrap_captions(int held_floors) {
     wraps_captions_ = true;
+    held_floors_ = held_floors;
     QHeaderView& header = *table_.horizontalHeader();
     header.setDefaultAlignment(Qt::Alignment(header.defaultAlignment() | Qt::TextWordWrap));
     header.setTextElideMode(Qt::ElideNone);
@@ -129,9 +250,10 @@ void ColumnFit::apply() {
         wraps_captions_ && header.minimumHeight() != height) {
         header.setMinimumHeight(height);
     }
-    for (const auto& [column, wish] : floors_) {
+    for (int index = 0; index < floors_.size(); ++index) {
+        const auto& [column, wish] = floors_[index];
         if (column >= floors.size() || kept_.contains(column)) continue;
-        if (wrapped && column != floors_.front().first) break;
+        if (wrapped && index >= held_floors_) break;
         const int raised = std::clamp(room - needed, 0, std::max(0, std::min(wish, widths_[column]) - floors[column]));
         floors[column] += raised;
         needed += raised;

@@ -25,9 +25,9 @@ public:
     void set_floor(int column, int width);
     // Below this it never shrinks, room or not.
     void set_least(int column, int width);
-    // Short of room, the captions break into two lines before the first floor set by hand is denied, the header
-    // grows to hold them, and the later floors give way to the columns that share the rest.
-    void wrap_captions();
+    // Short of room, the captions break into two lines before the first `held_floors` floors set by hand are denied,
+    // the header grows to hold them, and the later floors give way to the columns that share the rest.
+    void wrap_captions(int held_floors = 1);
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +42,7 @@ private:
     QHash<int, int> leasts_;
     bool active_ = true;
     bool wraps_captions_ = false;
+    int held_floors_ = 1;
     bool queued_ = false;
 };
 
@@ -50,6 +51,13 @@ private:
 void elide_in_middle(QAbstractItemView& view, int column);
 // Enough for the start and the end of a name, elided in the middle, beside `margins`.
 int name_least(const QWidget& view, int margins);
+// The column's cells show a list whose parts are joined by `separator` in as many lines as they hold, breaking only
+// between the parts, so that each part, such as a name, stays whole.
+void break_between(QAbstractItemView& view, int column, const QString& separator);
+// The column's cells wrap their text over the lines they hold, and drop the middle of a text that needs more.
+void wrap_eliding_middle(QAbstractItemView& view, int column);
+// The least width at which the text wraps into no more than that many lines.
+int width_in_lines(const QFontMetrics& metrics, const QString& text, int lines);
 // The column's cells wrap their text at its blanks, also in a view that wraps no other.
 void wrap_column(QAbstractItemView& view, int column);
 

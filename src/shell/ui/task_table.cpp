@@ -18,6 +18,9 @@ const QStringList HEADERS{"选择",     "任务表格", "账号",     "已发 / 
                           "保存位置", "执行状态", "异常原因", "任务操作"};
 constexpr std::array COLUMN_WIDTHS{58, 150, 170, 130, 145, 190, 110, 220, 470};
 constexpr int STRETCH_FROM_WIDTH = 1250;
+// The cell's padding on either side and the style's margin beside its text, and a little for rounding.
+constexpr int TEXT_MARGINS = 2 * (4 + 3) + 2;
+const QString NAME_SEPARATOR = "、";
 
 QColor state_colour(JobState state) {
     switch (state) {
@@ -113,6 +116,11 @@ TaskTable::TaskTable()
     verticalHeader()->setDefaultSectionSize(70);
     horizontalHeader()->setMinimumSectionSize(50);
     elide_in_middle(*this, FOLDER);
+    // A narrow table keeps every account name whole, one under the other where they need it, and its captions break
+    // into two lines first; the task names wrap and drop their middle where the lines of the row cannot hold them.
+    break_between(*this, ACCOUNTS, NAME_SEPARATOR);
+    wrap_eliding_middle(*this, FILE_NAME);
+    narrow_columns_->wrap_captions();
 }
 
 // Rows keep their widgets. A refresh is then cheap, and cannot take a button away in the middle of its click.
@@ -125,6 +133,27 @@ void TaskTable::show_entries(const std::vector<TaskListEntry>& entries) {
         paths_ << entries[row].path;
         fill_row(row, entries[row]);
     }
+    fit_names(entries);
+}
+
+// The widest account name holds the accounts' column while there is any room, and a task name in two lines comes
+// next.
+void TaskTable::fit_names(const std::vector<TaskListEntry>& entries) {
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    // Two lines hold half the name and one character more, wherever the break falls.
+    const int one = metrics.horizontalAdvance("国");
+    int names = 0;
+    int tasks = 0;
+    for (const TaskListEntry& entry : entries) {
+        for (const QString& name : entry.accounts)
+            names = std::max(names, metrics.horizontalAdvance(name + NAME_SEPARATOR) + TEXT_MARGINS);
+        tasks = std::max(tasks, metrics.horizontalAdvance(file_name(entry.path)) / 2 + one + TEXT_MARGINS);
+    }
+    narrow_columns_->set_width(ACCOUNTS, std::max(COLUMN_WIDTHS[ACCOUNTS], names));
+    narrow_columns_->set_width(FILE_NAME, std::max(COLUMN_WIDTHS[FILE_NAME], tasks));
+    narrow_columns_->set_floor(ACCOUNTS, names);
+    narrow_columns_->set_floor(FILE_NAME, tasks);
 }
 
 void TaskTable::build_row(int row) {
@@ -174,7 +203,10 @@ void TaskTable::apply_task_table_layout(int content_width) {
     if (wide) return;
     RowButtons sample([](Action) {});
     sample.set_compact(true);
-    narrow_columns_->set_width(ACTIONS, sample.least_width());
+    // Measured in the style sheet's type, which the rows' buttons get.
+    sample.ensurePolished();
+    // The cell's widget stands inside the item's padding and the grid line.
+    narrow_columns_->set_width(ACTIONS, sample.least_width() + 2 * 4 + 1);
     narrow_columns_->set_active(true);
 }
 

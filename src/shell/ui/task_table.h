@@ -28,6 +28,7 @@ signals:
 private:
     void build_row(int row);
     void fill_row(int row, const TaskListEntry& entry);
+    void fit_names(const std::vector<TaskListEntry>& entries);
 
     QStringList paths_;
     ColumnFit* narrow_columns_;

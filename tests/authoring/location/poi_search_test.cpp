@@ -1,4 +1,9 @@
 #include "authoring/location/ui/poi_search_dialog.h"
+
+#include <QScopeGuard>
+#include <QTableWidget>
+
+#include "base/resource.h"
 #include "store/config/json_store.h"
 #include "support/checks.h"
 #include "support/http_server.h"
@@ -80,6 +85,19 @@ TEST_F(PoiSearch, TheDialogSavesTheChosenResult) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.selected_item(), expected);
     EXPECT_THAT(store.poi_library(), ElementsAre(expected));
+}
+
+// In a laptop's screen, in the program's own style, the table of results needs no sideways scrolling.
+TEST_F(PoiSearch, ALaptopScreenShowsEveryColumnWithoutScrollingSideways) {
+    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    authoring::PoiSearchDialog dialog(store, DouyinPoiSearchClient(server.url()), prompts);
+    dialog.resize(1280, 720);
+    dialog.show();
+    QTest::qWait(100);
+    const auto& table = *dialog.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(cut_captions(table), testing::IsEmpty());
 }
 
 TEST_F(PoiSearch, ADialogClosedInMidRequestStaysSilent) {

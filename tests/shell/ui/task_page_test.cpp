@@ -2,13 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
+#include "base/resource.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "support/checks.h"
@@ -188,6 +191,41 @@ TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneStretches
     EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
     EXPECT_EQ(table.columnWidth(8), 470);
     EXPECT_GE(row_buttons(0).minimumWidth(), 456);
+}
+
+// A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long task names and long
+// account names: every account name is whole on one line, every caption and every button's caption can be read, the
+// task names and paths are whole in their tool tips, and nothing scrolls sideways.
+TEST_F(TaskPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
+    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    QStringList names;
+    for (int index = 0; index < 6; ++index) names << long_account_name(index);
+    add_task("2026年货节短视频批量发布任务第1批", {names[0], names[1], names[2]});
+    add_task("短", {names[3]});
+    add_task("家居收纳生活馆秋季上新第二轮混剪素材", {names[4], names[5], names[4]});
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    page.show();
+    page.apply_layout(true, 1280 - 260);
+    page.refresh_task_page();
+    ASSERT_TRUE(eventually([&] { return table.viewport()->width() > 0 && table.rowCount() == 3; }));
+    QTest::qWait(100);
+
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
+    EXPECT_THAT(cut_captions(table), testing::IsEmpty());
+    // The cell's padding and the style's margin beside its text.
+    constexpr int PADDING = 4 + 3;
+    const QFontMetrics metrics = table.fontMetrics();
+    for (const QString& name : names) {
+        EXPECT_LE(metrics.horizontalAdvance(name + "、"), table.columnWidth(2) - 2 * PADDING) << name;
+    }
+    for (int row = 0; row < table.rowCount(); ++row) {
+        EXPECT_EQ(table.item(row, 1)->toolTip(), cell(row, 1));
+        EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(folder.path("任务表格目录")));
+        for (const QPushButton* button : row_buttons(row).findChildren<QPushButton*>())
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+    }
 }
 
 }  // namespace

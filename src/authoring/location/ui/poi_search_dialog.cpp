@@ -1,6 +1,7 @@
 #include "authoring/location/ui/poi_search_dialog.h"
 
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
@@ -53,6 +54,10 @@ void PoiSearchDialog::build_table() {
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int column = 0; column < table_->columnCount(); ++column)
         table_->setColumnWidth(column, COLUMN_WIDTHS[column]);
+    // A screen narrower than these widths takes the room from every column rather than scroll sideways, and the
+    // address takes what is left over.
+    constexpr int ADDRESS = 2;
+    new ColumnFit(*table_, {COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end()}, {}, ADDRESS);
     connect(table_, &QTableWidget::itemSelectionChanged, this,
             [this] { save_button_->setEnabled(table_->selectionModel()->hasSelection()); });
     connect(table_, &QTableWidget::cellDoubleClicked, this, &PoiSearchDialog::save_selected);

@@ -9,11 +9,16 @@
 #include "pages/accounts/proxy_draft.h"
 #include "pages/accounts/ui/account_widgets.h"
 #include "pages/accounts/ui/proxy_editor_dialog.h"
+#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
 namespace {
 
 enum Column { Name, Address, Protocol, ExitIp, Region, TestTime, Expiry, Status, Groups, Actions };
+constexpr int LEAST_WIDTH = 82;
+constexpr std::array<int, 10> WIDTHS{130, 215, 90, 155, 120, 135, 130, 120, 130, 270};
+// The cell's padding and its text's margins on either side, and a little for rounding.
+constexpr int TEXT_MARGINS = 2 * (8 + 3) + 2;
 
 QString bound_groups_text(const QStringList& groups) {
     constexpr int NAMED = 2;
@@ -32,8 +37,12 @@ ProxyManagerDialog::ProxyManagerDialog(AccountTools tools, QWidget* parent)
     const QSize screen = QGuiApplication::primaryScreen()->availableSize();
     setMinimumSize(QSize(1180, 680).boundedTo(screen));
     resize(QSize(1580, 780).boundedTo(screen));
-    table_->horizontalHeader()->setMinimumSectionSize(82);
-    size_columns(*table_, {130, 215, 90, 155, 120, 135, 130, 120, 130, 270}, {Protocol, Actions}, Status);
+    table_->horizontalHeader()->setMinimumSectionSize(LEAST_WIDTH);
+    // Short of room the captions break into two lines, and a name in two lines and an address with its port in one
+    // keep their room while the others give way down to the least width, with the whole in their tool tips.
+    columns_ = &size_columns(*table_, {WIDTHS.begin(), WIDTHS.end()}, {Protocol, Actions}, Status, LEAST_WIDTH);
+    columns_->wrap_captions(2);
+    shell::wrap_eliding_middle(*table_, Name);
 
     QLabel* tip = make_tinted_label("#eefaf4", "#207854", 12);
     tip->setText(
@@ -58,6 +67,19 @@ void ProxyManagerDialog::refresh() {
     const std::vector<ProxyEndpoint> proxies = tools_.store.proxies();
     table_->setRowCount(static_cast<int>(proxies.size()));
     for (int row = 0; row < table_->rowCount(); ++row) fill_row(row, proxies[row]);
+    // In the font that the style sheet gives, also before the dialog is first shown.
+    table_->ensurePolished();
+    const QFontMetrics metrics = table_->fontMetrics();
+    int names = 0;
+    int addresses = 0;
+    for (const ProxyEndpoint& proxy : proxies) {
+        names = std::max(names, shell::width_in_lines(metrics, proxy.name, 2) + TEXT_MARGINS);
+        addresses = std::max(addresses, metrics.horizontalAdvance(proxy_address(proxy)) + TEXT_MARGINS);
+    }
+    columns_->set_width(Name, std::max(WIDTHS[Name], names));
+    columns_->set_width(Address, std::max(WIDTHS[Address], addresses));
+    columns_->set_floor(Name, names);
+    columns_->set_floor(Address, addresses);
 }
 
 void ProxyManagerDialog::fill_row(int row, const ProxyEndpoint& proxy) {

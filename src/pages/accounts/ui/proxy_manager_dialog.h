@@ -6,6 +6,10 @@
 
 #include "pages/accounts/account_tools.h"
 
+namespace vantelo::shell {
+class ColumnFit;
+}
+
 namespace vantelo::pages {
 
 // A test that outlives the dialog still saves its result, but shows no box.
@@ -30,6 +34,7 @@ private:
 
     const AccountTools tools_;
     QTableWidget* table_;
+    shell::ColumnFit* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages
