@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTimer>
 
-#include "base/resource.h"
 #include "base/text.h"
 #include "pages/accounts/ui/add_account_dialog.h"
 #include "pages/accounts/ui/group_management_dialog.h"
@@ -92,8 +90,7 @@ private:
 // A 1280 by 720 window beside the expanded sidebar, in the program's own style: every nickname is whole on one line,
 // every caption can be read, and nothing scrolls sideways.
 TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
-    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const ProgramStyle style;
     for (int index = 0; index < 8; ++index) add(long_account_name(index));
     page.refresh_accounts();
     page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
@@ -107,8 +104,7 @@ TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
 // The proxy list in a laptop's screen, in the program's own style: every name is whole in the two lines of its row,
 // every address whole with its port, every caption can be read, and nothing scrolls sideways.
 TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
-    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const ProgramStyle style;
     const QStringList cities = {"杭州市西湖区", "上海市浦东新区", "广州市天河区"};
     for (int index = 0; index < 6; ++index) {
         service.save_proxy({.name = fmt("{}住宅代理线路{}", cities[index % 3], index + 1),

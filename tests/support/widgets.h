@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include "base/error.h"
+#include "base/resource.h"
 
 namespace vantelo::test {
 
@@ -108,6 +109,15 @@ inline QStringList boxes_changed_by_the_wheel(QWidget& root) {
     }
     return changed;
 }
+
+// The program's own style sheet on the whole application while it lives: widths depend on the type it sets.
+class ProgramStyle {
+public:
+    ProgramStyle() { qApp->setStyleSheet(resource_text("shell/ui/style.qss")); }
+    ~ProgramStyle() { qApp->setStyleSheet({}); }
+    ProgramStyle(const ProgramStyle&) = delete;
+    ProgramStyle& operator=(const ProgramStyle&) = delete;
+};
 
 // Account names as long as operators give them, of four lengths.
 inline QString long_account_name(int index) {

@@ -1,9 +1,7 @@
 #include "authoring/location/ui/poi_search_dialog.h"
 
-#include <QScopeGuard>
 #include <QTableWidget>
 
-#include "base/resource.h"
 #include "store/config/json_store.h"
 #include "support/checks.h"
 #include "support/http_server.h"
@@ -89,8 +87,7 @@ TEST_F(PoiSearch, TheDialogSavesTheChosenResult) {
 
 // In a laptop's screen, in the program's own style, the table of results needs no sideways scrolling.
 TEST_F(PoiSearch, ALaptopScreenShowsEveryColumnWithoutScrollingSideways) {
-    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const ProgramStyle style;
     authoring::PoiSearchDialog dialog(store, DouyinPoiSearchClient(server.url()), prompts);
     dialog.resize(1280, 720);
     dialog.show();

@@ -1,9 +1,6 @@
 #include "pages/records/ui/records_page.h"
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QTest>
-
-#include "base/resource.h"
 
 #include "base/text.h"
 #include "support/checks.h"
@@ -150,8 +147,7 @@ TEST_F(RecordsPage, ANarrowTableKeepsNamesWholeAndNeedsNoSidewaysScrolling) {
 // A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long names, task names and
 // paths: every name is whole on one line, every caption can be read, and nothing scrolls sideways.
 TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
-    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const ProgramStyle style;
     const QString task = folder.path("2026年货节短视频批量发布任务第1批.xlsx");
     for (int index = 0; index < 36; ++index) {
         // More rows than a table measures by itself.

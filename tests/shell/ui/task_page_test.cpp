@@ -7,11 +7,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
-#include "base/resource.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "support/checks.h"
@@ -197,8 +195,7 @@ TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneStretches
 // account names: every account name is whole on one line, every caption and every button's caption can be read, the
 // task names and paths are whole in their tool tips, and nothing scrolls sideways.
 TEST_F(TaskPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
-    qApp->setStyleSheet(resource_text("shell/ui/style.qss"));
-    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    const ProgramStyle style;
     QStringList names;
     for (int index = 0; index < 6; ++index) names << long_account_name(index);
     add_task("2026年货节短视频批量发布任务第1批", {names[0], names[1], names[2]});
