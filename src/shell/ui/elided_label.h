@@ -8,16 +8,21 @@ namespace vantelo::shell {
 
 class ElidedLabel : public QLabel {
 public:
-    // `least_width` is the width below which a layout does not squeeze it.
+    // `least_width` is the width below which a layout does not squeeze it. With `whole_up_to`, a text no wider than
+    // that is never squeezed at all: the label gives way only beyond it (a name beside notes that may be cut first).
     explicit ElidedLabel(const QString& text, int least_width, QWidget* parent = nullptr);
+    ElidedLabel(const QString& text, int least_width, int whole_up_to);
 
     QSize minimumSizeHint() const override;
+    // The text as the label paints it at its present width.
+    QString shown_text() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int least_width_;
+    int whole_up_to_ = 0;
 };
 
 }  // namespace vantelo::shell

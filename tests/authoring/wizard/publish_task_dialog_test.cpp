@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextCodec>
 
 #include "base/background_job.h"
@@ -15,6 +17,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "shell/ui/appearance.h"
+#include "shell/ui/elided_label.h"
 #include "store/workbook/edit_lock.h"
 #include "support/checks.h"
 #include "support/http_server.h"
@@ -444,7 +447,6 @@ TEST_F(TaskWizard, ALateScanTouchesNeitherAnotherMediaTypeNorAClosedWizard) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
-}  // namespace
 TEST_F(TaskWizard, TheWheelScrollsEveryStepAndChangesOnlyAClickedBox) {
     open();
     wizard->resize(1280, 720);
@@ -461,4 +463,37 @@ TEST_F(TaskWizard, TheWheelScrollsEveryStepAndChangesOnlyAClickedBox) {
     }
 }
 
+// In a laptop's window the account step shows every account's name whole, its groups and note giving way beside it,
+// and needs no sideways scrolling: from the dialog's least width up to the width it opens with.
+TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
+    for (int index = 0; index < 4; ++index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = index == 3 ? ACCOUNT_STATUS_CHECK_TIMED_OUT : ACCOUNT_STATUS_LOGGED_IN;
+        account.set_groups("华东区美食探店矩阵", {"夜间批量发布组"});
+        account.remark = "主号，晚上八点以后发布，优先挂购物车";
+        store.upsert_account(account);
+    }
+    open();
+    next();
+    QTest::qWait(50);
+    auto& area = *wizard->findChild<QScrollArea*>("taskAccountScroll");
+    QWidget& list = *area.widget();
+    ASSERT_EQ(list.findChildren<QLabel*>("taskAccountName").size(), 7);
+    // The test's screen is smaller than a laptop's, so the list is laid out at the width the window would give it.
+    const int beside_list = wizard->width() - area.viewport()->width();
+    for (const int width : {1000, 1120}) {
+        const int room = width - beside_list;
+        EXPECT_LE(list.minimumSizeHint().width(), room) << width;
+        list.resize(room, list.height());
+        QStringList cut;
+        for (const shell::ElidedLabel* name : list.findChildren<shell::ElidedLabel*>("taskAccountName")) {
+            if (name->shown_text() != name->text()) cut << name->shown_text();
+        }
+        EXPECT_THAT(cut, testing::IsEmpty()) << width;
+    }
+}
+
+}  // namespace
 }  // namespace vantelo::test

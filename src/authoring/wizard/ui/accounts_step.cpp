@@ -10,8 +10,8 @@ namespace {
 
 using namespace shell;
 
-QLabel* account_label(const QString& text, const QString& style, int width, const QString& tip) {
-    auto* label = new ElidedLabel(text, width);
+QLabel* account_label(const QString& text, const QString& style, int width, const QString& tip, int whole_up_to = 0) {
+    auto* label = new ElidedLabel(text, width, whole_up_to);
     label->setObjectName(style);
     label->setToolTip(plain_tool_tip(tip));
     return label;
@@ -23,14 +23,15 @@ void add_account_labels(QHBoxLayout* row, const Account& account) {
     avatar->setAlignment(Qt::AlignCenter);
     const QString groups = account.group_display();
     const QString remark = first_non_empty({trim(account.remark), "未填写"});
-    QLabel* status = account_label(account.status, "taskAccountStatus", 130,
-                                   first_non_empty({account.status_detail, account.status}));
+    QLabel* status = account_label(account.status, "taskAccountStatus", 110,
+                                   first_non_empty({account.status_detail, account.status}), 160);
     status->setProperty("loggedIn", account.status == ACCOUNT_STATUS_LOGGED_IN);
 
     row->addWidget(avatar);
-    row->addWidget(account_label(account.name, "taskAccountName", 180, account.name));
-    row->addWidget(account_label("分组：" + groups, "taskAccountGroup", 170, groups));
-    row->addWidget(account_label("备注：" + remark, "taskAccountRemark", 170, remark), 1);
+    // In a narrow window the name and the status stay whole, and the groups and the note give way.
+    row->addWidget(account_label(account.name, "taskAccountName", 180, account.name, 360));
+    row->addWidget(account_label("分组：" + groups, "taskAccountGroup", 100, groups));
+    row->addWidget(account_label("备注：" + remark, "taskAccountRemark", 100, remark), 1);
     row->addWidget(status);
     row->addWidget(make_label("无窗口", "muted"));
 }
