@@ -1,6 +1,7 @@
 #include "pages/records/ui/record_table.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include "shell/ui/column_fit.h"
@@ -180,10 +181,12 @@ void PublishRecordTable::fit_columns() {
     }
     // Their captions are the fit's business, in one line or two.
     for (const Column column : {TICK, STATUS, TYPE, ACTION}) columns_->set_width(column, sizeHintForColumn(column));
-    // Every name, not only those of the first rows that the header measures.
+    // Every name, not only those of the first rows that the header measures; each once, as a page holds few accounts
+    // over many rows.
+    QSet<QString> distinct;
+    for (int row = 0; row < model_->rowCount({}); ++row) distinct.insert(model_->index(row, ACCOUNT).data().toString());
     int names = horizontalHeader()->sectionSizeHint(ACCOUNT);
-    for (int row = 0; row < model_->rowCount({}); ++row) {
-        const QString name = model_->index(row, ACCOUNT).data().toString();
+    for (const QString& name : distinct) {
         names = std::max(names, fontMetrics().horizontalAdvance(name) + 2 * CELL_PADDING + NAME_MARGIN);
     }
     columns_->set_floor(ACCOUNT, names);
