@@ -132,7 +132,8 @@ void TaskPage::apply_layout(bool tight, int content_width) {
     // A low window keeps the run log in view: the heading takes one line, the summary cards put their value beside
     // their title, and the log's head stands beside it.
     heading_->setText(heading_text(TITLE, NOTE, tight));
-    setStyleSheet(tight ? TIGHT_CONTROLS : QString());
+    // Set anew, a style sheet polishes every widget of the page again.
+    if (const QString controls = tight ? TIGHT_CONTROLS : QString(); styleSheet() != controls) setStyleSheet(controls);
     for (QLabel* value : {running_count_, queued_count_, total_count_, abnormal_count_}) {
         static_cast<QBoxLayout*>(value->parentWidget()->layout())
             ->setDirection(tight ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

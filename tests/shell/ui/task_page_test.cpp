@@ -202,8 +202,8 @@ struct Window {
 // A window of a laptop and a large screen, beside the expanded sidebar, in the program's own style, with the names
 // that operators give and a day's counts. Every cell paints what it must show whole (the state, the counts, the time,
 // each account name it shows), a task name whole or with its start and its distinguishing end, the folder whole or with
-// its start and end; no caption breaks, nothing scrolls sideways, and a laptop's window shows three rows and the run
-// log unscrolled.
+// its start and end, both whole in their tool tips; no caption breaks, nothing scrolls sideways, and a laptop's window
+// shows three rows and the run log unscrolled.
 TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
     const ProgramStyle style;
     QStringList names;
@@ -248,7 +248,9 @@ TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
                 EXPECT_TRUE(shown.startsWith(task.left(2)) && shown.contains("…") && shown.endsWith(task.right(8)))
                     << shown.toStdString();
             }
+            EXPECT_EQ(table.item(row, 1)->toolTip(), task);
             const QString folder = cell(row, 5);
+            EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(this->folder.path("任务表格目录")));
             const QString place = painted(5);
             EXPECT_TRUE(place == folder ||
                         (place.startsWith(folder.left(1)) && place.contains("…") && place.endsWith(folder.right(1))))
