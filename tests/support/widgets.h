@@ -12,8 +12,10 @@
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include "base/error.h"
@@ -151,6 +153,55 @@ inline QStringList cut_captions(const QTableView& table) {
     }
     return cut;
 }
+// The lines of a cell as its delegate paints them: laid out in the text's room, the lines below the cell's height left
+// out, and a line too wide for the room, or the last shown where more follow, elided as the style elides it.
+inline QStringList painted_lines(const QTableView& table, int row, int column) {
+    struct View : QTableView {
+        using QTableView::viewOptions;
+    };
+    struct Delegate : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    };
+    const QModelIndex index = table.model()->index(row, column);
+    QStyleOptionViewItem option = static_cast<const View&>(table).viewOptions();
+    option.rect = table.visualRect(index);
+    static_cast<Delegate*>(qobject_cast<QStyledItemDelegate*>(table.itemDelegate(index)))
+        ->initStyleOption(&option, index);
+    const QStyle& style = *table.style();
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const QRect room =
+        style.subElementRect(QStyle::SE_ItemViewItemText, &option, &table).adjusted(margin, 0, -margin, 0);
+    QString text = option.text;
+    text.replace('\n', QChar::LineSeparator);
+    QTextOption layout_option;
+    layout_option.setWrapMode(option.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                               : QTextOption::ManualWrap);
+    QTextLayout layout(text, option.font);
+    layout.setTextOption(layout_option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        lines << line;
+    }
+    layout.endLayout();
+    QStringList painted;
+    const QFontMetrics metrics(option.font);
+    for (int at = 0; at < lines.size(); ++at) {
+        height += lines[at].height();
+        if (height > room.height() + lines[at].height() / 2) break;
+        QString shown = text.mid(lines[at].textStart(), lines[at].textLength());
+        if (shown.endsWith(QChar::LineSeparator)) shown.chop(1);
+        const bool more = at + 1 < lines.size() && height + lines[at + 1].height() / 2 > room.height();
+        if (more) shown += QChar(0x2026);
+        if (more || lines[at].naturalTextWidth() > room.width())
+            shown = metrics.elidedText(shown, option.textElideMode, room.width());
+        painted << shown;
+    }
+    return painted;
+}
+
 inline int column_widths(const QTableView& table) {
     int widths = 0;
     for (int column = 0; column < table.model()->columnCount(); ++column) widths += table.columnWidth(column);

@@ -51,14 +51,19 @@ protected:
         option->features.setFlag(QStyleOptionViewItem::WrapText, false);
         option->textElideMode = Qt::ElideRight;
         const int width = text_room(*option).width();
+        // In the fractional widths that painting uses: a line a part of a pixel too wide would lose its end.
+        const QFontMetricsF metrics(option->font);
         const QStringList parts = option->text.split(separator_);
         QStringList lines;
         for (int part = 0; part < parts.size(); ++part) {
             const QString text = parts[part] + (part + 1 < parts.size() ? separator_ : QString());
-            if (!lines.isEmpty() && option->fontMetrics.horizontalAdvance(lines.back() + text) <= width) {
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + text) <= width) {
                 lines.back() += text;
             } else {
-                lines << option->fontMetrics.elidedText(text, Qt::ElideMiddle, width);
+                // A blank at the end of a line takes no room.
+                lines << (metrics.horizontalAdvance(text.trimmed()) <= width
+                              ? text
+                              : option->fontMetrics.elidedText(text, Qt::ElideMiddle, width));
             }
         }
         option->text = lines.join(QChar::LineSeparator);
@@ -128,6 +133,14 @@ protected:
 
 void elide_in_middle(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new CellText(&view, Qt::ElideMiddle, false));
+}
+
+int text_margins(QStyleOptionViewItem option) {
+    constexpr int WIDTH = 1000;
+    option.rect.setWidth(WIDTH);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = "国";
+    return WIDTH - text_room(option).width();
 }
 
 int name_least(const QWidget& view, int margins) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace vantelo::shell {
@@ -49,6 +50,8 @@ private:
 // The column's cells show one line that drops the middle of a text too long for them, as a path keeps its drive and
 // its file name.
 void elide_in_middle(QAbstractItemView& view, int column);
+// What a cell keeps beside its text, for the options of its view: the item's padding and the style's margins.
+int text_margins(QStyleOptionViewItem option);
 // Enough for the start and the end of a name, elided in the middle, beside `margins`.
 int name_least(const QWidget& view, int margins);
 // The column's cells show a list whose parts are joined by `separator` in as many lines as they hold, breaking only

@@ -12,6 +12,15 @@
 #include "shell/ui/widgets.h"
 
 namespace vantelo::shell {
+namespace {
+
+const QString TITLE = "发布任务";
+const QString NOTE = "按照账号、素材和发布规则创建任务，由调度器自动分配并发队列。";
+// Lower buttons and boxes, so that a low window has room for the rows of the table.
+const QString TIGHT_CONTROLS =
+    "QPushButton { min-height: 34px; } QComboBox { min-height: 22px; padding-top: 4px; padding-bottom: 4px; }";
+
+}  // namespace
 
 TaskPage::TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecordStore& records, QWidget* parent)
     : QWidget(parent),
@@ -35,7 +44,8 @@ TaskPage::TaskPage(PublishingDesk& desk, const TaskService& tasks, PublishRecord
 QWidget* TaskPage::build_heading() {
     QFrame* card = make_card();
     auto* layout = new QHBoxLayout(card);
-    layout->addWidget(make_heading("发布任务", "按照账号、素材和发布规则创建任务，由调度器自动分配并发队列。"), 1);
+    heading_ = make_heading(TITLE, NOTE);
+    layout->addWidget(heading_, 1);
     layout->addWidget(make_button("＋ 新建发布任务", "primary", this, &TaskPage::open_task_wizard));
     return card;
 }
@@ -119,7 +129,11 @@ void TaskPage::refresh_task_page() {
 
 void TaskPage::apply_layout(bool tight, int content_width) {
     log_card_->set_tight(tight);
-    // A low window keeps the run log in view: the summary cards put their value beside their title.
+    // A low window keeps the run log in view: the heading takes one line, the summary cards put their value beside
+    // their title, and the log's head stands beside it.
+    heading_->setText(heading_text(TITLE, NOTE, tight));
+    // Set anew, a style sheet polishes every widget of the page again.
+    if (const QString controls = tight ? TIGHT_CONTROLS : QString(); styleSheet() != controls) setStyleSheet(controls);
     for (QLabel* value : {running_count_, queued_count_, total_count_, abnormal_count_}) {
         static_cast<QBoxLayout*>(value->parentWidget()->layout())
             ->setDirection(tight ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

@@ -58,6 +58,7 @@ private:
     TaskDialogs dialogs_;
     TaskFilter task_filter_mode_ = TaskFilter::All;
 
+    QLabel* heading_;
     QLabel* running_count_;
     QLabel* queued_count_;
     QLabel* total_count_;

@@ -10,6 +10,9 @@
 #include "shell/ui/column_fit.h"
 #include "shell/ui/widgets.h"
 
+#include <cmath>
+#include <numeric>
+
 namespace vantelo::shell {
 namespace {
 
@@ -17,10 +20,16 @@ enum Column { TICK, FILE_NAME, ACCOUNTS, PROGRESS, MODIFIED, FOLDER, STATE, PROB
 const QStringList HEADERS{"选择",     "任务表格", "账号",     "已发 / 未发", "更新时间",
                           "保存位置", "执行状态", "异常原因", "任务操作"};
 constexpr std::array COLUMN_WIDTHS{58, 150, 170, 130, 145, 190, 110, 220, 470};
-constexpr int STRETCH_FROM_WIDTH = 1250;
-// The cell's padding on either side and the style's margin beside its text, and a little for rounding.
-constexpr int TEXT_MARGINS = 2 * (4 + 3) + 2;
+constexpr int WIDE_FROM_WIDTH = 1250;
 const QString NAME_SEPARATOR = "、";
+// Where the counts and the time may break into two lines.
+const QString COUNT_SEPARATOR = " / ";
+const QString TIME_SEPARATOR = " ";
+// The end of a task name that tells it from its neighbours, before its suffix: "第1批" of "…第1批.xlsx".
+constexpr int NAME_END = 3;
+// The types of a table too narrow for its names in the style's type, tried in turn.
+constexpr std::array DENSE_FONT_SIZES{16, 15};
+const QString TABLE_STYLE = "QTableView::item { padding: 0 4px; } QHeaderView::section { padding: 11px 2px; }";
 
 QColor state_colour(JobState state) {
     switch (state) {
@@ -63,9 +72,13 @@ public:
 
     // Compact, the buttons stand in two lower rows, the task's own above the run's, and are as wide as their
     // captions: a narrow table then keeps every one of them in view.
-    void set_compact(bool compact) {
+    // A `font_size` of 0 keeps the style's type.
+    void set_compact(bool compact, int font_size = 0) {
         setMinimumSize(compact ? QSize(0, 62) : QSize(456, 62));
-        setStyleSheet(compact ? "QPushButton { min-height: 26px; max-height: 28px; padding: 0 8px; }" : "");
+        const QString type = font_size > 0 ? fmt("font-size: {}px;", font_size) : QString();
+        setStyleSheet(compact ? "QPushButton { min-height: 26px; max-height: 28px; padding: 0 6px; " + type + " }"
+                      : type.isEmpty() ? QString()
+                                       : "QPushButton { " + type + " }");
         layout_->setSpacing(compact ? 4 : 6);
         for (size_t index = 0; index < buttons_.size(); ++index) {
             const auto& [button, width] = buttons_[index];
@@ -101,26 +114,32 @@ private:
 
 }  // namespace
 
-TaskTable::TaskTable()
-    : QTableWidget(0, HEADERS.size()),
-      narrow_columns_(
-          new ColumnFit(*this, {COLUMN_WIDTHS.begin(), COLUMN_WIDTHS.end()}, {TICK, ACTIONS}, PROBLEM, 50)) {
+TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
     readable_table(this);
     setHorizontalHeaderLabels(HEADERS);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
     setMinimumHeight(200);
     setHorizontalScrollMode(ScrollPerPixel);
-    setStyleSheet("QTableView::item { padding: 0 4px; } QHeaderView::section { padding: 11px 2px; }");
+    setStyleSheet(TABLE_STYLE);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(70);
     horizontalHeader()->setMinimumSectionSize(50);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     elide_in_middle(*this, FOLDER);
-    // A narrow table keeps every account name whole, one under the other where they need it, and its captions break
-    // into two lines first; the task names wrap and drop their middle where the lines of the row cannot hold them.
+    elide_in_middle(*this, STATE);
+    // Names stay whole, one under the other where they need it; the counts and the time break only between their
+    // parts; the task names wrap and drop their middle where the lines of the row cannot hold them.
     break_between(*this, ACCOUNTS, NAME_SEPARATOR);
+    break_between(*this, PROGRESS, COUNT_SEPARATOR);
+    break_between(*this, MODIFIED, TIME_SEPARATOR);
     wrap_eliding_middle(*this, FILE_NAME);
-    narrow_columns_->wrap_captions();
+}
+
+bool TaskTable::viewportEvent(QEvent* event) {
+    const bool handled = QTableWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize) fit_columns();
+    return handled;
 }
 
 // Rows keep their widgets. A refresh is then cheap, and cannot take a button away in the middle of its click.
@@ -133,27 +152,7 @@ void TaskTable::show_entries(const std::vector<TaskListEntry>& entries) {
         paths_ << entries[row].path;
         fill_row(row, entries[row]);
     }
-    fit_names(entries);
-}
-
-// The widest account name holds the accounts' column while there is any room, and a task name in two lines comes
-// next.
-void TaskTable::fit_names(const std::vector<TaskListEntry>& entries) {
-    ensurePolished();
-    const QFontMetrics metrics = fontMetrics();
-    // Two lines hold half the name and one character more, wherever the break falls.
-    const int one = metrics.horizontalAdvance("国");
-    int names = 0;
-    int tasks = 0;
-    for (const TaskListEntry& entry : entries) {
-        for (const QString& name : entry.accounts)
-            names = std::max(names, metrics.horizontalAdvance(name + NAME_SEPARATOR) + TEXT_MARGINS);
-        tasks = std::max(tasks, metrics.horizontalAdvance(file_name(entry.path)) / 2 + one + TEXT_MARGINS);
-    }
-    narrow_columns_->set_width(ACCOUNTS, std::max(COLUMN_WIDTHS[ACCOUNTS], names));
-    narrow_columns_->set_width(FILE_NAME, std::max(COLUMN_WIDTHS[FILE_NAME], tasks));
-    narrow_columns_->set_floor(ACCOUNTS, names);
-    narrow_columns_->set_floor(FILE_NAME, tasks);
+    fit_columns();
 }
 
 void TaskTable::build_row(int row) {
@@ -164,7 +163,7 @@ void TaskTable::build_row(int row) {
     setCellWidget(row, TICK, tick);
     for (int column = FILE_NAME; column < ACTIONS; ++column) setItem(row, column, new QTableWidgetItem);
     auto* buttons = new RowButtons([this, row](Action action) { emit action_requested(paths_.value(row), action); });
-    buttons->set_compact(compact_);
+    buttons->set_compact(compact_, button_font_size());
     setCellWidget(row, ACTIONS, buttons);
 }
 
@@ -185,29 +184,160 @@ void TaskTable::fill_row(int row, const TaskListEntry& entry) {
     static_cast<RowButtons*>(cellWidget(row, ACTIONS))->show_state(entry.state);
 }
 
-// A narrow table keeps every column and every button in view: the buttons become compact, and the other columns
-// share what is left, eliding what does not fit.
+// Below the width of a wide window the buttons can become compact; the columns follow the room in either case.
 void TaskTable::apply_task_table_layout(int content_width) {
-    const bool wide = content_width >= STRETCH_FROM_WIDTH;
-    compact_ = !wide;
-    setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    wide_ = content_width >= WIDE_FROM_WIDTH;
+    setHorizontalScrollBarPolicy(wide_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fit_columns();
+}
+
+// Every column starts at the least that keeps its caption on one line and its cells readable: the state whole, the
+// counts and the time in two lines, the end of a task name after an ellipsis, the start and end of each account name.
+// The room left raises the columns in turn to what shows their texts whole, the names and the task names first; then
+// the buttons stand in one row where that still leaves room; what remains goes to the names.
+TaskTable::Plan TaskTable::plan_columns(int font_size) const {
+    QFont cell_font = font();
+    cell_font.setPixelSize(font_size);
+    const QFontMetricsF metrics(cell_font);
+    // A cell is as wide as its column less the grid line.
+    const int margins = text_margins(viewOptions()) + (showGrid() ? 1 : 0);
+    const auto need = [&](const QString& text) { return int(std::ceil(metrics.horizontalAdvance(text))) + margins; };
+    // The widest line of the text where each of its parts has a line of its own.
+    const auto parts_need = [&](const QString& text, const QString& separator) {
+        const QStringList parts = text.split(separator);
+        int widest = 0;
+        for (int part = 0; part < parts.size(); ++part)
+            widest =
+                std::max(widest, need((parts[part] + (part + 1 < parts.size() ? separator : QString())).trimmed()));
+        return widest;
+    };
+    const QHeaderView& header = *horizontalHeader();
+    const QFontMetricsF header_metrics(header.font());
+    Plan plan;
+    auto& widths = plan.widths;
+    // The section's padding as the header measures it, and a pixel more: the header elides a caption that misses
+    // its room by a part of a pixel.
     for (int column = 0; column < columnCount(); ++column) {
-        const bool fixed = column == TICK || column == STATE || column == ACTIONS;
-        const auto wide_mode = fixed ? QHeaderView::Fixed : QHeaderView::Stretch;
-        horizontalHeader()->setSectionResizeMode(column, wide ? wide_mode : QHeaderView::Interactive);
-        if (fixed || !wide) setColumnWidth(column, COLUMN_WIDTHS[column]);
+        const QString caption = HEADERS[column];
+        const double padding = header.sectionSizeHint(column) - header_metrics.horizontalAdvance(caption);
+        widths[column] =
+            std::max(header.minimumSectionSize(), int(std::ceil(metrics.horizontalAdvance(caption) + padding)) + 1);
     }
-    for (int row = 0; row < rowCount(); ++row)
-        static_cast<RowButtons*>(cellWidget(row, ACTIONS))->set_compact(compact_);
-    narrow_columns_->set_active(false);
-    if (wide) return;
+    std::array<int, COLUMN_WIDTHS.size()> whole{};
+    int file_in_two_lines = 0;
+    int time_in_one_line = 0;
+    int progress_in_one_line = 0;
+    int one_name = 0;
+    const auto raise = [&](Column column, int width) { widths[column] = std::max(widths[column], width); };
+    raise(ACCOUNTS, need("杭州…01号"));
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto text = [&](Column column) { return item(row, column)->text(); };
+        const QString task = text(FILE_NAME);
+        const QString suffix = task.mid(task.lastIndexOf('.'));
+        raise(FILE_NAME, need("…" + task.chopped(suffix.size()).right(NAME_END) + suffix));
+        file_in_two_lines = std::max(file_in_two_lines, width_in_lines(QFontMetrics(cell_font), task, 2) + margins + 1);
+        whole[FILE_NAME] = std::max(whole[FILE_NAME], need(task));
+        // The last line that the cell shows ends in an ellipsis where more names follow, which the style fits in a
+        // little less than its room.
+        for (const QString& name : text(ACCOUNTS).split(NAME_SEPARATOR))
+            one_name = std::max({one_name, need(name + NAME_SEPARATOR), need(name + "…") + 1});
+        whole[ACCOUNTS] = std::max(whole[ACCOUNTS], need(text(ACCOUNTS)));
+        raise(PROGRESS, parts_need(text(PROGRESS), COUNT_SEPARATOR));
+        progress_in_one_line = std::max(progress_in_one_line, need(text(PROGRESS)));
+        raise(MODIFIED, parts_need(text(MODIFIED), TIME_SEPARATOR));
+        time_in_one_line = std::max(time_in_one_line, need(text(MODIFIED)));
+        raise(STATE, need(text(STATE)));
+        whole[FOLDER] = std::max(whole[FOLDER], need(text(FOLDER)));
+        whole[PROBLEM] = std::max(whole[PROBLEM], std::min(COLUMN_WIDTHS[PROBLEM], need(text(PROBLEM))));
+    }
+    const int room = viewport()->width();
+    const int compact = compact_buttons_width(font_size);
+    widths[ACTIONS] = compact;
+    int left = room - std::accumulate(widths.begin(), widths.end(), 0);
+    plan.fits = left >= 0;
+    // `part` raises the column as far as the room goes, where a little more already shows more of its text.
+    const auto grow = [&](Column column, int width, bool part = false) {
+        const int more = width - widths[column];
+        if (more <= 0 || left <= 0 || (!part && more > left)) return;
+        widths[column] += std::min(more, left);
+        left -= std::min(more, left);
+    };
+    grow(ACCOUNTS, one_name, true);
+    plan.names_whole = widths[ACCOUNTS] >= one_name;
+    grow(PROGRESS, progress_in_one_line);
+    grow(FILE_NAME, file_in_two_lines, true);
+    grow(MODIFIED, time_in_one_line);
+    plan.one_row = wide_ && left >= COLUMN_WIDTHS[ACTIONS] - compact;
+    if (plan.one_row) {
+        widths[ACTIONS] = COLUMN_WIDTHS[ACTIONS];
+        left -= COLUMN_WIDTHS[ACTIONS] - compact;
+    }
+    grow(TICK, COLUMN_WIDTHS[TICK]);
+    grow(STATE, COLUMN_WIDTHS[STATE]);
+    grow(FOLDER, whole[FOLDER], true);
+    grow(PROBLEM, whole[PROBLEM], true);
+    grow(ACCOUNTS, whole[ACCOUNTS], true);
+    grow(FILE_NAME, whole[FILE_NAME], true);
+    if (left > 0) widths[ACCOUNTS] += left;
+    return plan;
+}
+
+// The style's type where it shows every name whole; a denser one where it does not.
+void TaskTable::fit_columns() {
+    if (fitting_) return;
+    fitting_ = true;
+    ensurePolished();
+    if (font_size_ == 0) regular_font_size_ = QFontInfo(font()).pixelSize();
+    // Setting the type may bring or take the vertical scroll bar, and so change the room; and a type set anew is
+    // measured again in its own font.
+    for (int round = 0, room = -1, type = -1; round < 3 && (room != viewport()->width() || type != font_size_);
+         ++round) {
+        room = viewport()->width();
+        type = font_size_;
+        int size = regular_font_size_;
+        Plan plan = plan_columns(size);
+        for (const int denser : DENSE_FONT_SIZES) {
+            if ((plan.fits && plan.names_whole) || denser >= size) break;
+            size = denser;
+            plan = plan_columns(size);
+        }
+        set_type(size == regular_font_size_ ? 0 : size, !plan.one_row);
+        for (int column = 0; column < columnCount(); ++column) {
+            if (horizontalHeader()->sectionSize(column) != plan.widths[column])
+                horizontalHeader()->resizeSection(column, plan.widths[column]);
+        }
+    }
+    fitting_ = false;
+}
+
+int TaskTable::button_font_size() const {
+    // Named as well once the type has been denser.
+    return font_size_ > 0 ? font_size_ : named_ ? regular_font_size_ : 0;
+}
+
+int TaskTable::compact_buttons_width(int font_size) const {
     RowButtons sample([](Action) {});
-    sample.set_compact(true);
+    sample.set_compact(true, font_size);
     // Measured in the style sheet's type, which the rows' buttons get.
     sample.ensurePolished();
     // The cell's widget stands inside the item's padding and the grid line.
-    narrow_columns_->set_width(ACTIONS, sample.least_width() + 2 * 4 + 1);
-    narrow_columns_->set_active(true);
+    return sample.least_width() + 2 * 4 + 1;
+}
+
+void TaskTable::set_type(int font_size, bool compact) {
+    if (font_size != font_size_) {
+        // Once denser, the style's size is named: a style sheet that loses its size does not give the style's back.
+        const int size = font_size > 0 ? font_size : regular_font_size_;
+        font_size_ = font_size;
+        named_ = true;
+        setStyleSheet(TABLE_STYLE +
+                      QString("QTableView, QHeaderView, QHeaderView::section { font-size: %1px; }").arg(size));
+    }
+    if (compact == compact_ && font_size == buttons_font_size_) return;
+    compact_ = compact;
+    buttons_font_size_ = font_size;
+    for (int row = 0; row < rowCount(); ++row)
+        static_cast<RowButtons*>(cellWidget(row, ACTIONS))->set_compact(compact_, button_font_size());
 }
 
 }  // namespace vantelo::shell

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <QTableWidget>
+#include <array>
 
 #include "shell/tasks/task_list.h"
 
 namespace vantelo::shell {
-
-class ColumnFit;
 
 class TaskTable : public QTableWidget {
     Q_OBJECT
@@ -25,14 +24,33 @@ signals:
     void task_check_changed(const QString& path, bool ticked);
     void action_requested(const QString& path, TaskTable::Action action);
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     void build_row(int row);
     void fill_row(int row, const TaskListEntry& entry);
-    void fit_names(const std::vector<TaskListEntry>& entries);
+    struct Plan {
+        std::array<int, 9> widths{};
+        bool fits = false;
+        bool names_whole = false;
+        bool one_row = false;
+    };
+    Plan plan_columns(int font_size) const;
+    void fit_columns();
+    int compact_buttons_width(int font_size) const;
+    // A `font_size` of 0 is the style's.
+    void set_type(int font_size, bool compact);
+    int button_font_size() const;
 
     QStringList paths_;
-    ColumnFit* narrow_columns_;
     bool compact_ = false;
+    int font_size_ = 0;
+    int buttons_font_size_ = 0;
+    bool wide_ = false;
+    bool fitting_ = false;
+    int regular_font_size_ = 0;
+    bool named_ = false;
 };
 
 }  // namespace vantelo::shell

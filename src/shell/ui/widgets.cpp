@@ -108,9 +108,13 @@ QLabel* make_bold_label(const QString& text) {
     return make_label(text, "bold");
 }
 
+QString heading_text(const QString& title, const QString& note, bool one_line) {
+    return fmt("<b style='font-size:24px'>{}</b>{}<span style='color:#8c95a6'>{}</span>", title.toHtmlEscaped(),
+               one_line ? "&nbsp;&nbsp;&nbsp;" : "<br>", note.toHtmlEscaped());
+}
+
 QLabel* make_heading(const QString& title, const QString& note) {
-    auto* label = new QLabel(fmt("<b style='font-size:24px'>{}</b><br><span style='color:#8c95a6'>{}</span>",
-                                 title.toHtmlEscaped(), note.toHtmlEscaped()));
+    auto* label = new QLabel(heading_text(title, note));
     label->setWordWrap(true);
     return label;
 }

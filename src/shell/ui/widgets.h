@@ -41,6 +41,8 @@ QLabel* make_bold_label(const QString& text);
 QLabel* make_note(const QString& text = {}, const QString& style = "muted");
 // A page's bold name over a grey line about it.
 QLabel* make_heading(const QString& title, const QString& note);
+// The heading's rich text; in one line, the note follows the title.
+QString heading_text(const QString& title, const QString& note, bool one_line = false);
 QFrame* make_card();
 // A card with `title` over `value`.
 QFrame* make_summary_card(const QString& title, QLabel* value);

@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "platform/files.h"
+#include "shell/ui/widgets.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
 #include "support/widgets.h"
@@ -163,7 +164,7 @@ TEST_F(TaskPage, TheSmsPromptMovesOnToTheNextAccountAndShowsNamesAsTheyAre) {
 }
 
 // A laptop's window of 1280 x 720 leaves the page about 980 pixels beside the sidebar.
-TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneStretches) {
+TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneHasItsButtonsInOneRow) {
     start_task("一个名字很长的年货节短视频批量发布任务", {"杭州美食探店官方旗舰01号", "上海母婴好物严选直营02号"});
     page.resize(980, 700);
     page.show();
@@ -185,43 +186,87 @@ TEST_F(TaskPage, ANarrowTableKeepsEveryColumnAndButtonInViewAndAWideOneStretches
         EXPECT_GE(button.width(), button.fontMetrics().horizontalAdvance(caption)) << caption;
     }
 
-    page.apply_layout(false, 1480);
-    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    // A wide screen has room for the buttons in one row.
+    page.resize(2560 - 260 - 48, 1300);
+    page.apply_layout(false, 2560 - 260);
+    ASSERT_TRUE(eventually([&] { return row_buttons(0).minimumWidth() >= 456; }));
     EXPECT_EQ(table.columnWidth(8), 470);
-    EXPECT_GE(row_buttons(0).minimumWidth(), 456);
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
 }
 
-// A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long task names and long
-// account names: every account name is whole on one line, every caption and every button's caption can be read, the
-// task names and paths are whole in their tool tips, and nothing scrolls sideways.
-TEST_F(TaskPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
+struct Window {
+    int width;
+    int height;
+};
+
+// A window of a laptop and a large screen, beside the expanded sidebar, in the program's own style, with the names
+// that operators give and a day's counts. Every cell paints what it must show whole (the state, the counts, the time,
+// each account name it shows), a task name whole or with its start and its distinguishing end, the folder whole or with
+// its start and end, both whole in their tool tips; no caption breaks, nothing scrolls sideways, and a laptop's window
+// shows three rows and the run log unscrolled.
+TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
     const ProgramStyle style;
     QStringList names;
     for (int index = 0; index < 6; ++index) names << long_account_name(index);
-    add_task("2026年货节短视频批量发布任务第1批", {names[0], names[1], names[2]});
+    QStringList rows;
+    for (int row = 0; row < 24; ++row) rows << names[row % names.size()];
+    for (int task = 1; task <= 5; ++task) add_task(fmt("2026年货节短视频批量发布任务第{}批", task), rows);
     add_task("短", {names[3]});
-    add_task("家居收纳生活馆秋季上新第二轮混剪素材", {names[4], names[5], names[4]});
-    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
-    page.show();
-    page.apply_layout(true, 1280 - 260);
-    page.refresh_task_page();
-    ASSERT_TRUE(eventually([&] { return table.viewport()->width() > 0 && table.rowCount() == 3; }));
-    QTest::qWait(100);
+    for (const auto [width, height] : {Window{1280, 720}, Window{1740, 980}}) {
+        SCOPED_TRACE(fmt("{}x{}", width, height).toStdString());
+        const bool tight = shell::should_use_compact_layout(width, height);
+        const QMargins margins = tight ? QMargins(12, 12, 12, 12) : QMargins(24, 18, 24, 24);
+        const QSize room(width - 260 - margins.left() - margins.right(), height - margins.top() - margins.bottom());
+        page.resize(room);
+        page.show();
+        page.apply_layout(tight, width - 260);
+        page.refresh_task_page();
+        ASSERT_TRUE(eventually([&] { return table.viewport()->width() > 0 && table.rowCount() == 6; }));
+        QTest::qWait(100);
+        // As the window's scroll area gives it the room again after every change of its layout.
+        page.resize(room);
+        QTest::qWait(50);
 
-    EXPECT_LE(column_widths(table), table.viewport()->width());
-    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
-    EXPECT_THAT(cut_captions(table), testing::IsEmpty());
-    // The cell's padding and the style's margin beside its text.
-    constexpr int PADDING = 4 + 3;
-    const QFontMetrics metrics = table.fontMetrics();
-    for (const QString& name : names) {
-        EXPECT_LE(metrics.horizontalAdvance(name + "、"), table.columnWidth(2) - 2 * PADDING) << name;
-    }
-    for (int row = 0; row < table.rowCount(); ++row) {
-        EXPECT_EQ(table.item(row, 1)->toolTip(), cell(row, 1));
-        EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(folder.path("任务表格目录")));
-        for (const QPushButton* button : row_buttons(row).findChildren<QPushButton*>())
-            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+        EXPECT_LE(column_widths(table), table.viewport()->width());
+        EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0);
+        EXPECT_THAT(cut_captions(table), testing::IsEmpty());
+        // The style's least height holds one line; a second would add its spacing.
+        EXPECT_LT(table.horizontalHeader()->height(), 50 + table.horizontalHeader()->fontMetrics().lineSpacing());
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const auto painted = [&](int column) { return painted_lines(table, row, column).join(""); };
+            for (const int column : {3, 4, 6}) EXPECT_EQ(painted(column), cell(row, column)) << row << ":" << column;
+            for (QString line : painted_lines(table, row, 2)) {
+                if (line.endsWith("…")) line.chop(1);
+                for (const QString& name : line.split("、", Qt::SkipEmptyParts))
+                    EXPECT_TRUE(names.contains(name)) << line.toStdString();
+            }
+            const QString task = cell(row, 1);
+            const QString shown = painted(1);
+            if (width >= 1740) {
+                EXPECT_EQ(shown, task);
+            } else if (shown != task) {
+                EXPECT_TRUE(shown.startsWith(task.left(2)) && shown.contains("…") && shown.endsWith(task.right(8)))
+                    << shown.toStdString();
+            }
+            EXPECT_EQ(table.item(row, 1)->toolTip(), task);
+            const QString folder = cell(row, 5);
+            EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(this->folder.path("任务表格目录")));
+            const QString place = painted(5);
+            EXPECT_TRUE(place == folder ||
+                        (place.startsWith(folder.left(1)) && place.contains("…") && place.endsWith(folder.right(1))))
+                << place.toStdString();
+            for (const QPushButton* button : row_buttons(row).findChildren<QPushButton*>()) {
+                EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+                EXPECT_LE(button->mapTo(table.viewport(), QPoint(button->width(), 0)).x(), table.viewport()->width());
+            }
+        }
+        if (tight) {
+            EXPECT_LE(page.height(), room.height());
+            EXPECT_GE(table.viewport()->height(), 3 * 70);
+            const QWidget& log = *page.findChild<QPlainTextEdit*>();
+            EXPECT_TRUE(page.rect().contains(QRect(log.mapTo(&page, QPoint()), log.size())));
+            EXPECT_GE(log.height(), 90);
+        }
     }
 }
 
