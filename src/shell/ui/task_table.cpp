@@ -31,6 +31,13 @@ constexpr int NAME_END = 3;
 constexpr std::array DENSE_FONT_SIZES{16, 15};
 const QString TABLE_STYLE = "QTableView::item { padding: 0 4px; } QHeaderView::section { padding: 11px 2px; }";
 
+// The style sheet names the type in pixels; the font matched for it on Windows may tell none.
+int pixel_size(const QFont& font, int dpi) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    if (const int matched = QFontInfo(font).pixelSize(); matched > 0) return matched;
+    return qRound(QFontInfo(font).pointSizeF() * dpi / 72.0);
+}
+
 QColor state_colour(JobState state) {
     switch (state) {
         case JobState::Queued:
@@ -287,7 +294,7 @@ void TaskTable::fit_columns() {
     if (fitting_) return;
     fitting_ = true;
     ensurePolished();
-    if (font_size_ == 0) regular_font_size_ = QFontInfo(font()).pixelSize();
+    if (font_size_ == 0) regular_font_size_ = pixel_size(font(), logicalDpiY());
     // Setting the type may bring or take the vertical scroll bar, and so change the room; and a type set anew is
     // measured again in its own font.
     for (int round = 0, room = -1, type = -1; round < 3 && (room != viewport()->width() || type != font_size_);
