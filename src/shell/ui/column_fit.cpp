@@ -375,7 +375,6 @@ ReadingColumns::ReadingColumns(QTableView& table, QList<Kind> kinds)
     header.setDefaultAlignment(Qt::Alignment(header.defaultAlignment() | Qt::TextWordWrap));
     for (int column = 0; column < kinds_.size(); ++column)
         header.setSectionResizeMode(column, QHeaderView::Interactive);
-    table_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_.viewport()->installEventFilter(this);
 }
 
@@ -423,10 +422,8 @@ void ReadingColumns::apply() {
     const int room = table_.viewport()->width();
     std::vector<int> widths(count);
     const auto total = [&] { return std::accumulate(widths.begin(), widths.end(), 0); };
-    bool wrapped = false;
     for (int column = 0; column < count; ++column) widths[column] = readable(column, want[column], false);
     if (total() > room) {
-        wrapped = true;
         for (int column = 0; column < count; ++column) widths[column] = readable(column, want[column], true);
     }
     // Short of room, free text gives way first, then a time goes under its date, then the names.
@@ -444,15 +441,29 @@ void ReadingColumns::apply() {
         for (int column = 0; column < count; ++column) {
             if (kinds_[column] != kind || widths[column] <= lowest[column]) continue;
             const int given = std::min(excess, int(std::ceil((widths[column] - lowest[column]) * share)));
-            widths[column] = std::max(lowest[column], readable(column, widths[column] - given, true));
+            // A name a pixel short of its line stands in two lines as one far short of it does.
+            widths[column] = kind == Kind::Name
+                                 ? lowest[column]
+                                 : std::max(lowest[column], readable(column, widths[column] - given, true));
             // Between two lines broken in a word and one line, it takes the widest width that still breaks well.
             if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
                 widths[column] = std::max(lowest[column], broken_below[column] - 1);
             excess = total() - room;
         }
     }
-    // Spare width goes to the names and the free text, as they would have it; a caption that it would break inside a
-    // word takes what keeps it whole, and the rest goes on to the others.
+    // What is left over brings a name back to one line where it is enough for that, then gives the free text what it
+    // can use; the rest goes to the names and the free text, as they would have it. A caption that it would break
+    // inside a word takes what keeps it whole, and the rest goes on to the others.
+    for (const Kind kind : {Kind::Name, Kind::Free}) {
+        for (int column = 0; column < count; ++column) {
+            const int needed = readable(column, want[column], true) - widths[column];
+            const int spare = room - total();
+            if (kinds_[column] != kind || needed <= 0 || spare <= 0 || (kind == Kind::Name && needed > spare)) continue;
+            widths[column] += std::min(needed, spare);
+            if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
+                widths[column] = std::max(least[column], broken_below[column] - 1);
+        }
+    }
     int wanting = 0;
     for (int column = 0; column < count; ++column) {
         if (kinds_[column] == Kind::Name || kinds_[column] == Kind::Free) wanting += std::max(1, want[column]);
@@ -472,6 +483,7 @@ void ReadingColumns::apply() {
         }
         spare = left;
     }
+    bool wrapped = false;
     for (int column = 0; column < count; ++column) {
         if (widths[column] < one_line[column] && kinds_[column] != Kind::Fixed) wrapped = true;
     }
@@ -485,17 +497,13 @@ void ReadingColumns::apply() {
 }
 
 bool ReadingColumns::eventFilter(QObject* watched, QEvent* event) {
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == table_.viewport()) {
+    const bool resized = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (resized && watched == table_.viewport()) {
         apply();
-        if (!queued_) {
-            queued_ = true;
-            QTimer::singleShot(0, this, [this] {
-                queued_ = false;
-                apply();
-            });
-        }
+        // The scroll area may still settle its viewport's size after the first layout, without a further event.
+        QMetaObject::invokeMethod(this, &ReadingColumns::apply, Qt::QueuedConnection);
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 }  // namespace vantelo::shell

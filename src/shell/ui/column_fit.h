@@ -85,7 +85,6 @@ private:
     QList<Kind> kinds_;
     std::vector<int> wholes_;
     std::vector<int> leasts_;
-    bool queued_ = false;
 };
 // The widest of the texts on one line.
 int widest_text(const QFontMetrics& metrics, const QStringList& texts);

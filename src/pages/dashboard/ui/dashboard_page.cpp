@@ -127,7 +127,7 @@ void DashboardPage::refresh_dashboard() {
     // A task to a line, the two of them in the two lines of the row.
     const int task = shell::widest_in_column(*table_, TASK_COLUMN, TASK_SEPARATOR) +
                      table_->fontMetrics().horizontalAdvance(TASK_SEPARATOR);
-    columns_->set_text_widths(TASK_COLUMN, task, std::max(shell::name_least(*table_, 0), task * 3 / 5));
+    columns_->set_text_widths(TASK_COLUMN, task, std::min(task, shell::name_least(*table_, 0)));
     for (int column = TASK_COLUMN + 1; column < table_->columnCount(); ++column) {
         const int whole = shell::widest_in_column(*table_, column);
         columns_->set_text_widths(column, whole, whole);
