@@ -209,3 +209,63 @@ inline int column_widths(const QTableView& table) {
 }
 
 }  // namespace vantelo::test
+
+#include <QTextLayout>
+#include <algorithm>
+
+namespace vantelo::test {
+
+// The texts of a column that its cells, beside `padding` on either side, do not show whole as Qt paints them: on one
+// line, where Qt elides a text even a fraction of a pixel wider than its room; or in no more than `lines` lines, broken
+// at `separator`s, or at the text's own breaks where it is empty.
+inline QStringList cut_as_painted(const QTableView& table, int column, int padding, int lines = 1,
+                                  const QString& separator = {}) {
+    QStringList cut;
+    const QFontMetrics metrics = table.fontMetrics();
+    const int room = table.columnWidth(column) - 2 * padding;
+    const auto whole_in_a_line = [&](const QString& text) {
+        return metrics.elidedText(text, Qt::ElideRight, room) == text;
+    };
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString text = table.model()->index(row, column).data().toString();
+        bool whole = whole_in_a_line(text);
+        if (!whole && lines > 1 && !separator.isEmpty()) {
+            const QStringList parts = text.split(separator);
+            whole = parts.size() <= lines && std::ranges::all_of(parts, whole_in_a_line);
+        } else if (!whole && lines > 1) {
+            const QRect bounds(0, 0, room, 1 << 20);
+            const QRect needed = metrics.boundingRect(bounds, Qt::TextWordWrap, text);
+            whole =
+                needed.width() <= room &&
+                needed.height() <= metrics.boundingRect(bounds, 0, QString("国\n").repeated(lines).chopped(1)).height();
+        }
+        if (!whole) cut << QString("%1: has %2").arg(text).arg(room);
+    }
+    return cut;
+}
+
+// The captions that their sections break inside a word, as Qt lays them out: each stands in one line, or in two after
+// one of `first_lines`.
+inline QStringList captions_broken_in_words(const QTableView& table, const QStringList& first_lines) {
+    QStringList broken;
+    const QHeaderView& header = *table.horizontalHeader();
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        const int padding = header.sectionSizeHint(column) - header.fontMetrics().horizontalAdvance(caption);
+        QTextLayout layout(caption, header.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(header.sectionSize(column) - padding);
+            lines << caption.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() > 2 || (lines.size() == 2 && !first_lines.contains(lines[0]))) broken << lines.join('/');
+    }
+    return broken;
+}
+
+}  // namespace vantelo::test

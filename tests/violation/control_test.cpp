@@ -185,4 +185,84 @@ TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {
     EXPECT_EQ(action->currentText(), ACTION_REVIEW);
 }
 
+// Every table of the history and of the monitored accounts in a laptop's window, in the program's own style: what
+// tells an account or a record from its neighbour is painted whole, as are the times, counts and states; captions
+// break only between their words, and nothing scrolls sideways.
+TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
+    const ProgramStyle style;
+    // The cell's padding and the style's margin beside its text, on either side.
+    constexpr int PADDING = 1 + 3;
+    const QStringList groups = {"华南母婴好物分组", "西南户外测评账号组", "华东区美食探店矩阵", "默认分组"};
+    const QStringList states = {"登录正常", "网络检测超时", "登录失效", "等待登录"};
+    const QStringList risks = {"明确违规下架", "审核不通过", "限制自己可见", "减少推荐"};
+    const QStringList handled = {status::RETRY_FAILED, status::OVER_DAILY_LIMIT, status::DELETED, status::FAILED};
+    for (int index = 0; index < 8; ++index) {
+        const QString name = long_account_name(index);
+        fixture.store.upsert_account({.name = name,
+                                      .group = groups[index % 4],
+                                      .douyin_id = fmt("dy{}", 58'120'000 + 37 * index),
+                                      .status = states[index % 4]});
+        for (int work = 0; work < 2; ++work) {
+            fixture.records.upsert_record(
+                {.account_name = name,
+                 .work_key = fmt("74{}{}", index, work),
+                 .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了", work),
+                 .publish_time = "2026年12月20日 19:30",
+                 .discovered_at = "2026-12-21 02:00:13",
+                 .last_seen_at = "2026-12-21 02:00:13",
+                 .risk_type = risks[(index + work) % 4],
+                 .reason = "作品含有引导用户线下交易的内容，违反社区自律公约",
+                 .rule_action = work ? ACTION_DELETE : ACTION_REVIEW,
+                 .handling_status = handled[(index + work) % 4]});
+        }
+    }
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    page.show();
+    page.refresh();
+    auto* tabs = page.findChild<QTabWidget*>();
+    const QStringList first_lines = {"账号", "登录", "任务", "巡查", "最近",       "风险", "涉及", "作品",
+                                     "最新", "数据", "发布", "发现", "审核结果＋", "规则", "处理", "异常"};
+    // Per tab: per table, the columns whole on one line, in two at their blank or between names, and names in two.
+    struct Whole {
+        QList<int> one_line;
+        QList<int> at_blank;
+        QList<int> names;
+    };
+    const std::vector<std::pair<int, std::vector<Whole>>> checks = {
+        {0, {{{3, 4, 5, 7}, {6}, {1, 2}}}},
+        {1, {{{1, 3, 4, 5, 7}, {6}, {}}, {{1, 2}, {}, {0}}}},
+        {2, {{{4, 6, 7}, {2, 3}, {}}}},
+        {3, {{{2, 4, 5, 6, 7, 8}, {}, {1, 3}}}},
+    };
+    for (const auto& [tab, tables] : checks) {
+        tabs->setCurrentIndex(tab);
+        const QList<QTableWidget*> shown = tabs->currentWidget()->findChildren<QTableWidget*>();
+        ASSERT_EQ(shown.size(), int(tables.size()));
+        ASSERT_TRUE(eventually([&] { return shown[0]->rowCount() > 3; })) << tab;
+        QTest::qWait(100);
+        for (size_t index = 0; index < tables.size(); ++index) {
+            const QTableWidget& table = *shown[int(index)];
+            const QString where = fmt("{} {}", tabs->tabText(tab), index);
+            EXPECT_LE(column_widths(table), table.viewport()->width()) << where;
+            EXPECT_THAT(captions_broken_in_words(table, first_lines), testing::IsEmpty()) << where;
+            EXPECT_THAT(cut_captions(table), testing::IsEmpty()) << where;
+            for (const int column : tables[index].one_line)
+                EXPECT_THAT(cut_as_painted(table, column, PADDING), testing::IsEmpty()) << where;
+            for (const int column : tables[index].at_blank)
+                EXPECT_THAT(cut_as_painted(table, column, PADDING, 2, " "), testing::IsEmpty()) << where;
+            for (const int column : tables[index].names)
+                EXPECT_THAT(cut_as_painted(table, column, PADDING, 2), testing::IsEmpty()) << where;
+        }
+    }
+    // A record's account stands whole on the first line, before its work.
+    tabs->setCurrentIndex(2);
+    const auto& records = *tabs->currentWidget()->findChild<QTableWidget*>();
+    const int room = records.columnWidth(1) - 2 * PADDING;
+    for (int row = 0; row < records.rowCount(); ++row) {
+        const QString account = records.item(row, 1)->text().section(" · ", 0, 0);
+        EXPECT_EQ(records.fontMetrics().elidedText(account, Qt::ElideRight, room), account);
+    }
+}
+
 }  // namespace vantelo::test

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace vantelo::shell {
@@ -315,6 +316,207 @@ bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vantelo::shell
+
+namespace vantelo::shell {
+namespace {
+
+// A pixel beside what the text measures: Qt elides a text that is a fraction of a pixel wider than its room.
+constexpr int SLACK = 1;
+
+// What a cell of the view keeps beside its text, on both sides together.
+int cell_margins(const QTableView& table) {
+    QStyleOptionViewItem option;
+    option.initFrom(table.viewport());
+    option.widget = &table;
+    option.font = table.font();
+    option.fontMetrics = table.fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = "国";
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QSize needed = table.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &table);
+    return needed.width() - option.fontMetrics.horizontalAdvance(option.text);
+}
+
+}  // namespace
+
+int widest_text(const QFontMetrics& metrics, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+}
+
+int widest_in_column(const QTableView& table, int column, const QString& separator) {
+    QStringList texts;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString text = table.model()->index(row, column).data().toString();
+        texts << (separator.isEmpty() ? QStringList{text} : text.split(separator));
+    }
+    return widest_text(table.fontMetrics(), texts);
+}
+
+int widest_in_lines(const QTableView& table, int column, int lines) {
+    int widest = 0;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        widest = std::max(
+            widest, width_in_lines(table.fontMetrics(), table.model()->index(row, column).data().toString(), lines));
+    }
+    return widest;
+}
+
+QRect cell_text_room(const QStyleOptionViewItem& option) {
+    return text_room(option);
+}
+
+QString caption_first_line(const QString& caption) {
+    for (const QChar mark : {QChar(u'＋'), QChar(u'/'), QChar(u' ')}) {
+        if (const qsizetype at = caption.indexOf(mark); at > 0 && at + 1 < caption.size()) return caption.left(at + 1);
+    }
+    if (caption.size() == 4) return caption.left(2);
+    if (caption.size() == 5) return caption.left(3);
+    return {};
+}
+
+ReadingColumns::ReadingColumns(QTableView& table, QList<Kind> kinds)
+    : QObject(&table), table_(table), kinds_(std::move(kinds)), wholes_(kinds_.size(), 0), leasts_(kinds_.size(), 0) {
+    QHeaderView& header = *table_.horizontalHeader();
+    header.setStretchLastSection(false);
+    header.setMinimumSectionSize(16);
+    header.setTextElideMode(Qt::ElideNone);
+    header.setDefaultAlignment(Qt::Alignment(header.defaultAlignment() | Qt::TextWordWrap));
+    for (int column = 0; column < kinds_.size(); ++column)
+        header.setSectionResizeMode(column, QHeaderView::Interactive);
+    table_.viewport()->installEventFilter(this);
+}
+
+void ReadingColumns::set_text_widths(int column, int whole, int least) {
+    wholes_[column] = whole;
+    leasts_[column] = std::min(whole, least);
+    apply();
+}
+
+void ReadingColumns::apply() {
+    QHeaderView& header = *table_.horizontalHeader();
+    const int count = std::min(int(kinds_.size()), header.count());
+    const QFontMetrics captions = header.fontMetrics();
+    const int margins = cell_margins(table_) + SLACK;
+    // A caption's section: one line from `one_line` on; two lines, broken between its words, from `two_lines` up to
+    // `broken_below`, past which it would break inside its second word.
+    std::vector<int> one_line(count);
+    std::vector<int> two_lines(count);
+    std::vector<int> broken_below(count);
+    std::vector<int> want(count);
+    std::vector<int> least(count);
+    for (int column = 0; column < count; ++column) {
+        const QString caption = table_.model()->headerData(column, Qt::Horizontal).toString();
+        const int padding = std::max(0, header.sectionSizeHint(column) - captions.horizontalAdvance(caption));
+        one_line[column] = captions.horizontalAdvance(caption) + padding + SLACK;
+        const QString first = caption_first_line(caption);
+        if (first.isEmpty()) {
+            two_lines[column] = broken_below[column] = one_line[column];
+        } else {
+            two_lines[column] =
+                std::max(captions.horizontalAdvance(first), captions.horizontalAdvance(caption.mid(first.size()))) +
+                padding + SLACK;
+            broken_below[column] = captions.horizontalAdvance(caption.left(first.size() + 1)) + padding - SLACK;
+        }
+        const bool fixed = kinds_[column] == Kind::Fixed;
+        want[column] = fixed ? wholes_[column] : wholes_[column] + margins;
+        least[column] = fixed ? wholes_[column] : leasts_[column] + margins;
+    }
+    // The least width at or above `width` at which the caption reads, in one line or, where allowed, in two.
+    const auto readable = [&](int column, int width, bool wrapped) {
+        if (kinds_[column] == Kind::Fixed || width >= one_line[column]) return width;
+        if (!wrapped || width >= broken_below[column]) return one_line[column];
+        return std::max(width, two_lines[column]);
+    };
+    const int room = table_.viewport()->width();
+    std::vector<int> widths(count);
+    const auto total = [&] { return std::accumulate(widths.begin(), widths.end(), 0); };
+    for (int column = 0; column < count; ++column) widths[column] = readable(column, want[column], false);
+    if (total() > room) {
+        for (int column = 0; column < count; ++column) widths[column] = readable(column, want[column], true);
+    }
+    // Short of room, free text gives way first, then a time goes under its date, then the names.
+    for (const Kind kind : {Kind::Free, Kind::Short, Kind::Name}) {
+        int excess = total() - room;
+        if (excess <= 0) break;
+        int available = 0;
+        std::vector<int> lowest(count);
+        for (int column = 0; column < count; ++column) {
+            lowest[column] = readable(column, least[column], true);
+            if (kinds_[column] == kind) available += std::max(0, widths[column] - lowest[column]);
+        }
+        if (available == 0) continue;
+        const double share = std::min(1.0, double(excess) / available);
+        for (int column = 0; column < count; ++column) {
+            if (kinds_[column] != kind || widths[column] <= lowest[column]) continue;
+            const int given = std::min(excess, int(std::ceil((widths[column] - lowest[column]) * share)));
+            // A name a pixel short of its line stands in two lines as one far short of it does.
+            widths[column] = kind == Kind::Name
+                                 ? lowest[column]
+                                 : std::max(lowest[column], readable(column, widths[column] - given, true));
+            // Between two lines broken in a word and one line, it takes the widest width that still breaks well.
+            if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
+                widths[column] = std::max(lowest[column], broken_below[column] - 1);
+            excess = total() - room;
+        }
+    }
+    // What is left over brings a name back to one line where it is enough for that, then gives the free text what it
+    // can use; the rest goes to the names and the free text, as they would have it. A caption that it would break
+    // inside a word takes what keeps it whole, and the rest goes on to the others.
+    for (const Kind kind : {Kind::Name, Kind::Free}) {
+        for (int column = 0; column < count; ++column) {
+            const int needed = readable(column, want[column], true) - widths[column];
+            const int spare = room - total();
+            if (kinds_[column] != kind || needed <= 0 || spare <= 0 || (kind == Kind::Name && needed > spare)) continue;
+            widths[column] += std::min(needed, spare);
+            if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
+                widths[column] = std::max(least[column], broken_below[column] - 1);
+        }
+    }
+    int wanting = 0;
+    for (int column = 0; column < count; ++column) {
+        if (kinds_[column] == Kind::Name || kinds_[column] == Kind::Free) wanting += std::max(1, want[column]);
+    }
+    for (int pass = 0, spare = room - total(); spare > 0 && wanting > 0 && pass < 3; ++pass) {
+        int left = spare;
+        for (int column = 0; column < count && left > 0; ++column) {
+            if (kinds_[column] != Kind::Name && kinds_[column] != Kind::Free) continue;
+            int width =
+                widths[column] + std::min(left, int(std::ceil(double(spare) * std::max(1, want[column]) / wanting)));
+            if (width >= broken_below[column] && width < one_line[column]) {
+                width = widths[column] + left >= one_line[column] ? one_line[column]
+                                                                  : std::max(widths[column], broken_below[column] - 1);
+            }
+            left -= width - widths[column];
+            widths[column] = width;
+        }
+        spare = left;
+    }
+    bool wrapped = false;
+    for (int column = 0; column < count; ++column) {
+        if (widths[column] < one_line[column] && kinds_[column] != Kind::Fixed) wrapped = true;
+    }
+    if (const int height = wrapped ? header.sizeHint().height() + captions.lineSpacing() : 0;
+        header.minimumHeight() != height) {
+        header.setMinimumHeight(height);
+    }
+    for (int column = 0; column < count; ++column) {
+        if (header.sectionSize(column) != widths[column]) header.resizeSection(column, widths[column]);
+    }
+}
+
+bool ReadingColumns::eventFilter(QObject* watched, QEvent* event) {
+    const bool resized = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (resized && watched == table_.viewport()) {
+        apply();
+        // The scroll area may still settle its viewport's size after the first layout, without a further event.
+        QMetaObject::invokeMethod(this, &ReadingColumns::apply, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 }  // namespace vantelo::shell

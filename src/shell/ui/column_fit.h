@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <vector>
 
 namespace vantelo::shell {
 
@@ -63,5 +64,40 @@ void wrap_eliding_middle(QAbstractItemView& view, int column);
 int width_in_lines(const QFontMetrics& metrics, const QString& text, int lines);
 // The column's cells wrap their text at its blanks, also in a view that wraps no other.
 void wrap_column(QAbstractItemView& view, int column);
+
+// Widths by what the operator has to read, in a table that must fit its width without scrolling sideways. A short
+// value (a number, a state, a time) is never cut, only a time may stand under its date; a name keeps its whole width
+// while there is room; free text gives way first; spare width goes to the names and the free text. Short of room, the
+// captions stand in two lines, broken only between their words.
+class ReadingColumns : public QObject {
+public:
+    enum class Kind { Fixed, Short, Name, Free };
+    ReadingColumns(QTableView& table, QList<Kind> kinds);
+
+    // Widths of the column's text, without the cell's padding: `whole` shows every cell of it on one line, `least` is
+    // what it falls to, shown in the lines of its row, where the room is short. A fixed column takes `whole` as its
+    // width.
+    void set_text_widths(int column, int whole, int least);
+    void apply();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableView& table_;
+    QList<Kind> kinds_;
+    std::vector<int> wholes_;
+    std::vector<int> leasts_;
+};
+// The widest of the texts on one line.
+int widest_text(const QFontMetrics& metrics, const QStringList& texts);
+// The widest on one line of the column's texts as the view holds them now, or of their parts between `separator`s.
+int widest_in_column(const QTableView& table, int column, const QString& separator = {});
+// The least width at which each of the column's texts stands in no more than that many lines.
+int widest_in_lines(const QTableView& table, int column, int lines);
+// The room for a cell's text, inside the style's padding and margins.
+QRect cell_text_room(const QStyleOptionViewItem& option);
+// The line of a caption before its break between two words, empty where it has none: after a mark such as "＋", or in
+// the middle of four or five characters, as a caption of two words of two or three characters.
+QString caption_first_line(const QString& caption);
 
 }  // namespace vantelo::shell

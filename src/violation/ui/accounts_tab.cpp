@@ -18,11 +18,13 @@ using shell::make_button;
 using shell::make_label;
 using shell::make_note;
 
+using Kind = shell::ReadingColumns::Kind;
+
 constexpr int TICK_COLUMN = 0;
 constexpr int NAME_COLUMN = 1;
-constexpr int NAME_WIDTH = 165;
-// The cell's padding and its text's margins beside a nickname.
-constexpr int NAME_MARGINS = 24;
+constexpr int GROUP_COLUMN = 2;
+constexpr int SCAN_COLUMN = 6;
+constexpr int TICK_WIDTH = 64;
 
 QString schedule_hint(const ViolationSettings& settings, const QDateTime& now) {
     if (!settings.idle_enabled) return "定时巡检未开启";
@@ -42,13 +44,15 @@ MonitoredAccountsTab::MonitoredAccountsTab(MonitorState& state, ScanController& 
       table_(shell::make_table(
           {"选择", "抖音昵称", "账号分组", "登录状态", "任务状态", "巡查条数", "最近扫描", "风险作品"})) {
     place(this);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // The nickname stays whole on one line while any room is left.
-    table_->horizontalHeader()->setSectionResizeMode(NAME_COLUMN, QHeaderView::Interactive);
-    table_->setColumnWidth(NAME_COLUMN, NAME_WIDTH);
-    name_fit_ = shell::fit_header_captions(*table_);
-    name_fit_->wrap_captions();
-    shell::elide_in_middle(*table_, NAME_COLUMN);
+    table_->verticalHeader()->hide();
+    table_->setObjectName("fitted");
+    // Nicknames and groups stay whole on one line while there is room, and else in two; states, counts and times are
+    // never cut, a time standing under its date where the room is short.
+    columns_ = new shell::ReadingColumns(*table_, {Kind::Fixed, Kind::Name, Kind::Name, Kind::Short, Kind::Short,
+                                                   Kind::Short, Kind::Short, Kind::Short});
+    shell::wrap_eliding_middle(*table_, NAME_COLUMN);
+    shell::wrap_eliding_middle(*table_, GROUP_COLUMN);
+    shell::wrap_column(*table_, SCAN_COLUMN);
     table_->setMinimumHeight(200);
     auto* content = new QVBoxLayout;
     content->addWidget(build_control_row());
@@ -147,12 +151,14 @@ void MonitoredAccountsTab::refresh_violation_account_preview() {
         const auto last_scan = scans.find(account.name);
         show_account(row++, account, last_scan == scans.end() ? nullptr : &*last_scan);
     }
-    int names = NAME_WIDTH;
-    for (const Account& account : accounts)
-        names = std::max(names, table_->fontMetrics().horizontalAdvance(account.name) + NAME_MARGINS);
-    name_fit_->set_width(NAME_COLUMN, names);
-    name_fit_->set_floor(NAME_COLUMN, names);
-    name_fit_->set_least(NAME_COLUMN, shell::name_least(*table_, NAME_MARGINS));
+    columns_->set_text_widths(TICK_COLUMN, TICK_WIDTH, TICK_WIDTH);
+    for (int column = NAME_COLUMN; column < table_->columnCount(); ++column) {
+        const bool name = column == NAME_COLUMN || column == GROUP_COLUMN;
+        columns_->set_text_widths(column, shell::widest_in_column(*table_, column),
+                                  name                    ? shell::widest_in_lines(*table_, column, 2)
+                                  : column == SCAN_COLUMN ? shell::widest_in_column(*table_, column, " ")
+                                                          : shell::widest_in_column(*table_, column));
+    }
 }
 
 void MonitoredAccountsTab::show_account(int row, const Account& account, const ScanState* last_scan) {

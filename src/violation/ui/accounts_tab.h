@@ -13,7 +13,7 @@
 #include "violation/ui/dataset_view.h"
 
 namespace vantelo::shell {
-class ColumnFit;
+class ReadingColumns;
 }
 
 namespace vantelo::violation {
@@ -64,7 +64,7 @@ private:
     QSpinBox* safe_wait_minutes_ = nullptr;
     QLabel* schedule_hint_ = nullptr;
     QTableWidget* table_;
-    shell::ColumnFit* name_fit_ = nullptr;
+    shell::ReadingColumns* columns_ = nullptr;
     QLabel* status_ = nullptr;
 };
 

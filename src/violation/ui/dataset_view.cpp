@@ -12,21 +12,33 @@ namespace vantelo::violation {
 using shell::make_button;
 using shell::make_note;
 
+namespace {
+
+// The tick box's indicator: the column is as wide as it and its caption need, which leaves the width to the record.
+constexpr int TICK_WIDTH = 28;
+
+}  // namespace
+
 DatasetView::DatasetView(const QStringList& headers, int page_size, const QString& keyword_hint)
     : page_size_(page_size), table_(shell::make_table(QStringList{"选择"} + headers)) {
     keyword_->setPlaceholderText(keyword_hint);
     connect(keyword_, &QLineEdit::returnPressed, this, &DatasetView::apply_violation_dataset_filter);
     table_->setMinimumHeight(260);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    table_->setColumnWidth(0, 64);
-    shell::fit_header_captions(*table_);
+    // The numbers of a page's rows would only take width from what they show.
+    table_->verticalHeader()->hide();
+    table_->setObjectName("fitted");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table_, 1);
     layout->addLayout(build_violation_pager());
     show_page(0);
+}
+
+void DatasetView::fit_columns(QList<shell::ReadingColumns::Kind> kinds, Measure measure) {
+    columns_ = new shell::ReadingColumns(*table_, QList{shell::ReadingColumns::Kind::Short} + kinds);
+    measure_ = std::move(measure);
+    show_page(page_);
 }
 
 QLayout* DatasetView::build_violation_pager() {
@@ -124,6 +136,10 @@ void DatasetView::show_page(int page) {
             item->setToolTip(shell::plain_tool_tip(value));
             table_->setItem(row, ++column, item);
         }
+    }
+    if (columns_) {
+        columns_->set_text_widths(0, TICK_WIDTH, TICK_WIDTH);
+        measure_(*table_, *columns_);
     }
     page_label_->setText(fmt("第 {} / {} 页 · 共 {} 条", page_ + 1, pages, total));
     previous_->setEnabled(page_ > 0);

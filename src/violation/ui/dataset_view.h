@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <functional>
 
+#include "shell/ui/column_fit.h"
 #include "violation/control/datasets.h"
 
 namespace vantelo::violation {
@@ -26,6 +27,9 @@ public:
     QHBoxLayout* build_search_row(QWidget* between = nullptr);
 
     void set_violation_dataset_rows(Dataset rows);
+    // Widths by what each column must show, `kinds` after the tick column; `measure` reads them off every page shown.
+    using Measure = std::function<void(const QTableWidget&, shell::ReadingColumns&)>;
+    void fit_columns(QList<shell::ReadingColumns::Kind> kinds, Measure measure);
 
     // Ticks last only until the page is drawn again.
     QStringList ticked_ids() const;
@@ -41,6 +45,8 @@ private:
 
     const int page_size_;
     QTableWidget* table_;
+    shell::ReadingColumns* columns_ = nullptr;
+    Measure measure_;
     QLineEdit* keyword_ = new QLineEdit(this);
     std::vector<std::pair<QComboBox*, int>> filters_;
     QLabel* page_label_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <functional>
 
 #include "base/text.h"
@@ -16,7 +17,64 @@ using shell::make_button;
 using shell::make_label;
 using shell::make_note;
 
+using Kind = shell::ReadingColumns::Kind;
+using shell::ReadingColumns;
+using shell::widest_in_column;
+
 constexpr int RANKED_ACCOUNTS = 10;
+// Between the account and the work in a record's first column.
+const QString WORK_SEPARATOR = " · ";
+
+// The account's name on the first line, dropping its middle only where even a line is too short for it, and the
+// work's title on the second, as much of its start as fits.
+class AccountAndWork : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
+        option->textElideMode = Qt::ElideNone;
+        const int width = shell::cell_text_room(*option).width();
+        const QString account = option->text.section(WORK_SEPARATOR, 0, 0);
+        const QString work = option->text.section(WORK_SEPARATOR, 1);
+        option->text = option->fontMetrics.elidedText(account, Qt::ElideMiddle, width) + QChar(QChar::LineSeparator) +
+                       option->fontMetrics.elidedText(work, Qt::ElideRight, width);
+    }
+};
+
+// Never cut.
+void read_short(const QTableView& table, ReadingColumns& columns, std::initializer_list<int> shorts) {
+    for (const int column : shorts) {
+        const int whole = widest_in_column(table, column);
+        columns.set_text_widths(column, whole, whole);
+    }
+}
+
+// Standing under its date where the room is short.
+void read_time(const QTableView& table, ReadingColumns& columns, int column) {
+    columns.set_text_widths(column, widest_in_column(table, column), widest_in_column(table, column, " "));
+}
+
+// Whole on one line while there is room, and else whole in two.
+void read_name(const QTableView& table, ReadingColumns& columns, int column) {
+    columns.set_text_widths(column, widest_in_column(table, column), shell::widest_in_lines(table, column, 2));
+}
+
+// Gives way first, down to a few characters.
+void read_free(const QTableView& table, ReadingColumns& columns, int column) {
+    columns.set_text_widths(column, widest_in_column(table, column), table.fontMetrics().horizontalAdvance("国国国国"));
+}
+
+// The account's name whole on the first line, the work's title under it dropping its middle where it must.
+void read_account_and_work(const QTableView& table, ReadingColumns& columns, int column) {
+    QStringList names;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        names << table.model()->index(row, column).data().toString().section(WORK_SEPARATOR, 0, 0);
+    const int whole = shell::widest_text(table.fontMetrics(), names);
+    columns.set_text_widths(column, whole, whole);
+}
 
 QString record_detail(const ViolationRecord& record, const std::vector<ActionAttempt>& attempts) {
     QStringList lines = {fmt("作品：{} · {}", record.account_name, record.work_title),
@@ -45,6 +103,15 @@ HistoryTabs::HistoryTabs(MonitorState& state, ScanController& scans, shell::Prom
 void HistoryTabs::build_violation_overview_tab(const Placement& place) {
     overview_ = new DatasetView({"风险类型", "涉及账号", "作品数量", "待复核", "已处理", "最新发现", "数据状态"}, 6,
                                 "搜索账号、风险类型或处理状态");
+    // The accounts of a risk type stand one after another in the lines of their row, none of them broken.
+    shell::break_between(overview_->table(), 2, "、");
+    shell::wrap_column(overview_->table(), 6);
+    overview_->fit_columns({Kind::Short, Kind::Name, Kind::Short, Kind::Short, Kind::Short, Kind::Short, Kind::Short},
+                           [](const QTableWidget& table, ReadingColumns& columns) {
+                               read_short(table, columns, {1, 3, 4, 5, 7});
+                               columns.set_text_widths(2, widest_in_column(table, 2), widest_in_column(table, 2, "、"));
+                               read_time(table, columns, 6);
+                           });
     QStringList types = {"全部风险"};
     for (const RiskPattern& risk : RISK_PATTERNS) types.append(risk.risk_type);
     QHBoxLayout* toolbar = overview_->build_search_row(overview_->add_filter(types, 0));
@@ -55,8 +122,10 @@ void HistoryTabs::build_violation_overview_tab(const Placement& place) {
     summary_layout->addWidget(overview_);
 
     ranking_ = shell::make_table({"账号", "风险分", "风险等级"});
-    ranking_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    shell::fit_header_captions(*ranking_);
+    ranking_->verticalHeader()->hide();
+    ranking_->setObjectName("fitted");
+    shell::wrap_eliding_middle(*ranking_, 0);
+    ranking_columns_ = new ReadingColumns(*ranking_, {Kind::Name, Kind::Short, Kind::Short});
     ranking_->setMinimumHeight(190);
     auto* ranking = new QGroupBox("账号风险排序");
     (new QVBoxLayout(ranking))->addWidget(ranking_);
@@ -92,12 +161,19 @@ void HistoryTabs::build_violation_records_tab(const Placement& place) {
     records_ = new DatasetView(
         {"账号与作品名称", "发布时间", "发现时间", "风险结果", "审核结果＋违规原因", "规则动作", "处理状态"}, 8,
         "搜索账号、作品名称、审核结果或违规原因");
-    for (const auto& [column, width] : {std::pair{2, 170}, {3, 150}, {4, 140}, {6, 112}, {7, 140}}) {
-        records_->table().horizontalHeader()->setSectionResizeMode(column, QHeaderView::Interactive);
-        records_->table().setColumnWidth(column, width);
-    }
-    records_->table().horizontalHeader()->setStretchLastSection(false);
-    shell::fit_header_captions(records_->table());
+    // Which account and which work a row is must be read before anything of it is deleted: the account is never
+    // cut, nor are the times, results and states; the reason gives way first.
+    records_->table().setItemDelegateForColumn(1, new AccountAndWork(&records_->table()));
+    shell::wrap_column(records_->table(), 2);
+    shell::wrap_column(records_->table(), 3);
+    records_->fit_columns({Kind::Name, Kind::Short, Kind::Short, Kind::Short, Kind::Free, Kind::Short, Kind::Short},
+                          [](const QTableWidget& table, ReadingColumns& columns) {
+                              read_account_and_work(table, columns, 1);
+                              read_time(table, columns, 2);
+                              read_time(table, columns, 3);
+                              read_short(table, columns, {4, 6, 7});
+                              read_free(table, columns, 5);
+                          });
     connect(&records_->table(), &QTableWidget::cellDoubleClicked, this, &HistoryTabs::show_violation_record_detail);
 
     month_filter_ = records_->add_filter({"全部月份"}, 2);
@@ -138,6 +214,16 @@ void HistoryTabs::build_violation_records_tab(const Placement& place) {
 void HistoryTabs::build_violation_risk_tab(const Placement& place) {
     risk_ = new DatasetView({"账号", "抖音号", "账号分组", "异常作品", "高风险", "待复核", "风险分", "风险等级"}, 8,
                             "搜索账号、抖音号或分组");
+    // An account's name and its Douyin id tell it from its neighbours, whose names may differ only in their end.
+    shell::wrap_eliding_middle(risk_->table(), 1);
+    shell::wrap_eliding_middle(risk_->table(), 3);
+    risk_->fit_columns(
+        {Kind::Name, Kind::Short, Kind::Name, Kind::Short, Kind::Short, Kind::Short, Kind::Short, Kind::Short},
+        [](const QTableWidget& table, ReadingColumns& columns) {
+            read_name(table, columns, 1);
+            read_name(table, columns, 3);
+            read_short(table, columns, {2, 4, 5, 6, 7, 8});
+        });
     QHBoxLayout* toolbar =
         risk_->build_search_row(risk_->add_filter({"全部等级", "高风险", "中风险", "低风险", "正常"}, 7));
     toolbar->addWidget(make_delete_button(risk_, &ViolationRecordStore::delete_accounts));
@@ -215,6 +301,8 @@ void HistoryTabs::show_ranking(const Dataset& risk) {
         for (int column = 0; const QString& text : {values[0], values[6], QString(values[7]).remove("风险")})
             ranking_->setItem(row, column++, new QTableWidgetItem(text));
     }
+    read_name(*ranking_, *ranking_columns_, 0);
+    read_short(*ranking_, *ranking_columns_, {1, 2});
 }
 
 }  // namespace vantelo::violation

@@ -41,6 +41,7 @@ private:
     DatasetView* risk_ = nullptr;
     std::vector<QLabel*> metric_labels_;
     QTableWidget* ranking_ = nullptr;
+    shell::ReadingColumns* ranking_columns_ = nullptr;
     QComboBox* month_filter_ = nullptr;
     QComboBox* account_filter_ = nullptr;
 };

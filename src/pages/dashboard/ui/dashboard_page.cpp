@@ -3,12 +3,25 @@
 #include <QHeaderView>
 #include <QScrollArea>
 
+#include "shell/ui/column_fit.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::pages {
 
 using shell::make_button;
 using shell::make_label;
+using Kind = shell::ReadingColumns::Kind;
+
+namespace {
+
+constexpr int NAME_COLUMN = 0;
+constexpr int TASK_COLUMN = 1;
+// Between the tasks of an account.
+const QString TASK_SEPARATOR = "、";
+// A header of two lines and five rows.
+constexpr int TABLE_HEIGHT = 90 + 5 * 68;
+
+}  // namespace
 
 DashboardPage::DashboardPage(std::function<DaySummary()> summarize, QWidget* parent)
     : QWidget(parent),
@@ -56,15 +69,28 @@ QLayout* DashboardPage::build_figure_cards() {
     auto* grid = new QGridLayout;
     for (const char* caption : {"今日已发布", "正在运行账号", "排队账号", "待发布条数", "登录正常账号", "今日成功率"}) {
         const int index = grid->count();
-        grid->addWidget(shell::make_summary_card(caption, figures_.emplace_back(make_label("0", "title"))), index / 3,
-                        index % 3);
+        // The caption beside its value, so that in a laptop's window the table below has the height for its rows.
+        QFrame* card = shell::make_card();
+        auto* row = new QHBoxLayout(card);
+        row->addWidget(make_label(caption, "muted"));
+        row->addStretch();
+        row->addWidget(figures_.emplace_back(make_label("0", "title")));
+        grid->addWidget(card, index / 3, index % 3);
     }
     return grid;
 }
 
 QWidget* DashboardPage::build_account_panel() {
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->setMinimumHeight(260);
+    // Scrolled to, the page shows five rows of the table under its header.
+    table_->setMinimumHeight(TABLE_HEIGHT);
+    // The numbers of the rows would only take width from the names.
+    table_->verticalHeader()->hide();
+    // An account's name stays whole, in two lines where one has no room; its tasks stand one to a line and give way
+    // first, a task's name too long for its line keeping its start and its end, which tells the batches apart; the
+    // progress and the states are never cut. The tool tips hold the whole.
+    columns_ = new shell::ReadingColumns(*table_, {Kind::Name, Kind::Free, Kind::Short, Kind::Short, Kind::Short});
+    shell::wrap_eliding_middle(*table_, NAME_COLUMN);
+    shell::break_between(*table_, TASK_COLUMN, TASK_SEPARATOR);
     auto* head = new QHBoxLayout;
     head->addWidget(shell::make_heading("账号运行状态", "每个账号独立运行，异常不会影响其他任务"), 1);
     head->addWidget(make_button("刷新", {}, this, &DashboardPage::refresh_dashboard));
@@ -90,8 +116,21 @@ void DashboardPage::refresh_dashboard() {
     concurrency_->setText(summary.concurrency);
     table_->setRowCount(static_cast<int>(summary.accounts.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        for (int column = 0; const QString& text : summary.accounts[row])
-            table_->setItem(row, column++, new QTableWidgetItem(text));
+        for (int column = 0; const QString& text : summary.accounts[row]) {
+            auto* cell = new QTableWidgetItem(text);
+            cell->setToolTip(shell::plain_tool_tip(text));
+            table_->setItem(row, column++, cell);
+        }
+    }
+    columns_->set_text_widths(NAME_COLUMN, shell::widest_in_column(*table_, NAME_COLUMN),
+                              shell::widest_in_lines(*table_, NAME_COLUMN, 2));
+    // A task to a line, the two of them in the two lines of the row.
+    const int task = shell::widest_in_column(*table_, TASK_COLUMN, TASK_SEPARATOR) +
+                     table_->fontMetrics().horizontalAdvance(TASK_SEPARATOR);
+    columns_->set_text_widths(TASK_COLUMN, task, std::min(task, shell::name_least(*table_, 0)));
+    for (int column = TASK_COLUMN + 1; column < table_->columnCount(); ++column) {
+        const int whole = shell::widest_in_column(*table_, column);
+        columns_->set_text_widths(column, whole, whole);
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include "pages/dashboard/day_summary.h"
 
+namespace vantelo::shell {
+class ReadingColumns;
+}
+
 namespace vantelo::pages {
 
 class DashboardPage : public QWidget {
@@ -32,6 +36,7 @@ private:
     std::vector<QLabel*> figures_;
     QLabel* concurrency_;
     QTableWidget* table_;
+    shell::ReadingColumns* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages

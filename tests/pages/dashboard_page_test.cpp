@@ -1,0 +1,56 @@
+#include <QScrollArea>
+#include <QTableWidget>
+
+#include "base/text.h"
+#include "pages/dashboard/ui/dashboard_page.h"
+#include "support/checks.h"
+#include "support/widgets.h"
+
+namespace vantelo::test {
+namespace {
+
+using testing::IsEmpty;
+
+// The dashboard in a laptop's window, in the program's own style: every account's name and state is painted whole,
+// each of its tasks keeps the end that tells the batches apart, the captions break only between their words, nothing
+// scrolls sideways, and the page shows more than a few rows of the table without being scrolled.
+TEST(Dashboard, ALaptopWindowShowsEveryAccountWholeAndWhichBatchItRuns) {
+    const ProgramStyle style;
+    const QStringList states = {"登录正常", "网络检测超时", "正在发布", "排队中"};
+    pages::DaySummary summary{.figures = {"12", "2", "1", "336", "9", "50.0%"},
+                              .concurrency = "并发容量：用户设置 24｜固定工作池 24｜当前安全并发 24｜正在运行 2"};
+    for (int index = 0; index < 8; ++index) {
+        summary.accounts.push_back(
+            {long_account_name(index),
+             fmt("2026年货节短视频批量发布任务第{}批、2026年货节短视频批量发布任务第{}批…", index + 1, index + 11),
+             "12 / 不限", states[index % 4], "无窗口"});
+    }
+    pages::DashboardPage page([&] { return summary; });
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    page.show();
+    page.refresh_dashboard();
+    QTest::qWait(100);
+    const auto& table = *page.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(cut_captions(table), IsEmpty());
+    EXPECT_THAT(captions_broken_in_words(table, {"当前", "今日", "运行", "浏览器"}), IsEmpty());
+    EXPECT_THAT(cut_as_painted(table, 0, 11), IsEmpty());
+    for (const int column : {2, 3, 4}) EXPECT_THAT(cut_as_painted(table, column, 11), IsEmpty()) << column;
+    // Each task stands on its own line, keeping at least the batch's number at its end.
+    const QFontMetrics metrics = table.fontMetrics();
+    const int room = table.columnWidth(1) - 2 * 11;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QString first = fmt("2026年货节短视频批量发布任务第{}批、", row + 1);
+        EXPECT_TRUE(metrics.elidedText(first, Qt::ElideMiddle, room).endsWith(fmt("第{}批、", row + 1))) << row;
+    }
+    // The page scrolled to the end shows five rows of the table.
+    auto& area = *page.findChild<QScrollArea*>();
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    const int top = std::max(0, table.viewport()->mapTo(area.viewport(), QPoint(0, 0)).y());
+    const int bottom = std::min(area.viewport()->height(),
+                                table.viewport()->mapTo(area.viewport(), QPoint(0, table.viewport()->height())).y());
+    EXPECT_GE(bottom - top, 5 * 68);
+}
+
+}  // namespace
+}  // namespace vantelo::test
