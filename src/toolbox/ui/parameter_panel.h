@@ -23,7 +23,7 @@ public:
     ToolParameters collect_toolbox_parameters() const { return form().parameters(); }
 
 private:
-    const ParameterForm& form() const { return *static_cast<ParameterForm*>(forms_->currentWidget()); }
+    const ParameterForm& form() const;
     void update_parameter_summary() { summary_->setText(form().summary()); }
 
     QLabel* title_;
