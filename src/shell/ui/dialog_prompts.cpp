@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/system.h"
 #include "store/config/settings_store.h"
@@ -24,10 +25,50 @@ QWidget* front_window() {
     return nullptr;
 }
 
+// The room on the screen that a box shows on, less a margin on either side.
+QRect room_for(const QWidget& box) {
+    const QScreen* screen = QGuiApplication::screenAt(box.geometry().center());
+    if (screen == nullptr) screen = box.screen();
+    return screen->availableGeometry().adjusted(24, 24, -24, -24);
+}
+
 struct PlainBox : QMessageBox {
     PlainBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons = Ok)
         : QMessageBox(icon, title, text, buttons, front_window()) {
         setTextFormat(Qt::PlainText);
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        widen_to_lines();
+    }
+
+    // Left to itself, Qt makes a box with a long line about 500 pixels wide, or at most 480 pixels narrower than the
+    // screen, and breaks its lines wherever that falls: in the middle of a word or a name. Each line keeps whole as
+    // far as the screen has room.
+    void widen_to_lines() {
+        auto* label = findChild<QLabel*>("qt_msgbox_label");
+        if (label == nullptr) return;
+        int widest_line = 0;
+        for (const QString& line : text().split('\n'))
+            widest_line = std::max(widest_line, label->fontMetrics().horizontalAdvance(line));
+        const QRect room = room_for(*this);
+        const auto needed_width = [&](int label_width) {
+            label->setMinimumWidth(label_width);
+            layout()->invalidate();
+            return layout()->totalMinimumSize().width();
+        };
+        int label_width = widest_line + 2;
+        if (const int overflow = needed_width(label_width) - room.width(); overflow > 0) label_width -= overflow;
+        const int width = std::max(needed_width(label_width), this->width());
+        if (width <= this->width()) return;
+        layout()->activate();
+        QRect placed(geometry().topLeft(), QSize(width, layout()->totalHeightForWidth(width)));
+        placed.moveCenter(geometry().center());
+        placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - width)));
+        placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
+        setFixedSize(placed.size());
+        move(placed.topLeft());
     }
 };
 
