@@ -38,32 +38,31 @@ struct PlainBox : QMessageBox {
         setTextFormat(Qt::PlainText);
     }
 
+    // Qt sizes the box again whenever its layout asks for it.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         widen_to_lines();
     }
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible()) widen_to_lines();
+        return handled;
+    }
 
-    // Left to itself, Qt makes a box with a long line about 500 pixels wide, or at most 480 pixels narrower than the
-    // screen, and breaks its lines wherever that falls: in the middle of a word or a name. Each line keeps whole as
-    // far as the screen has room.
+    // Left to itself, Qt makes a box with a long line about 500 pixels wide, and breaks its lines wherever that falls:
+    // in the middle of a word or a name. Each line keeps whole as far as the screen has room.
     void widen_to_lines() {
-        auto* label = findChild<QLabel*>("qt_msgbox_label");
+        const auto* label = findChild<QLabel*>("qt_msgbox_label");
         if (label == nullptr) return;
         int widest_line = 0;
         for (const QString& line : text().split('\n'))
             widest_line = std::max(widest_line, label->fontMetrics().horizontalAdvance(line));
         const QRect room = room_for(*this);
-        const auto needed_width = [&](int label_width) {
-            label->setMinimumWidth(label_width);
-            layout()->invalidate();
-            return layout()->totalMinimumSize().width();
-        };
-        int label_width = widest_line + 2;
-        if (const int overflow = needed_width(label_width) - room.width(); overflow > 0) label_width -= overflow;
-        const int width = std::max(needed_width(label_width), this->width());
+        const int width = std::min(this->width() - label->contentsRect().width() + widest_line + 2, room.width());
         if (width <= this->width()) return;
-        layout()->activate();
-        QRect placed(geometry().topLeft(), QSize(width, layout()->totalHeightForWidth(width)));
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        QRect placed(geometry().topLeft(), QSize(width, height));
         placed.moveCenter(geometry().center());
         placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - width)));
         placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
