@@ -80,6 +80,21 @@ QStringList squeezed_rows(const QWidget& form) {
     return squeezed;
 }
 
+// The parts of a panel lower than they may be, or cut off by the panel's end, as "name: what".
+QStringList cut_parts(const QWidget& panel) {
+    QStringList cut;
+    for (const QWidget* part : panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisible()) continue;
+        const auto* label = qobject_cast<const QLabel*>(part);
+        const QString name = label ? label->text() : part->metaObject()->className();
+        const int least = part->hasHeightForWidth() ? part->heightForWidth(part->width())
+                                                    : std::max(part->minimumSizeHint().height(), part->minimumHeight());
+        if (part->height() < least) cut << fmt("{}: needs {}, has {}", name, least, part->height());
+        if (part->geometry().bottom() > panel.contentsRect().bottom()) cut << name + ": cut off at the bottom";
+    }
+    return cut;
+}
+
 }  // namespace
 
 TEST_F(ToolboxPage, AFileThatIsNoVideoFailsItsOwnRowAndTheListGoesOn) {
@@ -128,7 +143,8 @@ TEST_F(ToolboxPage, QuittingEndsTheRun) {
     expect_nothing_left();
 }
 
-// A laptop's window of 1280 x 720 beside the expanded sidebar, in the program's own style.
+// A laptop's window of 1280 x 720 beside the expanded sidebar, in the program's own style: the forms scroll, the page
+// scrolls, nothing is squeezed.
 TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
     const ProgramStyle style;
     FakePrompts prompts;
@@ -138,6 +154,11 @@ TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
     for (const QString tool : {"视频分割", "视频转 GIF", "视频转图片"}) {
         press(page, "进入" + tool + "  →");
         QCoreApplication::processEvents();
+        for (const auto* panel : page.findChildren<QFrame*>("card")) {
+            if (panel->isVisible()) {
+                EXPECT_THAT(cut_parts(*panel), testing::IsEmpty()) << tool;
+            }
+        }
         for (const auto* form : page.findChildren<toolbox::ParameterForm*>()) {
             if (form->isVisible()) {
                 EXPECT_THAT(squeezed_rows(*form), testing::IsEmpty()) << tool;

@@ -36,7 +36,6 @@ ParameterPanel::ParameterPanel(shell::Prompts& prompts)
       description_(shell::make_label({}, "muted")),
       forms_(new QStackedWidget),
       summary_(shell::make_label({}, "summary")) {
-    setObjectName("card");
     description_->setWordWrap(true);
     summary_->setWordWrap(true);
     for (int tool = 0; tool < std::ssize(TOOL_SPECS); ++tool) {
