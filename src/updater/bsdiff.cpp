@@ -32,7 +32,7 @@ qint64 checked_sum(qint64 left, qint64 right) {
 std::string_view map_whole(QFile& file) {
     if (file.size() == 0) return {};
     const uchar* data = file.map(0, file.size());
-    if (!data) throw SystemError(file.errorString());
+    if (!data) throw SystemError("无法读取文件：" + file.fileName() + "（" + file.errorString() + "）");
     return {reinterpret_cast<const char*>(data), static_cast<size_t>(file.size())};
 }
 

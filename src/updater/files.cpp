@@ -11,20 +11,22 @@
 namespace vantelo::updater {
 namespace {
 
-[[noreturn]] void fail(const QFile& file) {
-    throw SystemError(file.errorString() + "：" + file.fileName());
+// The system's text follows in brackets; Qt gives a full disk a kind of its own.
+[[noreturn]] void fail(const QFile& file, const QString& action) {
+    const QString reason = file.error() == QFile::ResourceError ? "磁盘空间或系统资源不足，" + action : action;
+    throw SystemError(reason + "：" + file.fileName() + "（" + file.errorString() + "）");
 }
 
 }  // namespace
 
 InputFile::InputFile(const QString& path) : QFile(path) {
-    if (!open(ReadOnly)) fail(*this);
+    if (!open(ReadOnly)) fail(*this, exists() ? "无法打开文件" : "文件不存在");
 }
 
 OutputFile::OutputFile(const QString& path) : file_(path) {
     make_folder(QFileInfo(path).path());
     remove_file(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail(file_);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail(file_, "无法创建文件");
 }
 
 OutputFile::~OutputFile() {
@@ -32,18 +34,18 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(const char* data, qint64 size) {
-    if (file_.write(data, size) != size) fail(file_);
+    if (file_.write(data, size) != size) fail(file_, "无法写入文件");
 }
 
 void OutputFile::finish() {
-    if (!file_.flush()) fail(file_);
+    if (!file_.flush()) fail(file_, "无法写入文件");
     file_.close();
 }
 
 void read_in_pieces(QFile& file, const std::function<void(const char*, qint64)>& consume) {
     QByteArray piece(PIECE_SIZE, Qt::Uninitialized);
     while (const qint64 size = file.read(piece.data(), piece.size())) {
-        if (size < 0) fail(file);
+        if (size < 0) fail(file, "无法读取文件");
         consume(piece.constData(), size);
     }
 }
@@ -51,7 +53,7 @@ void read_in_pieces(QFile& file, const std::function<void(const char*, qint64)>&
 QByteArray read_file(const QString& path) {
     InputFile file(path);
     const QByteArray content = file.readAll();
-    if (file.error() != QFile::NoError) fail(file);
+    if (file.error() != QFile::NoError) fail(file, "无法读取文件");
     return content;
 }
 
@@ -77,7 +79,7 @@ QFile::Permissions mode_of(const QString& path) {
 
 void remove_file(const QString& path) {
     QFile file(path);
-    if (file.exists() && !file.remove()) fail(file);
+    if (file.exists() && !file.remove()) fail(file, "无法删除文件");
 }
 
 void make_folder(const QString& path) {

@@ -17,7 +17,31 @@ constexpr zip_uint32_t LINK_TYPE = 0120000;
 
 // Unlike a refused write, trying again does not help.
 struct DamagedArchive : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DamagedArchive(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // libzip's own text follows in brackets.
+    explicit DamagedArchive(zip_error_t* error)
+        : DamagedArchive(reason_of(zip_error_code_zip(error)) + "（" + zip_error_strerror(error) + "）") {}
+
+    static QString reason_of(int code) {
+        switch (code) {
+            case ZIP_ER_NOENT:
+                return "更新包不存在";
+            case ZIP_ER_NOZIP:
+                return "更新包不是有效的 zip 压缩包";
+            case ZIP_ER_INCONS:
+            case ZIP_ER_CRC:
+            case ZIP_ER_EOF:
+            case ZIP_ER_ZLIB:
+                return "更新包已损坏或不完整";
+            case ZIP_ER_MEMORY:
+                return "内存不足";
+            case ZIP_ER_COMPNOTSUPP:
+            case ZIP_ER_ENCRNOTSUPP:
+                return "更新包使用了不支持的压缩或加密方式";
+            default:
+                return "无法读取更新包";
+        }
+    }
 };
 
 class Archive {
@@ -28,9 +52,9 @@ public:
         if (zip_) return;
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const std::string reason = zip_error_strerror(&error);
+        const DamagedArchive damaged(&error);
         zip_error_fini(&error);
-        throw DamagedArchive(reason);
+        throw damaged;
     }
 
     qint64 size() const { return zip_get_num_entries(zip_.get(), 0); }
@@ -48,10 +72,10 @@ public:
     void read(qint64 index, const std::function<void(const char*, qint64)>& consume) const {
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(zip_.get(), index, 0),
                                                                        &zip_fclose);
-        if (!entry) throw DamagedArchive(zip_strerror(zip_.get()));
+        if (!entry) throw DamagedArchive(zip_get_error(zip_.get()));
         QByteArray piece(PIECE_SIZE, Qt::Uninitialized);
         while (const qint64 size = zip_fread(entry.get(), piece.data(), piece.size())) {
-            if (size < 0) throw DamagedArchive(zip_file_strerror(entry.get()));
+            if (size < 0) throw DamagedArchive(zip_file_get_error(entry.get()));
             consume(piece.constData(), size);
         }
     }

@@ -7,7 +7,8 @@
 
 namespace vantelo::updater {
 
-// What the operating system or a library said; a step may put it into a sentence of its own.
+// What the operating system or a library said, in Chinese with its own words in brackets; a step may put it into a
+// sentence of its own.
 class SystemError : public std::runtime_error {
 public:
     explicit SystemError(const QString& message) : std::runtime_error(message.toStdString()) {}

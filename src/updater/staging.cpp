@@ -26,7 +26,7 @@ bool has_digest(const QString& path, const QString& sha256) {
 }  // namespace
 
 Staging::Staging(const QString& install_dir) : install_dir_(install_dir), folder_(folder_template(install_dir)) {
-    if (!folder_.isValid()) throw SystemError(folder_.errorString());
+    if (!folder_.isValid()) throw SystemError("无法创建更新的临时文件夹（" + folder_.errorString() + "）");
 }
 
 Staging::~Staging() {

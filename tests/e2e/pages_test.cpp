@@ -35,15 +35,45 @@ TEST(SettingsPage, KeepsATypedKeyAcrossProvidersAndTestsItForReal) {
     EXPECT_THAT(platform::read_file(app.paths.config_file()), Not(HasText("my-key")));
 }
 
-TEST(SettingsPage, TheWheelScrollsThePageAndChangesNoBox) {
-    SKIP_WITHOUT_IN_PROCESS_WINDOW();
-    Installation installation;
+// The settings page in a laptop's window of 1280 x 720, with the program's appearance.
+QWidget& settings_in_a_laptops_window(Installation& installation) {
     shell::apply_appearance(installation.paths());
     app::Application& app = installation.open_window();
     app.window.resize(1280, 720);
     app.window.switch_page(PageId::Settings);
     QCoreApplication::processEvents();
-    EXPECT_THAT(boxes_changed_by_the_wheel(app.window), testing::IsEmpty());
+    return *app.window.page(PageId::Settings);
+}
+
+TEST(SettingsPage, TheWheelScrollsThePageAndChangesNoBox) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    Installation installation;
+    EXPECT_THAT(boxes_changed_by_the_wheel(*settings_in_a_laptops_window(installation).window()), testing::IsEmpty());
+}
+
+// Two buttons side by side that are closer than `gap`, as "left | right".
+QStringList touching_buttons(const QWidget& page, int gap) {
+    QList<const QPushButton*> shown;
+    for (const QPushButton* button : page.findChildren<QPushButton*>()) {
+        if (button->isVisible()) shown << button;
+    }
+    QStringList touching;
+    for (const QPushButton* left : shown) {
+        const QRect one(left->mapTo(&page, QPoint()), left->size());
+        for (const QPushButton* right : shown) {
+            const QRect other(right->mapTo(&page, QPoint()), right->size());
+            const bool side_by_side = one.top() < other.bottom() && other.top() < one.bottom();
+            if (side_by_side && other.left() >= one.center().x() && other.left() - one.right() - 1 < gap)
+                touching << left->text() + " | " + right->text();
+        }
+    }
+    return touching;
+}
+
+TEST(SettingsPage, ItsButtonsKeepApartInALaptopsWindow) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    Installation installation;
+    EXPECT_THAT(touching_buttons(settings_in_a_laptops_window(installation), 8), testing::IsEmpty());
 }
 
 TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {

@@ -1,12 +1,15 @@
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 
+#include "base/text.h"
 #include "platform/process_table.h"
 #include "support/checks.h"
 #include "support/shell/fake_prompts.h"
 #include "support/temp_dir.h"
 #include "support/toolbox/clips.h"
 #include "support/widgets.h"
+#include "toolbox/ui/parameter_forms.h"
 #include "toolbox/ui/toolbox_page.h"
 
 namespace vantelo::test {
@@ -56,6 +59,42 @@ struct ToolboxPage : testing::Test {
     std::optional<toolbox::MediaToolboxPrototype> page;
 };
 
+// The parts of a form lower than their content needs, lying over another or cut off by the form's end, as "name:
+// what".
+QStringList squeezed_rows(const QWidget& form) {
+    QStringList squeezed;
+    QList<const QWidget*> shown;
+    for (const QWidget* part : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (part->isVisible()) shown << part;
+    }
+    for (const QWidget* part : shown) {
+        const auto* label = qobject_cast<const QLabel*>(part);
+        const QString name = part->accessibleName().isEmpty() && label ? label->text() : part->accessibleName();
+        const int needed = part->hasHeightForWidth() ? part->heightForWidth(part->width()) : part->sizeHint().height();
+        if (part->height() < needed) squeezed << fmt("{}: needs {}, has {}", name, needed, part->height());
+        if (part->geometry().bottom() >= form.height()) squeezed << name + ": cut off at the bottom";
+        for (const QWidget* other : shown) {
+            if (other != part && other->geometry().intersects(part->geometry())) squeezed << name + ": overlapped";
+        }
+    }
+    return squeezed;
+}
+
+// The parts of a panel lower than they may be, or cut off by the panel's end, as "name: what".
+QStringList cut_parts(const QWidget& panel) {
+    QStringList cut;
+    for (const QWidget* part : panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisible()) continue;
+        const auto* label = qobject_cast<const QLabel*>(part);
+        const QString name = label ? label->text() : part->metaObject()->className();
+        const int least = part->hasHeightForWidth() ? part->heightForWidth(part->width())
+                                                    : std::max(part->minimumSizeHint().height(), part->minimumHeight());
+        if (part->height() < least) cut << fmt("{}: needs {}, has {}", name, least, part->height());
+        if (part->geometry().bottom() > panel.contentsRect().bottom()) cut << name + ": cut off at the bottom";
+    }
+    return cut;
+}
+
 }  // namespace
 
 TEST_F(ToolboxPage, AFileThatIsNoVideoFailsItsOwnRowAndTheListGoesOn) {
@@ -102,6 +141,31 @@ TEST_F(ToolboxPage, QuittingEndsTheRun) {
     start_long_run();
     page.reset();
     expect_nothing_left();
+}
+
+// A laptop's window of 1280 x 720 beside the expanded sidebar, in the program's own style: the forms scroll, the page
+// scrolls, nothing is squeezed.
+TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
+    const ProgramStyle style;
+    FakePrompts prompts;
+    toolbox::MediaToolboxPrototype page(prompts, system_clock(), {});
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    page.show();
+    for (const QString tool : {"视频分割", "视频转 GIF", "视频转图片"}) {
+        press(page, "进入" + tool + "  →");
+        QCoreApplication::processEvents();
+        for (const auto* panel : page.findChildren<QFrame*>("card")) {
+            if (panel->isVisible()) {
+                EXPECT_THAT(cut_parts(*panel), testing::IsEmpty()) << tool;
+            }
+        }
+        for (const auto* form : page.findChildren<toolbox::ParameterForm*>()) {
+            if (form->isVisible()) {
+                EXPECT_THAT(squeezed_rows(*form), testing::IsEmpty()) << tool;
+            }
+        }
+        press(page, "← 工具箱首页");
+    }
 }
 
 }  // namespace vantelo::test

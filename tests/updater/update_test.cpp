@@ -162,6 +162,23 @@ TEST_F(Updating, ABadPackageChangesNothing) {
     }
 }
 
+// The operator reads a Chinese sentence: the words of the system or a library come only in brackets at the end.
+TEST_F(Updating, AFileErrorIsAChineseSentenceWithTheSystemsWordsInBrackets) {
+    new_package()->replace("a/b", "x")["payload"] = "gone";
+    UpdateOptions missing = options();
+    missing.package = elsewhere.path("没有.zip");
+    UpdateOptions no_zip = options();
+    no_zip.package = elsewhere.write("文本.zip", "text");
+    EXPECT_EQ(failure(missing), "无法读取更新目标版本：更新包不存在（No such file）");
+    EXPECT_EQ(failure(no_zip), "无法读取更新目标版本：更新包不是有效的 zip 压缩包（Not a zip archive）");
+
+    const QString payload = failure(options());
+    const QString staged = payload.section("：", 3, 3).section("（", 0, 0);
+    EXPECT_EQ(payload.section("（", 0, 0), "生成更新文件失败：a\\b；系统错误：文件不存在：" + staged);
+    EXPECT_THAT(staged, HasText("/gone"));
+    EXPECT_TRUE(payload.endsWith("）")) << payload;
+}
+
 // The first manifest.json of the archive is harmless, the second deletes the configuration. Whichever a reader takes,
 // the package is refused before anything is written.
 TEST_F(Updating, APackageWithTwoEntriesOfOneNameIsRefused) {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/system.h"
 #include "store/config/settings_store.h"
@@ -24,10 +25,49 @@ QWidget* front_window() {
     return nullptr;
 }
 
+// The room on the screen that a box shows on, less a margin on either side.
+QRect room_for(const QWidget& box) {
+    const QScreen* screen = QGuiApplication::screenAt(box.geometry().center());
+    if (screen == nullptr) screen = box.screen();
+    return screen->availableGeometry().adjusted(24, 24, -24, -24);
+}
+
 struct PlainBox : QMessageBox {
     PlainBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons = Ok)
         : QMessageBox(icon, title, text, buttons, front_window()) {
         setTextFormat(Qt::PlainText);
+    }
+
+    // Qt sizes the box again whenever its layout asks for it.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        widen_to_lines();
+    }
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && isVisible()) widen_to_lines();
+        return handled;
+    }
+
+    // Left to itself, Qt makes a box with a long line about 500 pixels wide, and breaks its lines wherever that falls:
+    // in the middle of a word or a name. Each line keeps whole as far as the screen has room.
+    void widen_to_lines() {
+        const auto* label = findChild<QLabel*>("qt_msgbox_label");
+        if (label == nullptr) return;
+        int widest_line = 0;
+        for (const QString& line : text().split('\n'))
+            widest_line = std::max(widest_line, label->fontMetrics().horizontalAdvance(line));
+        const QRect room = room_for(*this);
+        const int width = std::min(this->width() - label->contentsRect().width() + widest_line + 2, room.width());
+        if (width <= this->width()) return;
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        QRect placed(geometry().topLeft(), QSize(width, height));
+        placed.moveCenter(geometry().center());
+        placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - width)));
+        placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - placed.height())));
+        setFixedSize(placed.size());
+        move(placed.topLeft());
     }
 };
 

@@ -19,7 +19,6 @@ const QString WAITING = "等待处理";
 
 FilePanel::FilePanel(shell::Prompts& prompts)
     : table_(shell::make_table({"视频文件", "时长", "文件大小", "处理状态", "操作"})) {
-    setObjectName("card");
     add_button_ = shell::make_button("＋ 添加视频", "primary", this, [this, &prompts] {
         add_toolbox_paths(prompts.open_files("选择待处理视频", {},
                                              "视频文件 (*.mp4 *.mov *.mkv *.avi *.flv *.webm *.m4v);;所有文件 (*.*)"));

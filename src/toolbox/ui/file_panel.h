@@ -1,15 +1,15 @@
 // The left half of the workbench: the videos to process, in their order, each with its state.
 #pragma once
 
-#include <QFrame>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "shell/prompts.h"
+#include "toolbox/ui/workbench_card.h"
 
 namespace vantelo::toolbox {
 
-class FilePanel : public QFrame {
+class FilePanel : public WorkbenchCard {
     Q_OBJECT
 
 public:

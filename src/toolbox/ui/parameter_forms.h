@@ -24,6 +24,9 @@ public:
     virtual ToolParameters parameters() const = 0;
     virtual QString summary() const = 0;
 
+    // As high as its rows would be: a form is scrolled, never squeezed.
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), sizeHint().height()}; }
+
 signals:
     void changed();
 

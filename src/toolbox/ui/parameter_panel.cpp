@@ -1,5 +1,7 @@
 #include "toolbox/ui/parameter_panel.h"
 
+#include <QScrollArea>
+
 #include "shell/ui/widgets.h"
 #include "toolbox/ui/tools.h"
 
@@ -15,6 +17,17 @@ void show_split_help(shell::Prompts& prompts) {
         "重新处理切割点附近或整段视频，可以准确切在指定时间。速度较慢，会占用更多电脑资源，文件大小和画质也可能略有变化。");
 }
 
+// A short window scrolls the form: squeezed, its rows would lie over one another. Each form has a frame of its own, so
+// that a short form does not scroll as far as the longest.
+void add_scrolled_form(QStackedWidget& stack, ParameterForm* form) {
+    auto* area = new QScrollArea;
+    stack.addWidget(area);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    form->setObjectName("scrolled");
+    area->setWidget(form);
+}
+
 }  // namespace
 
 ParameterPanel::ParameterPanel(shell::Prompts& prompts)
@@ -23,13 +36,12 @@ ParameterPanel::ParameterPanel(shell::Prompts& prompts)
       description_(shell::make_label({}, "muted")),
       forms_(new QStackedWidget),
       summary_(shell::make_label({}, "summary")) {
-    setObjectName("card");
     description_->setWordWrap(true);
     summary_->setWordWrap(true);
     for (int tool = 0; tool < std::ssize(TOOL_SPECS); ++tool) {
         ParameterForm* form = ParameterForm::create(tool);
         connect(form, &ParameterForm::changed, this, &ParameterPanel::update_parameter_summary);
-        forms_->addWidget(form);
+        add_scrolled_form(*forms_, form);
     }
 
     auto* heading = new QHBoxLayout;
@@ -41,6 +53,10 @@ ParameterPanel::ParameterPanel(shell::Prompts& prompts)
     layout->addWidget(forms_, 1);
     layout->addWidget(summary_);
     show_tool(SPLIT_TOOL);
+}
+
+const ParameterForm& ParameterPanel::form() const {
+    return *static_cast<ParameterForm*>(static_cast<QScrollArea*>(forms_->currentWidget())->widget());
 }
 
 void ParameterPanel::show_tool(int tool) {

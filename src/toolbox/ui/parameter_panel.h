@@ -1,17 +1,17 @@
 // The right half of the workbench: the current tool's form and a line that sums it up.
 #pragma once
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 
 #include "shell/prompts.h"
 #include "toolbox/ui/parameter_forms.h"
+#include "toolbox/ui/workbench_card.h"
 
 namespace vantelo::toolbox {
 
-class ParameterPanel : public QFrame {
+class ParameterPanel : public WorkbenchCard {
 public:
     explicit ParameterPanel(shell::Prompts& prompts);
 
@@ -23,7 +23,7 @@ public:
     ToolParameters collect_toolbox_parameters() const { return form().parameters(); }
 
 private:
-    const ParameterForm& form() const { return *static_cast<ParameterForm*>(forms_->currentWidget()); }
+    const ParameterForm& form() const;
     void update_parameter_summary() { summary_->setText(form().summary()); }
 
     QLabel* title_;

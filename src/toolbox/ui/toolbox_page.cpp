@@ -71,6 +71,8 @@ void MediaToolboxPrototype::build_workbench_page(QWidget& view) {
 
 QLayout* MediaToolboxPrototype::build_top_bar() {
     auto* bar = new QHBoxLayout;
+    // The note at the end keeps off the page's scroll bar, as the texts inside the panels below keep off their edges.
+    bar->setContentsMargins(0, 0, 12, 0);
     bar->addWidget(make_button("← 工具箱首页", {}, this, [this] { setCurrentIndex(HOME); }));
     for (int tool = 0; tool < std::ssize(TOOL_SPECS); ++tool) {
         QPushButton* tab =

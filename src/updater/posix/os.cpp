@@ -15,8 +15,33 @@
 namespace vantelo::updater::os {
 namespace {
 
+// The operator's words for the common failures, the system's own in brackets.
+QString reason_of(int code) {
+    const auto reason = [&]() -> QString {
+        switch (code) {
+            case ENOENT:
+                return "文件或目录不存在";
+            case EACCES:
+            case EPERM:
+            case EROFS:
+                return "没有访问权限";
+            case ENOSPC:
+                return "磁盘空间不足";
+            case EEXIST:
+            case ENOTEMPTY:
+                return "目标已存在";
+            case EBUSY:
+            case ETXTBSY:
+                return "文件正在被使用";
+            default:
+                return "系统操作失败";
+        }
+    };
+    return reason() + "（" + qt_error_string(code) + "）";
+}
+
 [[noreturn]] void fail(const QString& path) {
-    const QString reason = qt_error_string(errno);
+    const QString reason = reason_of(errno);
     throw SystemError(reason + "：" + path);
 }
 
@@ -99,7 +124,7 @@ std::optional<int> run_program(const QString& program, const QStringList& argume
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
-    if (!process.waitForStarted()) throw SystemError("无法启动 " + program + "：" + process.errorString());
+    if (!process.waitForStarted()) throw SystemError("无法启动 " + program + "（" + process.errorString() + "）");
     if (!process.waitForFinished(static_cast<int>(limit.count()))) {
         process.kill();
         process.waitForFinished();

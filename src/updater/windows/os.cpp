@@ -35,8 +35,34 @@ QString system_message(DWORD code) {
     return text;
 }
 
+// The operator's words for the common failures; the system's own, and its code, in brackets.
+QString reason_of(DWORD code) {
+    const auto reason = [&]() -> QString {
+        switch (code) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+                return "文件或目录不存在";
+            case ERROR_ACCESS_DENIED:
+            case ERROR_WRITE_PROTECT:
+                return "没有访问权限";
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+                return "文件正在被使用";
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL:
+                return "磁盘空间不足";
+            case ERROR_ALREADY_EXISTS:
+            case ERROR_FILE_EXISTS:
+                return "目标已存在";
+            default:
+                return "系统操作失败";
+        }
+    };
+    return reason() + "（" + QString::number(code) + "：" + system_message(code) + "）";
+}
+
 [[noreturn]] void fail(const QString& path, DWORD code = ::GetLastError()) {
-    throw SystemError(system_message(code) + "：" + path);
+    throw SystemError(reason_of(code) + "：" + path);
 }
 
 // With the long-path prefix, so that deep folders of the installation do not stop at 260 characters.
@@ -238,7 +264,7 @@ std::optional<int> run_program(const QString& program, const QStringList& argume
     const std::wstring folder = QDir::toNativeSeparators(working_dir).toStdWString();
     if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
                           &startup, &started)) {
-        throw SystemError("无法启动 " + program + "：" + system_message(::GetLastError()));
+        throw SystemError("无法启动 " + program + "：" + reason_of(::GetLastError()));
     }
     const HandlePointer process = owned(started.hProcess), thread = owned(started.hThread);
     if (::WaitForSingleObject(process.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {

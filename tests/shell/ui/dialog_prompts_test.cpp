@@ -1,11 +1,15 @@
-// The file choosers open where the operator chose last, also after a new start.
+// The file choosers open where the operator chose last, also after a new start; message boxes keep their lines whole.
 #include "shell/ui/dialog_prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include "platform/files.h"
+#include "shell/ui/appearance.h"
 #include "store/config/json_store.h"
 #include "support/checks.h"
 #include "support/temp_dir.h"
@@ -13,6 +17,8 @@
 
 namespace vantelo::test {
 namespace {
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 // Hands the next file chooser to `answer` as soon as it shows.
 void on_next_chooser(std::function<void(QFileDialog&)> answer) {
@@ -58,6 +64,53 @@ TEST(DialogPrompts, AChooserOpensInTheFolderChosenLastAlsoAfterANewStart) {
     EXPECT_EQ(prompts.choose_folder("选择素材文件夹", {}), QString());
     EXPECT_EQ(opened, clips);
     EXPECT_EQ(store.last_chosen_folder(), clips) << "nothing chosen, nothing changed";
+}
+
+// What the next message box shows of its lines, as "line: needs N, has M" for each that it cannot show on one line, and
+// "off the screen" when it does not lie whole on the screen.
+QStringList lines_broken_in_next_box(const std::function<void()>& show) {
+    QStringList broken;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [&broken, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        QCoreApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        for (const QString& line : box->text().split('\n')) {
+            const int needed = label->fontMetrics().horizontalAdvance(line);
+            if (needed > label->contentsRect().width())
+                broken << QString("%1: needs %2, has %3").arg(line).arg(needed).arg(label->contentsRect().width());
+        }
+        if (label->height() < label->heightForWidth(label->width()) || !box->rect().contains(label->geometry()))
+            broken << "the label is cut off";
+        if (!box->screen()->availableGeometry().contains(box->frameGeometry())) broken << "off the screen";
+        box->close();
+    });
+    poll->start(20);
+    show();
+    return broken;
+}
+
+TEST(DialogPrompts, AMessageBoxBreaksALineOnlyWhereTheScreenEnds) {
+    // Qt's own box on a screen of 1920 x 1080, with the program's style and its Chinese buttons, which Qt makes room
+    // for again once the box is shown.
+    if (ran_on_virtual_display(60s)) return;
+    shell::apply_appearance({});
+    shell::DialogPrompts prompts;
+    const QString summary =
+        "来源版本：V3。\n账号 1 个，完整Profile 1 个，任务表格 0 个，记录数据库 0 个。\n缺少完整Profile 0 个。\n\n"
+        "数据已完整复制到当前软件目录。重新读取全部账号并确认登录正常后，可以删除旧版软件目录。";
+    EXPECT_THAT(lines_broken_in_next_box([&] { prompts.information("旧版账号导入完成", summary); }), IsEmpty());
+    const QString title = "探店第0期：这家藏在老城区巷子里的本帮菜馆真的绝了，人均八十吃到扶墙";
+    // Wider than Qt would let a box become by itself.
+    const QString question = "确定删除作品“" + title + "”吗？删除后不能恢复，作品的播放、点赞和评论数据也会一起清除。";
+    EXPECT_THAT(lines_broken_in_next_box([&] { prompts.question("删除作品", question); }), IsEmpty());
+
+    // Longer than the screen is wide: it breaks, and the box stays on the screen.
+    EXPECT_THAT(lines_broken_in_next_box([&] { prompts.warning("失败", title + title + title); }),
+                ElementsAre(HasText("needs")));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ inline QFormLayout* make_form(QWidget* group, std::initializer_list<std::pair<co
 
 inline void add_buttons(QFormLayout* form, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
+    // Inside a form whose two spacings differ the row would inherit none, and its buttons would touch.
+    row->setSpacing(12);
     for (QPushButton* button : buttons) row->addWidget(button);
     row->addStretch();
     form->addRow(QString(), row);
