@@ -108,6 +108,8 @@ void PoiLibraryPage::build_table() {
 }
 
 void PoiLibraryPage::fit_columns() {
+    // Measured in the type that the page's style gives it.
+    poi_table_->ensurePolished();
     constexpr int MARGINS = 2 * CELL_PADDING + TEXT_MARGIN;
     const QFontMetrics metrics = poi_table_->fontMetrics();
     const QHeaderView& header = *poi_table_->horizontalHeader();
