@@ -226,4 +226,26 @@ inline bool captions_in_one_line(const QTableView& table) {
     return header.height() < 2 * header.fontMetrics().lineSpacing();
 }
 
+// The cells of a column of free text whose painted lines break elsewhere than at a natural break; the last line may
+// end in an ellipsis.
+inline QStringList free_text_broken(const QTableView& table, int column) {
+    QStringList cut;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        const QString text = index.data().toString();
+        const QStringList lines = shell::shown_lines(table, index);
+        QList<int> breaks{0};
+        for (const QString& piece : shell::natural_pieces(text)) breaks << breaks.back() + int(piece.size());
+        int at = 0;
+        for (int line = 0; line + 1 < lines.size(); ++line) {
+            at += int(lines[line].size());
+            if (!breaks.contains(at) || !text.startsWith(lines.mid(0, line + 1).join(""))) {
+                cut << text + ": " + lines.join('|');
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
 }  // namespace vantelo::test
