@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace vantelo::shell {
 namespace {
@@ -55,9 +56,12 @@ public:
         const QFontMetrics& metrics = option.fontMetrics;
         const int width = std::max(1, text_width(option));
         const int held = lines_held(option);
+        const QStringList pieces = natural_pieces(whole);
+        const bool piece_too_wide =
+            std::ranges::any_of(pieces, [&](const QString& piece) { return metrics.horizontalAdvance(piece) > width; });
         QStringList lines = natural_lines(metrics, whole, width);
-        if (lines.size() <= held) return lines;
-        return keeps_end_ ? start_and_end(metrics, whole, width, held) : start(metrics, lines, width, held);
+        if (lines.size() <= held && !piece_too_wide) return lines;
+        return keeps_end_ ? start_and_end(metrics, whole, width, held) : start(metrics, pieces, width, held);
     }
 
 protected:
@@ -69,10 +73,25 @@ protected:
     }
 
 private:
-    static QStringList start(const QFontMetrics& metrics, QStringList lines, int width, int held) {
-        const QString rest = lines.mid(held - 1).join("");
-        lines = lines.mid(0, held - 1);
-        lines << metrics.elidedText(rest, Qt::ElideRight, width);
+    // Each line as many pieces as fit, and the line that has no room for the next piece ends in an ellipsis.
+    static QStringList start(const QFontMetrics& metrics, const QStringList& pieces, int width, int held) {
+        QStringList lines;
+        for (int piece = 0; piece < pieces.size(); ++piece) {
+            const QString& text = pieces[piece];
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + text) <= width) {
+                lines.back() += text;
+            } else if (lines.size() < held && metrics.horizontalAdvance(text) <= width) {
+                lines << text;
+            } else {
+                const QString rest = pieces.mid(piece).join("");
+                if (lines.size() < held) {
+                    lines << metrics.elidedText(rest, Qt::ElideRight, width);
+                } else {
+                    lines.back() = metrics.elidedText(lines.back() + rest, Qt::ElideRight, width);
+                }
+                break;
+            }
+        }
         return lines;
     }
 

@@ -1,4 +1,6 @@
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include "authoring/pool/retry_match.h"
 #include "authoring/pool/ui/task_pool_dialog.h"
@@ -13,6 +15,7 @@ namespace vantelo::test {
 namespace {
 
 using namespace authoring;
+using testing::IsEmpty;
 
 struct TaskPool : testing::Test, DeskFixture {
     void open() {
@@ -170,6 +173,41 @@ TEST(RetryMatch, FindsTheRowOfAFailure) {
         EXPECT_EQ(match(account, row, media).value_or(TaskRow{.index = -1}).index, expected) << account << media;
     }
     EXPECT_EQ(match("AB", 0, "/素材/Clip-0.mp4"), stored[0]);
+}
+
+// The pool of a long task as it opens on a laptop's screen, in the program's style: the number, time, mount type and
+// state are whole, the accounts stand whole, file names and descriptions break only at their natural breaks, the
+// captions stand in one line, and nothing scrolls sideways; columns without text give their room to those with it.
+TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
+    const ProgramStyle style;
+    QStringList accounts;
+    for (int index = 0; index < 8; ++index) accounts << long_account_name(index);
+    const QString long_task = add_task("2026年货节短视频批量发布任务第1批", accounts);
+    dialog = std::make_unique<TaskPoolDialog>(long_task, desk.context, records);
+    dialog->show();
+    wait_for_refresh();
+    dialog->resize(1280, 720);
+    QTest::qWait(100);
+
+    const auto& table = *dialog->findChild<QTableView*>();
+    qDebug() << [&] {
+        QList<int> w;
+        for (int c = 0; c < 10; ++c) w << table.columnWidth(c);
+        return w;
+    }() << table.viewport()->width();
+    using enum TaskPoolTableModel::Column;
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_TRUE(captions_in_one_line(table));
+    EXPECT_THAT(cut_captions(table), IsEmpty());
+    for (const auto column : {NUMBER_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN, STATUS_COLUMN}) {
+        EXPECT_THAT(short_values_cut(table, column), IsEmpty());
+    }
+    EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true), IsEmpty());
+    // Short of room, a file name keeps its start and its end.
+    EXPECT_THAT(names_cut(table, MEDIA_COLUMN), IsEmpty());
+    EXPECT_THAT(free_text_broken(table, CAPTION_COLUMN), IsEmpty());
+    // An empty column is no wider than its caption needs.
+    EXPECT_LE(table.columnWidth(TOPIC_COLUMN), table.horizontalHeader()->sectionSizeHint(TOPIC_COLUMN) + 30);
 }
 
 }  // namespace
