@@ -190,11 +190,6 @@ TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     QTest::qWait(100);
 
     const auto& table = *dialog->findChild<QTableView*>();
-    qDebug() << [&] {
-        QList<int> w;
-        for (int c = 0; c < 10; ++c) w << table.columnWidth(c);
-        return w;
-    }() << table.viewport()->width();
     using enum TaskPoolTableModel::Column;
     EXPECT_LE(column_widths(table), table.viewport()->width());
     EXPECT_TRUE(captions_in_one_line(table));
