@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -246,6 +247,21 @@ inline QStringList free_text_broken(const QTableView& table, int column) {
         }
     }
     return cut;
+}
+
+// The texts of a column that are painted alike though they differ, as two names cut before the number that tells them
+// apart.
+inline QStringList shown_alike(const QTableView& table, int column) {
+    QHash<QString, QString> shown;
+    QStringList alike;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        const QString painted = shell::shown_lines(table, index).join('|');
+        const QString text = index.data().toString();
+        if (shown.contains(painted) && shown[painted] != text) alike << shown[painted] + " ~ " + text + ": " + painted;
+        shown.insert(painted, text);
+    }
+    return alike;
 }
 
 }  // namespace vantelo::test

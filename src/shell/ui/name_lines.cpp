@@ -9,9 +9,12 @@ namespace vantelo::shell {
 namespace {
 
 const QString OPENING = "（([【「《“‘<{";
-const QString CLOSING = "）)]】」》”’>}、，,；;：:。.!！?？/\\|-_·—~";
+// Not the full stop: a file name keeps its extension.
+const QString CLOSING = "）)]】」》”’>}、，,；;：:。!！?？/\\|-_·—~";
 
+// Letters, digits and the full stop of a file's extension hold together.
 bool latin(QChar letter) {
+    if (letter == QChar(u'.')) return true;
     return letter.unicode() < 0x80 ? letter.isLetterOrNumber() : letter.decompositionTag() == QChar::Wide;
 }
 
@@ -107,7 +110,14 @@ private:
                 break;
             }
         }
-        QStringList lines = natural_lines(metrics, whole.left(whole.size() - tail), width).mid(0, held - 1);
+        const QString head = whole.left(whole.size() - tail);
+        QStringList lines = natural_lines(metrics, head, width).mid(0, held - 1);
+        // The line before the ellipsis holds as much of the start as it has room for, as the cut shows anyway.
+        int shown = int(lines.join("").size());
+        while (!lines.isEmpty() && shown < head.size() &&
+               metrics.horizontalAdvance(lines.back() + head[shown]) <= width) {
+            lines.back() += head[shown++];
+        }
         lines << "…" + whole.right(tail);
         return lines;
     }

@@ -38,6 +38,7 @@ TEST(PoiMultiSelect, ALaptopScreenShowsWholeNamesIdsAndCaptions) {
     EXPECT_THAT(cut_captions(table), IsEmpty());
     EXPECT_THAT(short_values_cut(table, 2), IsEmpty());
     EXPECT_THAT(short_values_cut(table, 4), IsEmpty());
+    EXPECT_THAT(shown_alike(table, 1), IsEmpty());
     EXPECT_THAT(names_cut(table, 1, true), IsEmpty());
     EXPECT_THAT(free_text_broken(table, 3), IsEmpty());
     EXPECT_EQ(table.model()->index(0, 3).data(Qt::ToolTipRole).toString(), items[0].address);

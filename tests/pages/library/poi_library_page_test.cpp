@@ -79,6 +79,7 @@ TEST_F(PoiLibrary, ALaptopWindowShowsWholeIdsAndNamesAndEveryCaption) {
     EXPECT_THAT(cut_captions(table), IsEmpty());
     EXPECT_THAT(short_values_cut(table, 1), IsEmpty());
     EXPECT_THAT(short_values_cut(table, 3), IsEmpty());
+    EXPECT_THAT(shown_alike(table, 2), IsEmpty());
     EXPECT_THAT(names_cut(table, 2), IsEmpty());
     const auto& filter = shown_field<QLineEdit>(page, "筛选地址");
     EXPECT_GE(filter.width(), shell::placeholder_width(filter));

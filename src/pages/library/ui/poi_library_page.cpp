@@ -25,7 +25,7 @@ constexpr int CITY_COLUMN = 3;
 constexpr int ADDRESS_COLUMN = 4;
 constexpr int TASK_VALUE_COLUMN = 5;
 constexpr int ACTION_COLUMN = 6;
-constexpr int CELL_PADDING = 8;
+constexpr int CELL_PADDING = 4;
 // What a cell keeps beside its padding, so that a text as wide as its room is not elided.
 constexpr int TEXT_MARGIN = 10;
 

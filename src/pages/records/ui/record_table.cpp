@@ -17,7 +17,7 @@ namespace {
 
 const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
                           "发布状态", "发布类型", "失败原因", "操作"};
-constexpr int CELL_PADDING = 8;
+constexpr int CELL_PADDING = 4;
 // What the cell keeps beside its padding, so that a name as wide as the column is not elided.
 constexpr int NAME_MARGIN = 8;
 // True for a cell that is a button.
@@ -82,10 +82,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
         const QString caption = HEADERS.value(section);
-        // A caption too long for its section breaks between its two words, never inside one.
+        // In a header of two lines, a caption too long for its section breaks between its two words, never inside one.
         const auto* header = qobject_cast<const QTableView*>(QObject::parent())->horizontalHeader();
-        if (caption.size() == 4 &&
-            header->sectionSize(section) < header->fontMetrics().horizontalAdvance(caption) + 16) {
+        const QFontMetrics metrics = header->fontMetrics();
+        if (caption.size() == 4 && header->minimumHeight() >= 2 * metrics.lineSpacing() &&
+            header->sectionSize(section) < metrics.horizontalAdvance(caption) + 24) {
             return caption.left(2) + '\n' + caption.mid(2);
         }
         return caption;
@@ -213,16 +214,25 @@ void PublishRecordTable::fit_columns() {
     const int time = std::max(sizeHintForColumn(TIME), caption(TIME));
     columns_->set_width(TIME, time);
     columns_->set_floor(ACCOUNT, widest[ACCOUNT]);
+    columns_->set_floor(TIME, time);
     columns_->set_floor(TASK, widest[TASK]);
     columns_->set_floor(MEDIA, widest[MEDIA]);
-    columns_->set_floor(TIME, time);
-    columns_->set_least(ACCOUNT, shell::name_least(*this, MARGINS));
+    // Short of room, an account name stands in the row's two lines, broken at its natural breaks.
+    int in_two_lines = 0;
+    for (const QString& name : distinct[ACCOUNT])
+        in_two_lines = std::max(in_two_lines, shell::natural_width(metrics, name, 2));
+    columns_->set_least(ACCOUNT, std::max(in_two_lines + MARGINS, shell::name_least(*this, MARGINS)));
     // Enough for the start of a task name or a path and, after an ellipsis, its distinguishing end.
-    const int name_start_and_end = metrics.horizontalAdvance(QString(4, u'国')) + MARGINS;
-    columns_->set_least(TASK, name_start_and_end);
-    columns_->set_least(MEDIA, name_start_and_end);
+    for (const Column column : {TASK, MEDIA}) {
+        int ends = metrics.horizontalAdvance(QString(4, u'国'));
+        for (const QString& text : distinct[column]) {
+            const QStringList pieces = shell::natural_pieces(text);
+            if (!pieces.isEmpty()) ends = std::max(ends, metrics.horizontalAdvance("…" + pieces.back()));
+        }
+        columns_->set_least(column, ends + MARGINS);
+    }
     // Short of room, the time stands under its date.
-    columns_->set_least(TIME, metrics.horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 6);
+    columns_->set_least(TIME, metrics.horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 20);
 }
 
 std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {
