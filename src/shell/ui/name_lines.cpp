@@ -76,7 +76,8 @@ protected:
     }
 
 private:
-    // Each line as many pieces as fit, and the line that has no room for the next piece ends in an ellipsis.
+    // Each line as many pieces as fit; a piece wider than the room left runs on over the free lines, and the last
+    // line ends in an ellipsis.
     static QStringList start(const QFontMetrics& metrics, const QStringList& pieces, int width, int held) {
         QStringList lines;
         for (int piece = 0; piece < pieces.size(); ++piece) {
@@ -86,12 +87,16 @@ private:
             } else if (lines.size() < held && metrics.horizontalAdvance(text) <= width) {
                 lines << text;
             } else {
-                const QString rest = pieces.mid(piece).join("");
-                if (lines.size() < held) {
-                    lines << metrics.elidedText(rest, Qt::ElideRight, width);
-                } else {
-                    lines.back() = metrics.elidedText(lines.back() + rest, Qt::ElideRight, width);
+                // What is left runs on over the free lines as prose does, and the last drops the rest.
+                QString rest = pieces.mid(piece).join("");
+                if (lines.size() == held) rest = lines.takeLast() + rest;
+                while (lines.size() + 1 < held && metrics.horizontalAdvance(rest) > width) {
+                    int fits = 1;
+                    while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
+                    lines << rest.left(fits);
+                    rest = rest.mid(fits);
                 }
+                lines << metrics.elidedText(rest, Qt::ElideRight, width);
                 break;
             }
         }

@@ -176,7 +176,7 @@ TEST(RetryMatch, FindsTheRowOfAFailure) {
 }
 
 // The pool of a long task as it opens on a laptop's screen, in the program's style: the number, time, mount type and
-// state are whole, the accounts stand whole, file names and descriptions break only at their natural breaks, the
+// state are whole, the accounts stand whole, file names break only at their natural breaks and keep their end, the
 // captions stand in one line, and nothing scrolls sideways; columns without text give their room to those with it.
 TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     const ProgramStyle style;
@@ -200,7 +200,8 @@ TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true), IsEmpty());
     // Short of room, a file name keeps its start and its end.
     EXPECT_THAT(names_cut(table, MEDIA_COLUMN), IsEmpty());
-    EXPECT_THAT(free_text_broken(table, CAPTION_COLUMN), IsEmpty());
+    // A description too long for its room fills the row's lines before its ellipsis.
+    EXPECT_EQ(shell::shown_lines(table, table.model()->index(0, CAPTION_COLUMN)).size(), 2);
     // An empty column is no wider than its caption needs.
     EXPECT_LE(table.columnWidth(TOPIC_COLUMN), table.horizontalHeader()->sectionSizeHint(TOPIC_COLUMN) + 30);
 }

@@ -198,16 +198,31 @@ void PublishRecordTable::fit_columns() {
     columns_->set_width(TICK, std::max(sizeHintForColumn(TICK), caption(TICK)));
     const QFontMetrics metrics = fontMetrics();
     // Every text, not only those of the first rows that the header measures; each once, as a page holds few accounts
-    // and tasks over many rows.
+    // and tasks over many rows, and a text measured at the last refresh is not measured again.
+    if (measured_font_ != font()) {
+        measured_.clear();
+        measured_font_ = font();
+    }
+    QHash<QString, std::pair<int, int>> measured;
     QHash<int, QSet<QString>> distinct;
     for (int row = 0; row < model_->rowCount({}); ++row) {
-        for (const Column column : {ACCOUNT, TASK, MEDIA, REASON})
+        for (const Column column : {ACCOUNT, TASK, MEDIA, REASON}) {
             distinct[column].insert(model_->index(row, column).data().toString());
+        }
     }
+    // The width of the whole text, and of its end after an ellipsis.
+    const auto widths_of = [&](const QString& text) {
+        if (const auto known = measured_.constFind(text); known != measured_.constEnd()) {
+            return measured[text] = *known;
+        }
+        const QStringList pieces = shell::natural_pieces(text);
+        return measured[text] = {metrics.horizontalAdvance(text),
+                                 metrics.horizontalAdvance("…" + (pieces.isEmpty() ? QString() : pieces.back()))};
+    };
     QHash<int, int> widest;
     for (const Column column : {ACCOUNT, TASK, MEDIA, REASON}) {
         int width = 0;
-        for (const QString& text : distinct[column]) width = std::max(width, metrics.horizontalAdvance(text));
+        for (const QString& text : distinct[column]) width = std::max(width, widths_of(text).first);
         widest[column] = width + MARGINS;
         columns_->set_width(column, std::max(widest[column], caption(column)));
     }
@@ -225,12 +240,10 @@ void PublishRecordTable::fit_columns() {
     // Enough for the start of a task name or a path and, after an ellipsis, its distinguishing end.
     for (const Column column : {TASK, MEDIA}) {
         int ends = metrics.horizontalAdvance(QString(4, u'国'));
-        for (const QString& text : distinct[column]) {
-            const QStringList pieces = shell::natural_pieces(text);
-            if (!pieces.isEmpty()) ends = std::max(ends, metrics.horizontalAdvance("…" + pieces.back()));
-        }
+        for (const QString& text : distinct[column]) ends = std::max(ends, widths_of(text).second);
         columns_->set_least(column, ends + MARGINS);
     }
+    measured_ = std::move(measured);
     // Short of room, the time stands under its date.
     columns_->set_least(TIME, metrics.horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 20);
 }
