@@ -183,6 +183,13 @@ TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     QStringList accounts;
     for (int index = 0; index < 8; ++index) accounts << long_account_name(index);
     const QString long_task = add_task("2026年货节短视频批量发布任务第1批", accounts);
+    records.add({.task_path = long_task,
+                 .account_name = accounts[1],
+                 .row_index = 1,
+                 .media_path = folder.path("2026年货节短视频批量发布任务第1批-1.mp4"),
+                 .status = RECORD_STATUS_FAILED,
+                 .failure_stage = "上传视频",
+                 .failure_reason = "上传超时：视频在十分钟内没有处理完成"});
     dialog = std::make_unique<TaskPoolDialog>(long_task, desk.context, records);
     dialog->show();
     wait_for_refresh();
@@ -200,8 +207,17 @@ TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true), IsEmpty());
     // Short of room, a file name keeps its start and its end.
     EXPECT_THAT(names_cut(table, MEDIA_COLUMN), IsEmpty());
+    // A failure's stage is whole.
+    EXPECT_EQ(table.model()->index(1, FAILURE_COLUMN).data().toString(), "上传视频");
+    EXPECT_THAT(short_values_cut(table, FAILURE_COLUMN), IsEmpty());
     // A description too long for its room fills the row's lines before its ellipsis.
     EXPECT_EQ(shell::shown_lines(table, table.model()->index(0, CAPTION_COLUMN)).size(), 2);
+    // At the dialog's least size, on a smaller screen, nothing scrolls sideways either.
+    dialog->resize(dialog->minimumSize());
+    QTest::qWait(100);
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    dialog->resize(1280, 720);
+    QTest::qWait(100);
     // An empty column is no wider than its caption needs.
     EXPECT_LE(table.columnWidth(TOPIC_COLUMN), table.horizontalHeader()->sectionSizeHint(TOPIC_COLUMN) + 30);
 }

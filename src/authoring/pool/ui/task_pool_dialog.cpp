@@ -15,7 +15,7 @@ using namespace shell;
 
 namespace {
 
-constexpr int CELL_PADDING = 8;
+constexpr int CELL_PADDING = 4;
 // What a cell keeps beside its padding, so that a text as wide as its room is not elided.
 constexpr int MARGINS = 2 * CELL_PADDING + 10;
 
@@ -95,7 +95,8 @@ QWidget* TaskPoolDialog::build_table() {
     table->verticalHeader()->setDefaultSectionSize(68);
     // The number, the time, the mount type and the state are short and as wide as their content; the account, then
     // the file name, are whole while there is room, and short of room break at their natural breaks and keep their
-    // end; the description, topic, mount value and failure give way first, and the description takes what is left.
+    // end; the description, topic, mount value and a long failure give way first, and the description takes what is
+    // left.
     table->setStyleSheet(QString("QTableView::item { padding: 0 %1px; }").arg(CELL_PADDING));
     table->horizontalHeader()->setMinimumSectionSize(40);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -115,10 +116,11 @@ QWidget* TaskPoolDialog::build_table() {
             columns->set_width(column,
                                std::max(shell::widest_text(*table, column) + MARGINS, header.sectionSizeHint(column)));
         }
-        for (const auto column : {ACCOUNT_COLUMN, MEDIA_COLUMN}) {
-            columns->set_floor(column, shell::widest_text(*table, column) + MARGINS);
-            columns->set_least(column, shell::name_least(*table, MARGINS));
-        }
+        columns->set_floor(ACCOUNT_COLUMN, shell::widest_text(*table, ACCOUNT_COLUMN) + MARGINS);
+        // A failure's stage, such as "上传视频", is whole while there is room; a longer reason gives way.
+        const int stage = table->fontMetrics().horizontalAdvance(QString(6, u'国'));
+        columns->set_floor(FAILURE_COLUMN, std::min(shell::widest_text(*table, FAILURE_COLUMN), stage) + MARGINS);
+        columns->set_floor(MEDIA_COLUMN, shell::widest_text(*table, MEDIA_COLUMN) + MARGINS);
     };
     connect(model_, &QAbstractItemModel::modelReset, table, fit);
     connect(model_, &QAbstractItemModel::dataChanged, table, fit);

@@ -129,7 +129,8 @@ void PoiLibraryPage::fit_columns() {
         names = std::max(names, natural_width(metrics, poi_table_->item(row, NAME_COLUMN)->text(), 2));
     }
     columns_->set_floor(NAME_COLUMN, names + MARGINS);
-    columns_->set_least(NAME_COLUMN, name_least(*poi_table_, MARGINS));
+    // Never less than the start of a name up to the number that tells the places of a chain apart, "上海万象城12号".
+    columns_->set_least(NAME_COLUMN, metrics.horizontalAdvance(QString(8, u'国')) + MARGINS);
 }
 
 void PoiLibraryPage::refresh_poi_library() {
