@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 
 #include "base/error.h"
 #include "base/resource.h"
+#include "shell/ui/name_lines.h"
 
 namespace vantelo::test {
 
@@ -206,6 +208,111 @@ inline int column_widths(const QTableView& table) {
     int widths = 0;
     for (int column = 0; column < table.model()->columnCount(); ++column) widths += table.columnWidth(column);
     return widths;
+}
+
+// The cells of a column whose painted lines break a text elsewhere than at a natural break, or drop its last piece
+// (the number that tells near-identical names apart), as "text: line|line"; with `whole`, also those not shown whole.
+inline QStringList names_cut(const QTableView& table, int column, bool whole = false) {
+    QStringList cut;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        const QString text = index.data().toString();
+        const QStringList lines = shell::shown_lines(table, index);
+        const QStringList pieces = shell::natural_pieces(text);
+        QList<int> breaks{0};
+        for (const QString& piece : pieces) breaks << breaks.back() + int(piece.size());
+        bool sound = true;
+        int at = 0;
+        for (int index = 0; index < lines.size(); ++index) {
+            const QString& line = lines[index];
+            // A line may end anywhere before the ellipsis that shows the cut.
+            const bool before_cut = index + 1 < lines.size() && lines[index + 1].startsWith("…");
+            if (line.startsWith("…")) {
+                sound = sound && !whole && text.endsWith(line.mid(1)) &&
+                        line.mid(1).endsWith(pieces.value(pieces.size() - 1)) &&
+                        breaks.contains(int(text.size() - line.size() + 1));
+                at = int(text.size());
+                continue;
+            }
+            at += int(line.size());
+            sound =
+                sound && text.mid(at - int(line.size()), line.size()) == line && (before_cut || breaks.contains(at));
+        }
+        if (!sound || (whole && at != text.size())) cut << text + ": " + lines.join('|');
+    }
+    return cut;
+}
+
+// The cells of a column that are painted on one line but not whole.
+inline QStringList short_values_cut(const QTableView& table, int column) {
+    QStringList cut;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        const QStringList lines = shell::shown_lines(table, index);
+        if (lines.join("") != index.data().toString()) cut << index.data().toString() + ": " + lines.join('|');
+    }
+    return cut;
+}
+
+// The captions that the header would break inside a word: a caption stands in one line, or in the lines that it
+// breaks itself between its `words`, each of which fits its section.
+inline QStringList captions_broken_inside_words(const QTableView& table, const QStringList& words) {
+    QStringList cut;
+    const QHeaderView& header = *table.horizontalHeader();
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        const QString caption = table.model()->headerData(column, Qt::Horizontal).toString();
+        const QStringList lines = caption.split('\n');
+        for (const QString& line : lines) {
+            if (header.fontMetrics().horizontalAdvance(line) > header.sectionSize(column) - 8 ||
+                (lines.size() > 1 && !words.contains(line))) {
+                cut << caption;
+            }
+        }
+    }
+    return cut;
+}
+
+// Whether the header shows its captions in one line.
+inline bool captions_in_one_line(const QTableView& table) {
+    const QHeaderView& header = *table.horizontalHeader();
+    return header.height() < 2 * header.fontMetrics().lineSpacing();
+}
+
+// The cells of a column of free text whose painted lines break elsewhere than at a natural break; the last line may
+// end in an ellipsis.
+inline QStringList free_text_broken(const QTableView& table, int column) {
+    QStringList cut;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        const QString text = index.data().toString();
+        const QStringList lines = shell::shown_lines(table, index);
+        QList<int> breaks{0};
+        for (const QString& piece : shell::natural_pieces(text)) breaks << breaks.back() + int(piece.size());
+        int at = 0;
+        for (int line = 0; line + 1 < lines.size(); ++line) {
+            at += int(lines[line].size());
+            if (!breaks.contains(at) || !text.startsWith(lines.mid(0, line + 1).join(""))) {
+                cut << text + ": " + lines.join('|');
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+// The texts of a column that are painted alike though they differ, as two names cut before the number that tells them
+// apart.
+inline QStringList shown_alike(const QTableView& table, int column) {
+    QHash<QString, QString> shown;
+    QStringList alike;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        const QString painted = shell::shown_lines(table, index).join('|');
+        const QString text = index.data().toString();
+        if (shown.contains(painted) && shown[painted] != text) alike << shown[painted] + " ~ " + text + ": " + painted;
+        shown.insert(painted, text);
+    }
+    return alike;
 }
 
 }  // namespace vantelo::test

@@ -1,6 +1,7 @@
 #include "shell/ui/split_toolbar.h"
 
 #include <QResizeEvent>
+#include <QStyleOptionFrame>
 
 namespace vantelo::shell {
 
@@ -24,6 +25,20 @@ void SplitToolbar::resizeEvent(QResizeEvent* event) {
     const int side_by_side = first_->sizeHint().width() + rows_->spacing() + second_->sizeHint().width();
     const auto direction = event->size().width() >= side_by_side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (rows_->direction() != direction) rows_->setDirection(direction);
+}
+
+int placeholder_width(const QLineEdit& field) {
+    const_cast<QLineEdit&>(field).ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    const QMargins margins = field.textMargins();
+    // The line edit's own inner margin on either side, and a pixel of slack, as it elides a text wider by a fraction.
+    const int text =
+        field.fontMetrics().horizontalAdvance(field.placeholderText()) + margins.left() + margins.right() + 2 * 2 + 1;
+    return field.style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, field.fontMetrics().height()), &field)
+        .width();
 }
 
 }  // namespace vantelo::shell

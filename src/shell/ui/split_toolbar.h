@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace vantelo::shell {
@@ -23,5 +24,9 @@ private:
     QHBoxLayout* first_;
     QHBoxLayout* second_;
 };
+
+// The width at which the field shows its whole placeholder: as its least width, it makes the toolbar put its rows one
+// above the other where they cannot stand side by side with the whole placeholder.
+int placeholder_width(const QLineEdit& field);
 
 }  // namespace vantelo::shell

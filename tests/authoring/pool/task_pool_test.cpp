@@ -1,4 +1,6 @@
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include "authoring/pool/retry_match.h"
 #include "authoring/pool/ui/task_pool_dialog.h"
@@ -13,6 +15,7 @@ namespace vantelo::test {
 namespace {
 
 using namespace authoring;
+using testing::IsEmpty;
 
 struct TaskPool : testing::Test, DeskFixture {
     void open() {
@@ -170,6 +173,53 @@ TEST(RetryMatch, FindsTheRowOfAFailure) {
         EXPECT_EQ(match(account, row, media).value_or(TaskRow{.index = -1}).index, expected) << account << media;
     }
     EXPECT_EQ(match("AB", 0, "/素材/Clip-0.mp4"), stored[0]);
+}
+
+// The pool of a long task as it opens on a laptop's screen, in the program's style: the number, time, mount type and
+// state are whole, the accounts stand whole, file names break only at their natural breaks and keep their end, the
+// captions stand in one line, and nothing scrolls sideways; columns without text give their room to those with it.
+TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
+    const ProgramStyle style;
+    QStringList accounts;
+    for (int index = 0; index < 8; ++index) accounts << long_account_name(index);
+    const QString long_task = add_task("2026年货节短视频批量发布任务第1批", accounts);
+    records.add({.task_path = long_task,
+                 .account_name = accounts[1],
+                 .row_index = 1,
+                 .media_path = folder.path("2026年货节短视频批量发布任务第1批-1.mp4"),
+                 .status = RECORD_STATUS_FAILED,
+                 .failure_stage = "上传视频",
+                 .failure_reason = "上传超时：视频在十分钟内没有处理完成"});
+    dialog = std::make_unique<TaskPoolDialog>(long_task, desk.context, records);
+    dialog->show();
+    wait_for_refresh();
+    dialog->resize(1280, 720);
+    QTest::qWait(100);
+
+    const auto& table = *dialog->findChild<QTableView*>();
+    using enum TaskPoolTableModel::Column;
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_TRUE(captions_in_one_line(table));
+    EXPECT_THAT(cut_captions(table), IsEmpty());
+    for (const auto column : {NUMBER_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN, STATUS_COLUMN}) {
+        EXPECT_THAT(short_values_cut(table, column), IsEmpty());
+    }
+    EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true), IsEmpty());
+    // Short of room, a file name keeps its start and its end.
+    EXPECT_THAT(names_cut(table, MEDIA_COLUMN), IsEmpty());
+    // A failure's stage is whole.
+    EXPECT_EQ(table.model()->index(1, FAILURE_COLUMN).data().toString(), "上传视频");
+    EXPECT_THAT(short_values_cut(table, FAILURE_COLUMN), IsEmpty());
+    // A description too long for its room fills the row's lines before its ellipsis.
+    EXPECT_EQ(shell::shown_lines(table, table.model()->index(0, CAPTION_COLUMN)).size(), 2);
+    // At the dialog's least size, on a smaller screen, nothing scrolls sideways either.
+    dialog->resize(dialog->minimumSize());
+    QTest::qWait(100);
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    dialog->resize(1280, 720);
+    QTest::qWait(100);
+    // An empty column is no wider than its caption needs.
+    EXPECT_LE(table.columnWidth(TOPIC_COLUMN), table.horizontalHeader()->sectionSizeHint(TOPIC_COLUMN) + 30);
 }
 
 }  // namespace

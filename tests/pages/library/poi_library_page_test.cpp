@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "pages/library/ui/poi_library_page.h"
+#include "shell/ui/split_toolbar.h"
 #include "store/config/json_store.h"
 #include "support/checks.h"
 #include "support/shell/fake_prompts.h"
@@ -10,6 +11,8 @@
 
 namespace vantelo::test {
 namespace {
+
+using testing::IsEmpty;
 
 struct PoiLibrary : testing::Test {
     PoiLibrary() {
@@ -52,6 +55,34 @@ TEST_F(PoiLibrary, TicksLastAcrossPagesAndFilters) {
 TEST_F(PoiLibrary, ARefusedServiceAddressShowsOnUse) {
     press(page, "＋ 查询并添加地址");
     EXPECT_EQ(prompts.last().text, "POI 查询服务地址无效。");
+}
+
+// A laptop's window beside the expanded sidebar, in the program's style, with places of one chain: ids and cities are
+// whole, names break only at their natural breaks and keep the end that tells them apart, captions stand in one line,
+// the filter shows its whole placeholder, and nothing scrolls sideways.
+TEST_F(PoiLibrary, ALaptopWindowShowsWholeIdsAndNamesAndEveryCaption) {
+    const ProgramStyle style;
+    for (const PoiItem& item : store.poi_library()) store.delete_pois({item.poi_id});
+    for (int index = 0; index < 10; ++index) {
+        store.upsert_poi({.poi_id = "70" + QString::number(4'200'000 + index).rightJustified(14, '0'),
+                          .poi_name = fmt("上海万象城{}号门旁的网红咖啡馆（浦东新区店）", index + 10),
+                          .address = fmt("上海市浦东新区某某大道{}号万象城购物中心负一层B1-{}铺", 110 + index, index),
+                          .city = "上海市"});
+    }
+    page.refresh_poi_library();
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    QTest::qWait(100);
+
+    const auto& table = *page.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_TRUE(captions_in_one_line(table));
+    EXPECT_THAT(cut_captions(table), IsEmpty());
+    EXPECT_THAT(short_values_cut(table, 1), IsEmpty());
+    EXPECT_THAT(short_values_cut(table, 3), IsEmpty());
+    EXPECT_THAT(shown_alike(table, 2), IsEmpty());
+    EXPECT_THAT(names_cut(table, 2), IsEmpty());
+    const auto& filter = shown_field<QLineEdit>(page, "筛选地址");
+    EXPECT_GE(filter.width(), shell::placeholder_width(filter));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "base/text.h"
+#include "shell/ui/split_toolbar.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
 #include "support/widgets.h"
@@ -161,6 +162,42 @@ TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     EXPECT_THAT(cut_captions(table), IsEmpty());
     const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
     EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
+}
+
+// The same window with what a day of failures leaves: task names and paths break only at their natural breaks and
+// keep their numbers, the times and states are whole, and a caption breaks only between its words.
+TEST_F(RecordsPage, ALaptopWindowShowsTheEndsOfTaskNamesAndPathsAndWholeCaptions) {
+    const ProgramStyle style;
+    for (int index = 0; index < 24; ++index) {
+        const QString task = fmt("{}年货节短视频批量发布任务第{}批", 2026 + index % 2, index % 3 + 1);
+        records.add({.task_name = task,
+                     .task_path = folder.path(task + ".xlsx"),
+                     .account_name = long_account_name(index),
+                     .row_index = index,
+                     .media_path = fmt("/素材/年货节/第{}批/门店环境实拍-{}.mp4", index / 10, 100 + index),
+                     .publish_type = PUBLISH_TYPE_VIDEO,
+                     .status = index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_UNCONFIRMED,
+                     .failure_reason = "上传超时：视频在十分钟内没有处理完成，页面一直显示上传中"});
+    }
+    page.refresh_publish_records();
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    QTest::qWait(100);
+
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    const QStringList words = {"发布", "时间", "账号", "任务", "名称", "视频", "信息", "状态", "类型", "失败", "原因"};
+    EXPECT_THAT(captions_broken_inside_words(table, words), IsEmpty());
+    EXPECT_THAT(names_cut(table, PublishRecordTable::ACCOUNT, true), IsEmpty());
+    // The date and the time, each whole, the time under the date where the column is narrow.
+    const QString date = table.model()->index(0, PublishRecordTable::TIME).data().toString().section(' ', 0, 0);
+    EXPECT_LE(table.fontMetrics().horizontalAdvance(date), table.columnWidth(PublishRecordTable::TIME) - 2 * 4 - 6);
+    const auto& search = shown_field<QLineEdit>(page, "搜索记录");
+    EXPECT_GE(search.width(), shell::placeholder_width(search));
+    // Short of room, a task name and a path keep their start and, after an ellipsis, their end.
+    EXPECT_THAT(names_cut(table, PublishRecordTable::TASK), IsEmpty());
+    EXPECT_THAT(names_cut(table, PublishRecordTable::MEDIA), IsEmpty());
+    for (const auto column : {PublishRecordTable::STATUS, PublishRecordTable::TYPE}) {
+        EXPECT_THAT(short_values_cut(table, column), IsEmpty());
+    }
 }
 
 }  // namespace

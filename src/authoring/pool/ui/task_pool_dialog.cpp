@@ -6,11 +6,20 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
 
 using namespace shell;
+
+namespace {
+
+constexpr int CELL_PADDING = 4;
+// What a cell keeps beside its padding, so that a text as wide as its room is not elided.
+constexpr int MARGINS = 2 * CELL_PADDING + 10;
+
+}  // namespace
 
 TaskPoolDialog::TaskPoolDialog(const QString& task_path, DispatchContext context, PublishRecordStore& records,
                                QWidget* parent)
@@ -84,23 +93,34 @@ QWidget* TaskPoolDialog::build_table() {
     table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(68);
-    // The number and the state are as wide as their content and the others share the rest alike, the account no
-    // narrower than its longest name while there is room; a narrow window takes the width from the shared columns
-    // down to their captions, and the paths drop their middle, rather than scroll sideways.
+    // The number, the time, the mount type and the state are short and as wide as their content; the account, then
+    // the file name, are whole while there is room, and short of room break at their natural breaks and keep their
+    // end; the description, topic, mount value and a long failure give way first, and the description takes what is
+    // left.
+    table->setStyleSheet(QString("QTableView::item { padding: 0 %1px; }").arg(CELL_PADDING));
     table->horizontalHeader()->setMinimumSectionSize(40);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    shell::elide_in_middle(*table, MEDIA_COLUMN);
-    constexpr int SHARED = 10'000;
-    auto* columns = new shell::ColumnFit(*table, {0, SHARED, SHARED, SHARED, SHARED, SHARED, SHARED, SHARED, 0, SHARED},
-                                         {NUMBER_COLUMN, STATUS_COLUMN}, FAILURE_COLUMN);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    shell::wrap_names(*table, ACCOUNT_COLUMN);
+    shell::wrap_names(*table, MEDIA_COLUMN);
+    for (const auto column : {CAPTION_COLUMN, TOPIC_COLUMN, MOUNT_VALUE_COLUMN, FAILURE_COLUMN}) {
+        shell::wrap_free_text(*table, column);
+    }
+    auto* columns =
+        new shell::ColumnFit(*table, QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                             {NUMBER_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN, STATUS_COLUMN}, CAPTION_COLUMN);
     const auto fit = [table, columns] {
-        const auto content_width = [table](int column) {
-            const QAbstractItemView& view = *table;
-            return std::max(view.sizeHintForColumn(column), table->horizontalHeader()->sectionSizeHint(column));
-        };
-        columns->set_width(NUMBER_COLUMN, content_width(NUMBER_COLUMN));
-        columns->set_width(STATUS_COLUMN, content_width(STATUS_COLUMN));
-        columns->set_floor(ACCOUNT_COLUMN, content_width(ACCOUNT_COLUMN));
+        table->ensurePolished();
+        const QHeaderView& header = *table->horizontalHeader();
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            columns->set_width(column,
+                               std::max(shell::widest_text(*table, column) + MARGINS, header.sectionSizeHint(column)));
+        }
+        columns->set_floor(ACCOUNT_COLUMN, shell::widest_text(*table, ACCOUNT_COLUMN) + MARGINS);
+        // A failure's stage, such as "上传视频", is whole while there is room; a longer reason gives way.
+        const int stage = table->fontMetrics().horizontalAdvance(QString(6, u'国'));
+        columns->set_floor(FAILURE_COLUMN, std::min(shell::widest_text(*table, FAILURE_COLUMN), stage) + MARGINS);
+        columns->set_floor(MEDIA_COLUMN, shell::widest_text(*table, MEDIA_COLUMN) + MARGINS);
     };
     connect(model_, &QAbstractItemModel::modelReset, table, fit);
     connect(model_, &QAbstractItemModel::dataChanged, table, fit);

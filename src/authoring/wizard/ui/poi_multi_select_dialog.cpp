@@ -1,11 +1,22 @@
 #include "authoring/wizard/ui/poi_multi_select_dialog.h"
 
 #include "authoring/wizard/ui/form_fields.h"
+#include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
 
 using namespace shell;
+
+namespace {
+
+enum Column { TICK, NAME, CITY, ADDRESS, ID };
+constexpr int CELL_PADDING = 8;
+// What a cell keeps beside its padding, so that a text as wide as its room is not elided.
+constexpr int MARGINS = 2 * CELL_PADDING + 10;
+
+}  // namespace
 
 PoiMultiSelectDialog::PoiMultiSelectDialog(std::vector<PoiItem> items, const QStringList& selected_ids,
                                            Prompts& prompts, QWidget* parent)
@@ -16,23 +27,30 @@ PoiMultiSelectDialog::PoiMultiSelectDialog(std::vector<PoiItem> items, const QSt
     QVBoxLayout* layout = section_intro(this, "选择本任务可使用的挂载地址",
                                         "可同时勾选多个地址。生成任务时，系统会优先按每条视频文案中的地名匹配对应 POI；"
                                         "没有匹配到时使用第一个已选地址。");
-    layout->addWidget(build_table(selected_ids), 1);
+    QTableWidget* table = build_table(selected_ids);
+    layout->addWidget(table, 1);
+    fit_columns(*table);
     QPushButton* confirm = make_button("确认选择", "primary", this, &PoiMultiSelectDialog::accept_selection);
     confirm->setMinimumWidth(160);
     layout->addLayout(row_of({make_button("全选 / 取消全选", {}, this, &PoiMultiSelectDialog::toggle_all), nullptr,
                               make_button("取消", {}, this, &QDialog::reject), confirm}));
 }
 
-QWidget* PoiMultiSelectDialog::build_table(const QStringList& selected_ids) {
+QTableWidget* PoiMultiSelectDialog::build_table(const QStringList& selected_ids) {
     QTableWidget* table = make_table({"选择", "POI名称", "城市", "完整地址", "POI ID"});
+    table->setObjectName("poiChoices");
+    table->setStyleSheet(QString("QTableView::item { padding: 0 %1px; }").arg(CELL_PADDING));
     table->verticalHeader()->setMinimumSectionSize(62);
     table->verticalHeader()->setDefaultSectionSize(62);
-    for (const auto& [column, width] : {std::pair{0, 82}, {1, 230}, {2, 140}, {4, 210}}) {
-        table->setColumnWidth(column, width);
-    }
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-
+    table->setWordWrap(false);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->horizontalHeader()->setMinimumSectionSize(40);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setSectionResizeMode(TICK, QHeaderView::Fixed);
+    // Cities and ids are shown whole; a name breaks only at its natural breaks and keeps its end; the address gives
+    // way first.
+    wrap_names(*table, NAME);
+    wrap_free_text(*table, ADDRESS);
     for (const PoiItem& item : items_) {
         auto* tick = ticks_.emplace_back(new QCheckBox);
         tick->setObjectName("poiTick");
@@ -44,10 +62,29 @@ QWidget* PoiMultiSelectDialog::build_table(const QStringList& selected_ids) {
         table->setCellWidget(row, 0, tick);
         int column = 1;
         for (const QString& text : {item.poi_name, item.city, item.address, item.poi_id}) {
-            table->setItem(row, column++, new QTableWidgetItem(text));
+            auto* cell = new QTableWidgetItem(text);
+            cell->setToolTip(plain_tool_tip(text));
+            table->setItem(row, column++, cell);
         }
     }
     return table;
+}
+
+// The name is as wide as it needs to stand whole in the row's two lines while there is room, the address takes the
+// rest.
+void PoiMultiSelectDialog::fit_columns(QTableWidget& table) {
+    // Measured in the type that the dialog's style gives it.
+    table.ensurePolished();
+    const QHeaderView& header = *table.horizontalHeader();
+    const auto content = [&](int column) {
+        return std::max(widest_text(table, column) + MARGINS, header.sectionSizeHint(column));
+    };
+    auto* columns = new ColumnFit(table, {82, content(NAME), content(CITY), content(ADDRESS), content(ID)},
+                                  {TICK, CITY, ID}, ADDRESS);
+    int names = 0;
+    for (const PoiItem& item : items_) names = std::max(names, natural_width(table.fontMetrics(), item.poi_name, 2));
+    columns->set_floor(NAME, names + MARGINS);
+    columns->set_least(NAME, name_least(table, MARGINS));
 }
 
 std::vector<PoiItem> PoiMultiSelectDialog::selected_items() const {

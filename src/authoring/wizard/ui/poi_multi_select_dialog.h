@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QTableWidget>
 
 #include "shell/prompts.h"
 #include "store/poi_item.h"
@@ -18,7 +19,8 @@ public:
     std::vector<PoiItem> selected_items() const;
 
 private:
-    QWidget* build_table(const QStringList& selected_ids);
+    QTableWidget* build_table(const QStringList& selected_ids);
+    void fit_columns(QTableWidget& table);
     void toggle_all();
     void accept_selection();
 

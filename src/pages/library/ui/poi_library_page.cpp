@@ -7,6 +7,8 @@
 
 #include "authoring/location/ui/poi_search_dialog.h"
 #include "base/text.h"
+#include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 #include "store/rules/location.h"
@@ -17,7 +19,15 @@ namespace {
 using namespace shell;
 
 constexpr int TICK_COLUMN = 0;
+constexpr int ID_COLUMN = 1;
+constexpr int NAME_COLUMN = 2;
+constexpr int CITY_COLUMN = 3;
+constexpr int ADDRESS_COLUMN = 4;
+constexpr int TASK_VALUE_COLUMN = 5;
 constexpr int ACTION_COLUMN = 6;
+constexpr int CELL_PADDING = 4;
+// What a cell keeps beside its padding, so that a text as wide as its room is not elided.
+constexpr int TEXT_MARGIN = 10;
 
 std::vector<PoiItem> matching_pois(std::vector<PoiItem> items, const QString& keyword) {
     std::erase_if(items, [&](const PoiItem& item) {
@@ -64,6 +74,8 @@ QWidget* PoiLibraryPage::build_controls() {
     poi_search_ = new QLineEdit;
     poi_search_->setAccessibleName("筛选地址");
     poi_search_->setPlaceholderText("筛选已保存的 POI 名称、城市、地址或 POI ID");
+    // Room for the whole placeholder: the buttons go below the field where the row cannot hold both.
+    poi_search_->setMinimumWidth(placeholder_width(*poi_search_));
     connect(poi_search_, &QLineEdit::textChanged, this, &PoiLibraryPage::poi_filter_changed);
 
     auto* search = new QHBoxLayout;
@@ -78,13 +90,47 @@ QWidget* PoiLibraryPage::build_controls() {
 
 void PoiLibraryPage::build_table() {
     poi_table_ = make_table({"选择", "POI ID", "POI 名称", "城市", "完整地址", "任务表格式", "操作"});
-    poi_table_->setStyleSheet("QTableView::item { padding: 6px 8px; }");
+    poi_table_->setStyleSheet(QString("QTableView::item { padding: 6px %1px; }").arg(CELL_PADDING));
     poi_table_->verticalHeader()->hide();
+    poi_table_->setWordWrap(false);
+    poi_table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* header = poi_table_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(TICK_COLUMN, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(ACTION_COLUMN, QHeaderView::Fixed);
-    poi_table_->setColumnWidth(ACTION_COLUMN, 100);
+    header->setMinimumSectionSize(40);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    // Ids and cities are short and shown whole; names break only at their natural breaks and keep their end; the
+    // address and the task-row text, which the copy button holds, give way first.
+    wrap_names(*poi_table_, NAME_COLUMN);
+    wrap_free_text(*poi_table_, TASK_VALUE_COLUMN);
+    wrap_free_text(*poi_table_, ADDRESS_COLUMN);
+    columns_ = new ColumnFit(*poi_table_, {0, 0, 0, 0, 0, 0, 100}, {TICK_COLUMN, ID_COLUMN, CITY_COLUMN, ACTION_COLUMN},
+                             ADDRESS_COLUMN);
+    fit_columns();
+}
+
+void PoiLibraryPage::fit_columns() {
+    // Measured in the type that the page's style gives it.
+    poi_table_->ensurePolished();
+    constexpr int MARGINS = 2 * CELL_PADDING + TEXT_MARGIN;
+    const QFontMetrics metrics = poi_table_->fontMetrics();
+    const QHeaderView& header = *poi_table_->horizontalHeader();
+    const auto content = [&](int column) {
+        return std::max(widest_text(*poi_table_, column) + MARGINS, header.sectionSizeHint(column));
+    };
+    columns_->set_width(TICK_COLUMN,
+                        std::max(static_cast<const QAbstractItemView&>(*poi_table_).sizeHintForColumn(TICK_COLUMN),
+                                 header.sectionSizeHint(TICK_COLUMN)));
+    for (const int column : {ID_COLUMN, NAME_COLUMN, CITY_COLUMN, ADDRESS_COLUMN, TASK_VALUE_COLUMN}) {
+        columns_->set_width(column, content(column));
+    }
+    // A name stands whole in the row's two lines, broken at its natural breaks, while there is room; short of room it
+    // keeps its start and its end.
+    int names = 0;
+    for (int row = 0; row < poi_table_->rowCount(); ++row) {
+        names = std::max(names, natural_width(metrics, poi_table_->item(row, NAME_COLUMN)->text(), 2));
+    }
+    columns_->set_floor(NAME_COLUMN, names + MARGINS);
+    // Never less than the start of a name up to the number that tells the places of a chain apart, "上海万象城12号".
+    columns_->set_least(NAME_COLUMN, metrics.horizontalAdvance(QString(8, u'国')) + MARGINS);
 }
 
 void PoiLibraryPage::refresh_poi_library() {
@@ -98,6 +144,7 @@ void PoiLibraryPage::refresh_poi_library() {
     poi_table_->setRowCount(0);
     poi_table_->setRowCount(static_cast<int>(shown.size()));
     for (int row = 0; row < poi_table_->rowCount(); ++row) fill_row(row, shown[row]);
+    fit_columns();
 
     poi_library_status_->setText(keyword.isEmpty()
                                      ? fmt("地址库已长期保存 {} 条；新增搜索不会删除或覆盖其他地址。", library.size())
@@ -117,7 +164,9 @@ void PoiLibraryPage::fill_row(int row, const PoiItem& item) {
     const QString task_value = PoiValue{item.poi_id, item.poi_name}.task_value();
     int column = TICK_COLUMN;
     for (const QString& text : {item.poi_id, item.poi_name, item.city, item.address, task_value}) {
-        poi_table_->setItem(row, ++column, new QTableWidgetItem(text));
+        auto* cell = new QTableWidgetItem(text);
+        cell->setToolTip(plain_tool_tip(text));
+        poi_table_->setItem(row, ++column, cell);
     }
 
     QPushButton* copy = make_button("复制", {}, this, [this, task_value] { copy_poi_value(task_value); });

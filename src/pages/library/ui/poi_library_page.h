@@ -11,6 +11,10 @@
 #include "shell/ui/pagination_bar.h"
 #include "store/config/poi_store.h"
 
+namespace vantelo::shell {
+class ColumnFit;
+}
+
 namespace vantelo::pages {
 
 class PoiLibraryPage : public QWidget {
@@ -35,6 +39,7 @@ private:
     QWidget* build_controls();
     void build_table();
     void fill_row(int row, const PoiItem& item);
+    void fit_columns();
 
     void poi_filter_changed();
     void poi_check_changed(const QString& poi_id, bool checked);
@@ -52,6 +57,7 @@ private:
     QLineEdit* poi_search_;
     QLabel* poi_library_status_;
     QTableWidget* poi_table_;
+    shell::ColumnFit* columns_ = nullptr;
     shell::PaginationBar* poi_pagination_;
 };
 

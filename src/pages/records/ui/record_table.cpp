@@ -5,19 +5,19 @@
 #include <QStyledItemDelegate>
 
 #include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 #include "store/names.h"
 
 namespace vantelo::pages {
 
 using shell::ColumnFit;
-using shell::elide_in_middle;
 
 namespace {
 
 const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
                           "发布状态", "发布类型", "失败原因", "操作"};
-constexpr int CELL_PADDING = 8;
+constexpr int CELL_PADDING = 4;
 // What the cell keeps beside its padding, so that a name as wide as the column is not elided.
 constexpr int NAME_MARGIN = 8;
 // True for a cell that is a button.
@@ -80,7 +80,16 @@ public:
     int columnCount(const QModelIndex&) const override { return HEADERS.size(); }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        return orientation == Qt::Horizontal && role == Qt::DisplayRole ? HEADERS.value(section) : QVariant();
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        const QString caption = HEADERS.value(section);
+        // In a header of two lines, a caption too long for its section breaks between its two words, never inside one.
+        const auto* header = qobject_cast<const QTableView*>(QObject::parent())->horizontalHeader();
+        const QFontMetrics metrics = header->fontMetrics();
+        if (caption.size() == 4 && header->minimumHeight() >= 2 * metrics.lineSpacing() &&
+            header->sectionSize(section) < metrics.horizontalAdvance(caption) + 24) {
+            return caption.left(2) + '\n' + caption.mid(2);
+        }
+        return caption;
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -150,12 +159,14 @@ PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     setHorizontalScrollMode(ScrollPerPixel);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(68);
-    // Names stay whole on one line; task names and paths drop their middle, which the tool tip holds.
+    // Names and paths break only at their natural breaks, and keep their end where they need more lines than a row
+    // holds; the tool tip holds the whole.
     setWordWrap(false);
     shell::wrap_column(*this, TIME);
-    elide_in_middle(*this, ACCOUNT);
-    elide_in_middle(*this, TASK);
-    elide_in_middle(*this, MEDIA);
+    shell::wrap_names(*this, ACCOUNT);
+    shell::wrap_names(*this, TASK);
+    shell::wrap_names(*this, MEDIA);
+    shell::wrap_free_text(*this, REASON);
     horizontalHeader()->setMinimumSectionSize(40);
     horizontalHeader()->setResizeContentsPrecision(20);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -169,31 +180,72 @@ void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::s
     fit_columns();
 }
 
-// The short columns are as wide as their content, and the others share the rest alike, the account no narrower
-// than its longest name while there is room; in a narrow window the others give up width down to their captions,
-// broken into two lines, before a name is cut, and the time wraps under its date.
+// The short columns are as wide as their content. The account, then the task name, the path and the time are whole
+// while there is room; short of room the captions break between their two words, the task name and the path keep
+// their start and, after an ellipsis, their end, the time stands under its date, and the failure reason gives way
+// first.
 void PublishRecordTable::fit_columns() {
+    constexpr int MARGINS = 2 * CELL_PADDING + NAME_MARGIN;
     if (columns_ == nullptr) {
-        constexpr int SHARED = 10'000;
-        columns_ = new ColumnFit(*this, {0, SHARED, SHARED, SHARED, SHARED, 0, 0, SHARED, 0},
-                                 {TICK, STATUS, TYPE, ACTION}, REASON);
+        columns_ = new ColumnFit(*this, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {TICK, STATUS, TYPE, ACTION}, REASON);
         columns_->wrap_captions();
     }
+    const QHeaderView& header = *horizontalHeader();
+    const auto caption = [&](int column) { return header.sectionSizeHint(column); };
     // Their captions are the fit's business, in one line or two.
-    for (const Column column : {TICK, STATUS, TYPE, ACTION}) columns_->set_width(column, sizeHintForColumn(column));
-    // Every name, not only those of the first rows that the header measures; each once, as a page holds few accounts
-    // over many rows.
-    QSet<QString> distinct;
-    for (int row = 0; row < model_->rowCount({}); ++row) distinct.insert(model_->index(row, ACCOUNT).data().toString());
-    int names = horizontalHeader()->sectionSizeHint(ACCOUNT);
-    for (const QString& name : distinct) {
-        names = std::max(names, fontMetrics().horizontalAdvance(name) + 2 * CELL_PADDING + NAME_MARGIN);
+    for (const Column column : {STATUS, TYPE, ACTION}) columns_->set_width(column, sizeHintForColumn(column));
+    // A caption of one word stands whole.
+    columns_->set_width(TICK, std::max(sizeHintForColumn(TICK), caption(TICK)));
+    const QFontMetrics metrics = fontMetrics();
+    // Every text, not only those of the first rows that the header measures; each once, as a page holds few accounts
+    // and tasks over many rows, and a text measured at the last refresh is not measured again.
+    if (measured_font_ != font()) {
+        measured_.clear();
+        measured_font_ = font();
     }
-    columns_->set_floor(ACCOUNT, names);
-    columns_->set_least(ACCOUNT, shell::name_least(*this, 2 * CELL_PADDING + NAME_MARGIN));
-    columns_->set_floor(TIME, std::max(sizeHintForColumn(TIME), horizontalHeader()->sectionSizeHint(TIME)));
+    QHash<QString, std::pair<int, int>> measured;
+    QHash<int, QSet<QString>> distinct;
+    for (int row = 0; row < model_->rowCount({}); ++row) {
+        for (const Column column : {ACCOUNT, TASK, MEDIA, REASON}) {
+            distinct[column].insert(model_->index(row, column).data().toString());
+        }
+    }
+    // The width of the whole text, and of its end after an ellipsis.
+    const auto widths_of = [&](const QString& text) {
+        if (const auto known = measured_.constFind(text); known != measured_.constEnd()) {
+            return measured[text] = *known;
+        }
+        const QStringList pieces = shell::natural_pieces(text);
+        return measured[text] = {metrics.horizontalAdvance(text),
+                                 metrics.horizontalAdvance("…" + (pieces.isEmpty() ? QString() : pieces.back()))};
+    };
+    QHash<int, int> widest;
+    for (const Column column : {ACCOUNT, TASK, MEDIA, REASON}) {
+        int width = 0;
+        for (const QString& text : distinct[column]) width = std::max(width, widths_of(text).first);
+        widest[column] = width + MARGINS;
+        columns_->set_width(column, std::max(widest[column], caption(column)));
+    }
+    const int time = std::max(sizeHintForColumn(TIME), caption(TIME));
+    columns_->set_width(TIME, time);
+    columns_->set_floor(ACCOUNT, widest[ACCOUNT]);
+    columns_->set_floor(TIME, time);
+    columns_->set_floor(TASK, widest[TASK]);
+    columns_->set_floor(MEDIA, widest[MEDIA]);
+    // Short of room, an account name stands in the row's two lines, broken at its natural breaks.
+    int in_two_lines = 0;
+    for (const QString& name : distinct[ACCOUNT])
+        in_two_lines = std::max(in_two_lines, shell::natural_width(metrics, name, 2));
+    columns_->set_least(ACCOUNT, std::max(in_two_lines + MARGINS, shell::name_least(*this, MARGINS)));
+    // Enough for the start of a task name or a path and, after an ellipsis, its distinguishing end.
+    for (const Column column : {TASK, MEDIA}) {
+        int ends = metrics.horizontalAdvance(QString(4, u'国'));
+        for (const QString& text : distinct[column]) ends = std::max(ends, widths_of(text).second);
+        columns_->set_least(column, ends + MARGINS);
+    }
+    measured_ = std::move(measured);
     // Short of room, the time stands under its date.
-    columns_->set_least(TIME, fontMetrics().horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 12);
+    columns_->set_least(TIME, metrics.horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 20);
 }
 
 std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {

@@ -1,6 +1,7 @@
 // The table of publish records. Its ticks and buttons are painted, so a thousand rows refresh without a pause.
 #pragma once
 
+#include <QHash>
 #include <QTableView>
 #include <set>
 
@@ -34,6 +35,9 @@ private:
 
     Model* model_;
     shell::ColumnFit* columns_ = nullptr;
+    // The texts of the last refresh, with their widths and the widths of their ends in `measured_font_`.
+    QHash<QString, std::pair<int, int>> measured_;
+    QFont measured_font_;
 };
 
 }  // namespace vantelo::pages

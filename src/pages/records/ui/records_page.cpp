@@ -44,6 +44,8 @@ QWidget* PublishRecordsPage::build_toolbar() {
     publish_record_search_ = new QLineEdit;
     publish_record_search_->setAccessibleName("搜索记录");
     publish_record_search_->setPlaceholderText("搜索账号、任务名称、视频路径或失败原因");
+    // Room for the whole placeholder: the buttons go below the field where the row cannot hold both.
+    publish_record_search_->setMinimumWidth(placeholder_width(*publish_record_search_));
     connect(publish_record_search_, &QLineEdit::returnPressed, this, refresh);
     publish_record_status_ = new QComboBox;
     publish_record_status_->setAccessibleName("发布状态");

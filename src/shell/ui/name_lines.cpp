@@ -1,0 +1,215 @@
+#include "shell/ui/name_lines.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace vantelo::shell {
+namespace {
+
+const QString OPENING = "（([【「《“‘<{";
+// Not the full stop: a file name keeps its extension.
+const QString CLOSING = "）)]】」》”’>}、，,；;：:。!！?？/\\|-_·—~";
+
+// Letters, digits and the full stop of a file's extension hold together.
+bool latin(QChar letter) {
+    if (letter == QChar(u'.')) return true;
+    return letter.unicode() < 0x80 ? letter.isLetterOrNumber() : letter.decompositionTag() == QChar::Wide;
+}
+
+// Whether a line may begin at `at`.
+bool breaks_before(const QString& text, int at) {
+    const QChar before = text[at - 1];
+    const QChar here = text[at];
+    if (here.isSpace()) return false;
+    if (before.isSpace() || CLOSING.contains(before)) return true;
+    if (OPENING.contains(here)) return !OPENING.contains(before);
+    // A number begins a piece, and the "第" before it goes with it: "第1批".
+    if (latin(here) && !latin(before)) return before != QChar(u'第');
+    return here == QChar(u'第') && at + 1 < text.size() && text[at + 1].isDigit() && !latin(before);
+}
+
+// The room for the cell's text, inside the style's padding and margins.
+int text_width(const QStyleOptionViewItem& option) {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    // A pixel of slack: the painter elides a line that is wider than its room by a fraction of one.
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).width() - 2 * margin - 1;
+}
+
+int lines_held(const QStyleOptionViewItem& option) {
+    const auto height_of = [&](int count) {
+        return option.fontMetrics
+            .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QString("国\n").repeated(count).chopped(1))
+            .height();
+    };
+    int held = 1;
+    while (height_of(held + 1) <= option.rect.height()) ++held;
+    return held;
+}
+
+class NaturalLines : public QStyledItemDelegate {
+public:
+    NaturalLines(QObject* parent, bool keeps_end) : QStyledItemDelegate(parent), keeps_end_(keeps_end) {}
+
+    QStringList lines(const QStyleOptionViewItem& option) const {
+        const QString whole = option.text;
+        if (whole.isEmpty()) return {};
+        const QFontMetrics& metrics = option.fontMetrics;
+        const int width = std::max(1, text_width(option));
+        const int held = lines_held(option);
+        const QStringList pieces = natural_pieces(whole);
+        const bool piece_too_wide =
+            std::ranges::any_of(pieces, [&](const QString& piece) { return metrics.horizontalAdvance(piece) > width; });
+        QStringList lines = natural_lines(metrics, whole, width);
+        if (lines.size() <= held && !piece_too_wide) return lines;
+        return keeps_end_ ? start_and_end(metrics, whole, width, held) : start(metrics, pieces, width, held);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
+        option->textElideMode = Qt::ElideNone;
+        option->text = lines(*option).join(QChar::LineSeparator);
+    }
+
+private:
+    // Each line as many pieces as fit; a piece wider than the room left runs on over the free lines, and the last
+    // line ends in an ellipsis.
+    static QStringList start(const QFontMetrics& metrics, const QStringList& pieces, int width, int held) {
+        QStringList lines;
+        for (int piece = 0; piece < pieces.size(); ++piece) {
+            const QString& text = pieces[piece];
+            if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + text) <= width) {
+                lines.back() += text;
+            } else if (lines.size() < held && metrics.horizontalAdvance(text) <= width) {
+                lines << text;
+            } else {
+                // What is left runs on over the free lines as prose does, and the last drops the rest.
+                QString rest = pieces.mid(piece).join("");
+                if (lines.size() == held) rest = lines.takeLast() + rest;
+                while (lines.size() + 1 < held && metrics.horizontalAdvance(rest) > width) {
+                    int fits = 1;
+                    while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
+                    lines << rest.left(fits);
+                    rest = rest.mid(fits);
+                }
+                lines << metrics.elidedText(rest, Qt::ElideRight, width);
+                break;
+            }
+        }
+        return lines;
+    }
+
+    // The last line shows the end after an ellipsis, from a break where one is in reach, and the lines above as
+    // much of the start as they hold.
+    QStringList start_and_end(const QFontMetrics& metrics, const QString& whole, int width, int held) const {
+        if (held < 2) return {metrics.elidedText(whole, Qt::ElideMiddle, width)};
+        int tail = 0;
+        while (tail < whole.size() && metrics.horizontalAdvance("…" + whole.right(tail + 1)) <= width) ++tail;
+        for (int at = int(whole.size()) - tail; at < whole.size(); ++at) {
+            if (at > 0 && breaks_before(whole, at)) {
+                tail = int(whole.size()) - at;
+                break;
+            }
+        }
+        const QString head = whole.left(whole.size() - tail);
+        QStringList lines = natural_lines(metrics, head, width).mid(0, held - 1);
+        // The line before the ellipsis holds as much of the start as it has room for, as the cut shows anyway.
+        int shown = int(lines.join("").size());
+        while (!lines.isEmpty() && shown < head.size() &&
+               metrics.horizontalAdvance(lines.back() + head[shown]) <= width) {
+            lines.back() += head[shown++];
+        }
+        lines << "…" + whole.right(tail);
+        return lines;
+    }
+
+    bool keeps_end_;
+};
+
+}  // namespace
+
+QStringList natural_pieces(const QString& text) {
+    QStringList pieces;
+    int begun = 0;
+    for (int at = 1; at < text.size(); ++at) {
+        if (breaks_before(text, at)) {
+            pieces << text.mid(begun, at - begun);
+            begun = at;
+        }
+    }
+    if (!text.isEmpty()) pieces << text.mid(begun);
+    return pieces;
+}
+
+QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width) {
+    QStringList lines;
+    for (const QString& piece : natural_pieces(text)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + piece) <= width) {
+            lines.back() += piece;
+            continue;
+        }
+        // A piece wider than a line is broken wherever the line is full.
+        QString rest = piece;
+        while (metrics.horizontalAdvance(rest) > width && rest.size() > 1) {
+            int fits = 1;
+            while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
+            lines << rest.left(fits);
+            rest = rest.mid(fits);
+        }
+        lines << rest;
+    }
+    return lines;
+}
+
+int natural_width(const QFontMetrics& metrics, const QString& text, int lines) {
+    int low = 1;
+    int high = std::max(1, metrics.horizontalAdvance(text));
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (natural_lines(metrics, text, middle).size() <= lines) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+void wrap_names(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new NaturalLines(&view, true));
+}
+
+void wrap_free_text(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new NaturalLines(&view, false));
+}
+
+QStringList shown_lines(const QAbstractItemView& view, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.widget = &view;
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.rect = view.visualRect(index);
+    option.text = index.data().toString();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (const auto* natural = dynamic_cast<const NaturalLines*>(view.itemDelegateForColumn(index.column()))) {
+        return natural->lines(option);
+    }
+    return {option.fontMetrics.elidedText(option.text, view.textElideMode(), text_width(option) + 1)};
+}
+
+int widest_text(const QAbstractItemView& view, int column) {
+    const QAbstractItemModel& model = *view.model();
+    QSet<QString> texts;
+    for (int row = 0; row < model.rowCount(); ++row) texts.insert(model.index(row, column).data().toString());
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, view.fontMetrics().horizontalAdvance(text));
+    return widest;
+}
+
+}  // namespace vantelo::shell

@@ -1,0 +1,28 @@
+// Names and texts that wrap over the lines of a cell only where a reader would break them: before a number, at a
+// bracket, a blank or a dash, so that "美食三号" never stands as "美食三" over "号".
+#pragma once
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace vantelo::shell {
+
+// The pieces of a text between which a line may break; joined they give the text again.
+QStringList natural_pieces(const QString& text);
+// The text in lines of at most `width`, each as many pieces as fit; a piece wider than a line is broken where it must.
+QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width);
+// The least width at which the text stands in no more than that many lines.
+int natural_width(const QFontMetrics& metrics, const QString& text, int lines);
+// The column's cells break a name only between its pieces; a name that needs more lines than the cell holds keeps
+// its start and, after an ellipsis, its end.
+void wrap_names(QAbstractItemView& view, int column);
+// The column's cells break a text between its pieces; a text that needs more lines than the cell holds ends its last
+// line with an ellipsis.
+void wrap_free_text(QAbstractItemView& view, int column);
+// What a cell of the view shows, line by line, as its column's delegate lays it out.
+QStringList shown_lines(const QAbstractItemView& view, const QModelIndex& index);
+// The widest text of the column's cells.
+int widest_text(const QAbstractItemView& view, int column);
+
+}  // namespace vantelo::shell
