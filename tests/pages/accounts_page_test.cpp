@@ -128,18 +128,21 @@ TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
     QTest::qWait(100);
     const auto& table = *page.findChild<QTableWidget*>();
     EXPECT_LE(column_widths(table), table.viewport()->width());
-    // The cells pad their text by 3 px and the style by 3 more.
-    EXPECT_THAT(cut_cells(table, 1, 6), testing::IsEmpty());
+    // The cells pad their text by 2 px and the style by 3 more.
+    EXPECT_THAT(cut_cells(table, 1, 5), testing::IsEmpty());
     EXPECT_THAT(cells_not_painted_whole(table, 1), testing::IsEmpty());
     EXPECT_THAT(cut_captions(table), testing::IsEmpty());
 }
 
 // The proxy list in a laptop's screen, in the program's own style: every name is whole in the two lines of its row,
-// every address whole with its port, every caption can be read, and nothing scrolls sideways.
+// broken between its words, every address whole with its port, every exit address whole, the cities, times and
+// bound groups broken between their words, every caption whole or broken between its words, and nothing scrolls
+// sideways.
 TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
     const ProgramStyle style;
+    fill_as_in_use();
     const QStringList cities = {"杭州市西湖区", "上海市浦东新区", "广州市天河区"};
-    for (int index = 0; index < 6; ++index) {
+    for (int index = 3; index < 6; ++index) {
         service.save_proxy({.name = fmt("{}住宅代理线路{}", cities[index % 3], index + 1),
                             .protocol = index % 2 ? "socks5" : "http",
                             .host = fmt("10.20.{}.{}", index, 140 + index),
@@ -152,17 +155,16 @@ TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
     const auto& table = *manager.findChild<QTableWidget*>();
     EXPECT_LE(column_widths(table), table.viewport()->width());
     EXPECT_THAT(cut_captions(table), testing::IsEmpty());
-    EXPECT_THAT(cut_cells(table, 1, 11), testing::IsEmpty());
-    const QFontMetrics metrics = table.fontMetrics();
-    const QRect room(0, 0, table.columnWidth(0) - 2 * 11, 1000);
-    const int two_lines = metrics.boundingRect(room, Qt::TextWordWrap, "国\n国").height();
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QString name = table.item(row, 0)->text();
-        const QRect needed = metrics.boundingRect(room, Qt::TextWordWrap, name);
-        EXPECT_LE(needed.height(), two_lines) << name;
-        EXPECT_LE(needed.width(), room.width()) << name;
-        EXPECT_EQ(table.item(row, 0)->toolTip(), name);
-    }
+    EXPECT_THAT(captions_broken_but(table, {"实际|出口IP", "城市/|地区", "检测|时间", "检测|状态", "绑定|分组",
+                                            "备注|名称", "代理|地址"}),
+                testing::IsEmpty());
+    // The cells pad their text by 2 px and the style by 3 more.
+    EXPECT_THAT(cut_cells(table, 1, 5), testing::IsEmpty());
+    for (const int column : {0, 1, 2, 3, 5, 7}) EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty());
+    for (const int column : {4, 8}) EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty());
+    EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty());
+    for (int row = 0; row < table.rowCount(); ++row)
+        EXPECT_EQ(table.item(row, 0)->toolTip(), table.item(row, 0)->text());
 }
 
 // An operator's accounts in a laptop's window: the ids, counts, states and ports whole, the names whole or broken

@@ -69,8 +69,10 @@ void AccountTable::fit_columns(const std::vector<Account>& accounts) {
     for (const Account& account : accounts) measure(LoginStatus, account.status);
     for (const int column : {Tick, DouyinId, Followers, LoginStatus, Port})
         columns_->set(column, ReadableColumns::Whole, widest[column]);
-    for (const int column : {Name, Groups, Network})
-        columns_->set(column, ReadableColumns::Name, widest[column], least[column], hard[column]);
+    for (const int column : {Name, Groups, Network}) {
+        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, widest[column],
+                      least[column], hard[column]);
+    }
     columns_->set(Remark, ReadableColumns::Free, widest[Remark]);
     // The buttons stand one above the other before the names give way to their ends. The cell holds them inside
     // its padding.

@@ -8,6 +8,20 @@
 
 namespace vantelo::pages {
 
+namespace {
+
+// The table's own padding leaves less than a button's usual height; two buttons one above the other are lower still.
+const QString ROW_BUTTONS = "QPushButton { min-height: 36px; max-height: 42px; padding: 0 6px; }";
+const QString STACKED_BUTTONS = "QPushButton { min-height: 26px; max-height: 29px; padding: 0 6px; }";
+constexpr int CELL_MARGIN = 2;
+
+int button_width(QPushButton& button) {
+    button.ensurePolished();
+    return std::max(button.minimumWidth(), button.sizeHint().width());
+}
+
+}  // namespace
+
 QTableWidgetItem* put_cell(QTableWidget& table, int row, int column, const QString& text, const QString& tool_tip) {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
@@ -24,27 +38,13 @@ void put_cells(QTableWidget& table, int row, int first_column, const QStringList
 void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButton*>& buttons, int spacing) {
     auto* cell = new QWidget;
     // The table's own padding leaves less than a button's usual height.
-    cell->setStyleSheet("QPushButton { min-height: 36px; max-height: 42px; padding: 0 8px; }");
+    cell->setStyleSheet(ROW_BUTTONS);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(spacing);
     for (QPushButton* button : buttons) layout->addWidget(button);
     table.setCellWidget(row, column, cell);
 }
-
-namespace {
-
-// The table's own padding leaves less than a button's usual height; two buttons one above the other are lower still.
-const QString ROW_BUTTONS = "QPushButton { min-height: 36px; max-height: 42px; padding: 0 6px; }";
-const QString STACKED_BUTTONS = "QPushButton { min-height: 26px; max-height: 29px; padding: 0 6px; }";
-constexpr int CELL_MARGIN = 2;
-
-int button_width(QPushButton& button) {
-    button.ensurePolished();
-    return std::max(button.minimumWidth(), button.sizeHint().width());
-}
-
-}  // namespace
 
 ButtonCell::ButtonCell(const QList<QPushButton*>& buttons, int spacing)
     : layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)), buttons_(buttons), spacing_(spacing) {

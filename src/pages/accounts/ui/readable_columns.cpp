@@ -179,8 +179,9 @@ void ReadableColumns::apply() {
     const int count = int(captions_.size());
     if (room <= 0 || header.count() < count) return;
     // The widths at each step of giving way: free text down to its caption first, then the captions that are wider
-    // than their column's values into two lines, then the names down to two lines, then down to their captions.
-    constexpr int STEPS = 5;
+    // than their column's values into two lines, then the names down to two lines, then the names but those that
+    // tell the rows apart down to their ends, then those.
+    constexpr int STEPS = 6;
     std::array<QList<int>, STEPS> steps;
     for (int column = 0; column < count; ++column) {
         const Column spec = columns_.value(column);
@@ -188,20 +189,24 @@ void ReadableColumns::apply() {
         const int preferred = std::max(spec.widest, caption_width(column, false));
         const int broken = std::max(spec.widest, two_lines);
         const int least = std::max(std::min(spec.least, broken), two_lines);
+        const int hard = std::clamp(spec.hard, two_lines, least);
+        const int stacked = std::max(spec.least, two_lines);
         std::array<int, STEPS> widths{};
         switch (spec.kind) {
             case Whole:
-                widths = {preferred, preferred, broken, broken, broken};
+                widths = {preferred, preferred, broken, broken, broken, broken};
                 break;
             case Name:
-                widths = {preferred, preferred, broken, least, std::clamp(spec.hard, two_lines, least)};
+                widths = {preferred, preferred, broken, least, hard, hard};
+                break;
+            case KeyName:
+                widths = {preferred, preferred, broken, least, least, hard};
                 break;
             case Free:
-                widths = {preferred, two_lines, two_lines, two_lines, two_lines};
+                widths = {preferred, two_lines, two_lines, two_lines, two_lines, two_lines};
                 break;
             case Buttons:
-                widths = {preferred, preferred, preferred, std::max(spec.least, two_lines),
-                          std::max(spec.least, two_lines)};
+                widths = {preferred, preferred, preferred, stacked, stacked, stacked};
                 break;
         }
         for (int step = 0; step < STEPS; ++step) steps[step] << widths[step];
@@ -218,6 +223,10 @@ void ReadableColumns::apply() {
         for (int column = 0; column < count; ++column) widths[column] += int((wider[column] - widths[column]) * part);
         break;
     }
+    const auto is_name = [&](int column) {
+        const Kind kind = columns_.value(column).kind;
+        return kind == Name || kind == KeyName;
+    };
     // Buttons stand in a row or one above the other: the names give what the row lacks while they have more than two
     // lines need, else the buttons stack and the names take the rest.
     for (int column = 0; column < count; ++column) {
@@ -226,13 +235,13 @@ void ReadableColumns::apply() {
         int lacking = steps[0][column] - widths[column];
         int spare = 0;
         for (int name = 0; name < count; ++name) {
-            if (columns_.value(name).kind == Name) spare += std::max(0, widths[name] - steps[3][name]);
+            if (is_name(name)) spare += std::max(0, widths[name] - steps[3][name]);
         }
         const bool in_a_row = spare >= lacking;
         if (!in_a_row) lacking = steps[3][column] - widths[column];
         widths[column] += lacking;
         for (int name = 0; name < count && lacking != 0; ++name) {
-            if (columns_.value(name).kind != Name) continue;
+            if (!is_name(name)) continue;
             const int given = in_a_row ? std::min(lacking, std::max(0, widths[name] - steps[3][name]))
                                        : std::max(lacking, widths[name] - steps[0][name]);
             widths[name] -= given;
@@ -265,7 +274,7 @@ int cell_margins(const QAbstractItemView& view) {
     option.features = QStyleOptionViewItem::HasDisplay;
     // As wide as the cell, so that the text has all of its room.
     option.text = QString("国").repeated(100);
-    // Qt measures the text in fractions of a pixel.
+    // Qt measures the text in fractions of a pixel, and elides a text that its room holds to the pixel.
     return option.rect.width() - text_room(option).width() + 2 * SLACK;
 }
 

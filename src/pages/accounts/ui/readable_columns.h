@@ -32,6 +32,8 @@ public:
         Whole,
         // As wide as its widest value where there is room, else down to `least`.
         Name,
+        // A name that tells the rows apart: the other names give way to their ends before it does.
+        KeyName,
         // Gives way first, down to its caption.
         Free,
         // As wide as a row of buttons, or as `least`, where they stand one above the other, and no width between.
