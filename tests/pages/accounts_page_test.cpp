@@ -167,6 +167,25 @@ TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
         EXPECT_EQ(table.item(row, 0)->toolTip(), table.item(row, 0)->text());
 }
 
+// The groups in a laptop's screen: the counts and exit addresses whole, the names and cities whole or broken between
+// their words, the buttons apart, and nothing scrolls sideways.
+TEST_F(AccountCentre, ALaptopScreenShowsTheGroupsNamesBetweenTheirWords) {
+    const ProgramStyle style;
+    fill_as_in_use();
+    GroupManagementDialog groups(tools);
+    groups.resize(1280, 720);
+    groups.show();
+    QTest::qWait(100);
+    const auto& table = *groups.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(
+        captions_broken_but(table, {"账号分组|名称", "是否启用|代理", "代理|城市", "检测时间/|有效期", "实际|出口IP"}),
+        testing::IsEmpty());
+    for (const int column : {1, 2, 4}) EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty());
+    for (const int column : {0, 3, 5}) EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty());
+    EXPECT_THAT(buttons_crowded(table, 6), testing::IsEmpty());
+}
+
 // An operator's accounts in a laptop's window: the ids, counts, states and ports whole, the names whole or broken
 // between their words, the buttons apart, and the captions whole or broken between their words.
 TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetweenWords) {

@@ -31,6 +31,7 @@ AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
     columns_ = &fit_readable_columns(*this, Remark);
     for (const int column : {Name, Groups, Network}) show_names(*this, column);
     show_names(*this, LoginStatus);
+    show_one_line(*this, Remark);
     connect(this, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* cell) {
         if (!filling_ && cell->column() == Remark)
             emit remark_edited(account_profile_for_row(cell->row()), cell->text());

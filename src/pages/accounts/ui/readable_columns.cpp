@@ -67,6 +67,18 @@ protected:
     }
 };
 
+class OneLine : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
+        option->textElideMode = Qt::ElideRight;
+    }
+};
+
 }  // namespace
 
 QList<int> name_breaks(const QString& text) {
@@ -127,6 +139,10 @@ void show_names(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new NameText(&view));
 }
 
+void show_one_line(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new OneLine(&view));
+}
+
 QString caption_in_two_lines(const QFontMetrics& metrics, const QString& caption) {
     // A caption's words are two characters long.
     QList<int> breaks = name_breaks(caption);
@@ -146,6 +162,7 @@ ReadableColumns::ReadableColumns(QTableView& table, int spare) : QObject(&table)
     for (int column = 0; column < table_.model()->columnCount(); ++column)
         captions_ << table_.model()->headerData(column, Qt::Horizontal).toString();
     table_.viewport()->installEventFilter(this);
+    header_height_ = table_.horizontalHeader()->minimumHeight();
 }
 
 void ReadableColumns::set(int column, Kind kind, int widest, int least, int hard) {
@@ -263,7 +280,7 @@ void ReadableColumns::apply() {
     }
     // The style's padding above and below, as in a header of one line.
     const QFontMetrics metrics = header.fontMetrics();
-    header.setMinimumHeight(broken ? 2 * metrics.lineSpacing() + 24 : 0);
+    header.setMinimumHeight(broken ? std::max(header_height_, 2 * metrics.lineSpacing() + 24) : header_height_);
 }
 
 int cell_margins(const QAbstractItemView& view) {

@@ -22,6 +22,8 @@ int name_end_width(const QFontMetrics& metrics, const QString& text);
 int name_width_in_two_lines(const QFontMetrics& metrics, const QString& text);
 // The column's cells show `name_in_lines`, and their tool tips hold the whole.
 void show_names(QAbstractItemView& view, int column);
+// The column's cells show one line, and drop the end of a text that is longer.
+void show_one_line(QAbstractItemView& view, int column);
 // The caption in two lines broken between its words, as evenly as it goes; the caption itself where it has no break.
 QString caption_in_two_lines(const QFontMetrics& metrics, const QString& caption);
 
@@ -64,6 +66,8 @@ private:
     int spare_;
     QHash<int, Column> columns_;
     QStringList captions_;
+    // As the table was made, with its captions in one line.
+    int header_height_ = 0;
     bool queued_ = false;
 };
 
