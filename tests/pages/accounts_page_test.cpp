@@ -128,8 +128,8 @@ TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
     QTest::qWait(100);
     const auto& table = *page.findChild<QTableWidget*>();
     EXPECT_LE(column_widths(table), table.viewport()->width());
-    // The cells pad their text by 2 px and the style by 3 more.
-    EXPECT_THAT(cut_cells(table, 1, 5), testing::IsEmpty());
+    // The cells pad their text by 3 px and the style by 3 more.
+    EXPECT_THAT(cut_cells(table, 1, 6), testing::IsEmpty());
     EXPECT_THAT(cells_not_painted_whole(table, 1), testing::IsEmpty());
     EXPECT_THAT(cut_captions(table), testing::IsEmpty());
 }
@@ -226,6 +226,7 @@ TEST(ReadableColumns, NamesAndCaptionsBreakBetweenWords) {
         {"1 个（华东区美食探店矩阵）", em(9), "1 个（华东区\n美食探店矩阵）"},
         {"华东区美食探店矩阵、默认分组", em(10), "华东区美食探店矩阵、\n默认分组"},
         {"2026-12-29 15:00:00", em(6), "2026-12-29\n15:00:00"},
+        {"默认分组", em(3), "默认\n分组"},
     };
     for (const auto& [name, width, shown] : names) {
         QString lines = name_in_lines(metrics, name, width);

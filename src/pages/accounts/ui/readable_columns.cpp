@@ -97,7 +97,11 @@ QList<int> name_breaks(const QString& text) {
                              (is_han(before) && after.isLetterOrNumber() && !is_han(after)) ||
                              (before.isLetter() && !is_han(before) && is_han(after)) ||
                              (PLACE_UNITS.contains(before) && is_han(after) && last >= 2);
-        if (natural) breaks << at;
+        // A name of four characters is two words of two.
+        const bool halves = at >= 2 && at + 2 <= text.size() && is_han(text[at - 2]) && is_han(before) &&
+                            is_han(after) && is_han(text[at + 1]) && (at == 2 || !is_han(text[at - 3])) &&
+                            (at + 2 == text.size() || !is_han(text[at + 2]));
+        if (natural || (halves && !spaced)) breaks << at;
     }
     return breaks;
 }
@@ -244,22 +248,22 @@ void ReadableColumns::apply() {
         const Kind kind = columns_.value(column).kind;
         return kind == Name || kind == KeyName;
     };
-    // Buttons stand in a row or one above the other: the names give what the row lacks while they have more than two
-    // lines need, else the buttons stack and the names take the rest.
+    // Buttons stand in a row or one above the other: the names give what the row lacks while they stay in one line,
+    // else the buttons stack and the names take the rest.
     for (int column = 0; column < count; ++column) {
         const Column spec = columns_.value(column);
         if (spec.kind != Buttons || widths[column] >= steps[0][column]) continue;
         int lacking = steps[0][column] - widths[column];
         int spare = 0;
         for (int name = 0; name < count; ++name) {
-            if (is_name(name)) spare += std::max(0, widths[name] - steps[3][name]);
+            if (is_name(name)) spare += std::max(0, widths[name] - steps[2][name]);
         }
         const bool in_a_row = spare >= lacking;
         if (!in_a_row) lacking = steps[3][column] - widths[column];
         widths[column] += lacking;
         for (int name = 0; name < count && lacking != 0; ++name) {
             if (!is_name(name)) continue;
-            const int given = in_a_row ? std::min(lacking, std::max(0, widths[name] - steps[3][name]))
+            const int given = in_a_row ? std::min(lacking, std::max(0, widths[name] - steps[2][name]))
                                        : std::max(lacking, widths[name] - steps[0][name]);
             widths[name] -= given;
             lacking -= given;
