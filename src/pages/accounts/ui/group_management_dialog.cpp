@@ -126,12 +126,12 @@ void GroupManagementDialog::fit_columns() {
     columns_->set(Name, ReadableColumns::KeyName, widest[Name], least[Name], hard[Name]);
     for (const int column : {City, Tested})
         columns_->set(column, ReadableColumns::Name, widest[column], least[column], hard[column]);
-    // The cell holds its buttons inside its padding.
+    // The cell holds its buttons inside its padding, and no wider, so that a narrow dialog has room for the names.
     int buttons = GROUP_ACTION_COLUMN_WIDTH;
     if (table_->rowCount() > 0) {
         QWidget& cell = *table_->cellWidget(0, GROUP_ACTION_COLUMN);
         cell.ensurePolished();
-        buttons = std::max(buttons, cell.sizeHint().width() + margins);
+        buttons = cell.sizeHint().width() + margins;
     }
     columns_->set(GROUP_ACTION_COLUMN, ReadableColumns::Whole, buttons);
 }
