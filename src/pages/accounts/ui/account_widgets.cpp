@@ -4,7 +4,6 @@
 #include <QHeaderView>
 
 #include "base/text.h"
-#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
 
@@ -75,17 +74,6 @@ void ButtonCell::lay_out(bool stacked) {
     setStyleSheet(stacked ? STACKED_BUTTONS : ROW_BUTTONS);
     layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     layout_->setSpacing(stacked ? 2 : spacing_);
-}
-
-shell::ColumnFit& size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched,
-                               int least) {
-    for (int column = 0; column < widths.size(); ++column) table.setColumnWidth(column, widths[column]);
-    for (const int column : fixed) table.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-    table.horizontalHeader()->setMinimumSectionSize(40);
-    auto* fit = new shell::ColumnFit(table, widths, {fixed.begin(), fixed.end()}, stretched, least);
-    table.verticalHeader()->hide();
-    table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    return *fit;
 }
 
 QString or_dash(const QString& text) {

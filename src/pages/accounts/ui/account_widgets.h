@@ -5,10 +5,6 @@
 
 #include "shell/ui/widgets.h"
 
-namespace vantelo::shell {
-class ColumnFit;
-}
-
 namespace vantelo::pages {
 
 inline constexpr QColor FAILURE_RED(0xe6, 0x53, 0x4d);
@@ -37,12 +33,6 @@ private:
     int spacing_;
     bool stacked_ = false;
 };
-// The columns at these widths, `fixed` kept whatever the room and `stretched` taking what is left over; a narrow
-// window takes the width from the others, down to their captions, rather than scroll sideways.
-// Short of room, no column but the fixed ones gets narrower than `least`.
-shell::ColumnFit& size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched,
-                               int least = 48);
-
 QString or_dash(const QString& text);
 // Empty for 0.
 QString local_time_text(double epoch, const QString& format);

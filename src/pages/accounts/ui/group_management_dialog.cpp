@@ -21,7 +21,7 @@ using shell::make_button;
 
 constexpr int GROUP_ROW_HEIGHT = 56;
 constexpr int GROUP_HEADER_HEIGHT = 48;
-enum Column { Name, Members, UsesProxy, City, ExitIp, Tested, GROUP_ACTION_COLUMN, COLUMNS };
+enum Column { Name, Members, UsesProxy, City, ExitIp, Tested, GROUP_ACTION_COLUMN };
 constexpr int GROUP_ACTION_COLUMN_WIDTH = 420;
 constexpr const char* HELP_TEXT =
     "可在这里创建、重命名和删除分组，并批量移动账号、绑定分组代理。\n\n"
@@ -109,23 +109,15 @@ void GroupManagementDialog::refresh_groups(const QString& current) {
 
 void GroupManagementDialog::fit_columns() {
     table_->ensurePolished();
-    const QFontMetrics metrics = table_->fontMetrics();
     const int margins = cell_margins(*table_);
-    std::array<int, COLUMNS> widest{};
-    std::array<int, COLUMNS> least{};
-    std::array<int, COLUMNS> hard{};
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        for (int column = Name; column < GROUP_ACTION_COLUMN; ++column) {
-            const QString text = table_->item(row, column)->text();
-            widest[column] = std::max(widest[column], metrics.horizontalAdvance(text) + margins);
-            least[column] = std::max(least[column], name_width_in_two_lines(metrics, text) + margins);
-            hard[column] = std::max(hard[column], name_end_width(metrics, text) + margins);
-        }
+    const ColumnMeasures measures = measure_columns(*table_, {Name, Members, UsesProxy, City, ExitIp, Tested});
+    for (const int column : {Members, UsesProxy, ExitIp})
+        columns_->set(column, ReadableColumns::Whole, measures[column].widest);
+    for (const int column : {Name, City, Tested}) {
+        const ColumnMeasure& measure = measures[column];
+        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, measure.widest,
+                      measure.least, measure.hard);
     }
-    for (const int column : {Members, UsesProxy, ExitIp}) columns_->set(column, ReadableColumns::Whole, widest[column]);
-    columns_->set(Name, ReadableColumns::KeyName, widest[Name], least[Name], hard[Name]);
-    for (const int column : {City, Tested})
-        columns_->set(column, ReadableColumns::Name, widest[column], least[column], hard[column]);
     // The cell holds its buttons inside its padding, and no wider, so that a narrow dialog has room for the names.
     int buttons = GROUP_ACTION_COLUMN_WIDTH;
     if (table_->rowCount() > 0) {

@@ -15,7 +15,6 @@ namespace vantelo::pages {
 namespace {
 
 enum Column { Name, Address, Protocol, ExitIp, Region, TestTime, Expiry, Status, Groups, Actions };
-constexpr int COLUMNS = Actions + 1;
 
 QString bound_groups_text(const QStringList& groups) {
     constexpr int NAMED = 2;
@@ -69,30 +68,17 @@ void ProxyManagerDialog::refresh() {
 void ProxyManagerDialog::fit_columns() {
     // In the font that the style sheet gives, also before the dialog is first shown.
     table_->ensurePolished();
-    const QFontMetrics metrics = table_->fontMetrics();
     const int margins = cell_margins(*table_);
-    std::array<int, COLUMNS> widest{};
-    std::array<int, COLUMNS> least{};
-    std::array<int, COLUMNS> hard{};
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        for (int column = Name; column < Actions; ++column) {
-            const QString text = table_->item(row, column)->text();
-            widest[column] = std::max(widest[column], metrics.horizontalAdvance(text) + margins);
-            least[column] = std::max(least[column], name_width_in_two_lines(metrics, text) + margins);
-            // A state keeps the address it names; a date its day and its time.
-            int parts = 0;
-            for (const QString& part : text.split(column == Status ? " · " : " "))
-                parts = std::max(parts, metrics.horizontalAdvance(part));
-            hard[column] = std::max(
-                hard[column],
-                (column == Status || column == TestTime || column == Expiry ? parts : name_end_width(metrics, text)) +
-                    margins);
-        }
-    }
-    for (const int column : {Address, Protocol, ExitIp}) columns_->set(column, ReadableColumns::Whole, widest[column]);
+    // A state keeps the address it names; a date its day and its time.
+    const ColumnMeasures measures =
+        measure_columns(*table_, {Name, Address, Protocol, ExitIp, Region, TestTime, Expiry, Status, Groups},
+                        {TestTime, Expiry, Status});
+    for (const int column : {Address, Protocol, ExitIp})
+        columns_->set(column, ReadableColumns::Whole, measures[column].widest);
     for (const int column : {Name, Region, TestTime, Expiry, Status, Groups}) {
-        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, widest[column],
-                      least[column], hard[column]);
+        const ColumnMeasure& measure = measures[column];
+        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, measure.widest,
+                      measure.least, measure.hard);
     }
     // The cell holds its buttons inside its padding.
     if (table_->rowCount() > 0) {

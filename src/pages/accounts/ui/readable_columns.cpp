@@ -49,15 +49,17 @@ QRect text_room(const QStyleOptionViewItem& option) {
     return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).adjusted(margin, 0, -margin, 0);
 }
 
-class NameText : public QStyledItemDelegate {
+// Names in the lines that the cell holds, or free text in one line.
+class CellLines : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    CellLines(QObject* parent, bool names) : QStyledItemDelegate(parent), names_(names) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->features.setFlag(QStyleOptionViewItem::WrapText, false);
-        option->textElideMode = Qt::ElideNone;
+        option->textElideMode = names_ ? Qt::ElideNone : Qt::ElideRight;
+        if (!names_) return;
         const int width = text_room(*option).width();
         if (option->fontMetrics.lineSpacing() * 2 > option->rect.height()) {
             option->text = option->fontMetrics.elidedText(option->text, Qt::ElideMiddle, width - SLACK);
@@ -65,18 +67,9 @@ protected:
             option->text = name_in_lines(option->fontMetrics, option->text, width);
         }
     }
-};
 
-class OneLine : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
-        option->textElideMode = Qt::ElideRight;
-    }
+private:
+    bool names_;
 };
 
 }  // namespace
@@ -140,11 +133,11 @@ int name_width_in_two_lines(const QFontMetrics& metrics, const QString& text) {
 }
 
 void show_names(QAbstractItemView& view, int column) {
-    view.setItemDelegateForColumn(column, new NameText(&view));
+    view.setItemDelegateForColumn(column, new CellLines(&view, true));
 }
 
 void show_one_line(QAbstractItemView& view, int column) {
-    view.setItemDelegateForColumn(column, new OneLine(&view));
+    view.setItemDelegateForColumn(column, new CellLines(&view, false));
 }
 
 QString caption_in_two_lines(const QFontMetrics& metrics, const QString& caption) {
@@ -167,6 +160,10 @@ ReadableColumns::ReadableColumns(QTableView& table, int spare) : QObject(&table)
         captions_ << table_.model()->headerData(column, Qt::Horizontal).toString();
     table_.viewport()->installEventFilter(this);
     header_height_ = table_.horizontalHeader()->minimumHeight();
+    // The scroll area may still settle its viewport's size after a layout, without a further event.
+    settle_.setSingleShot(true);
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, &ReadableColumns::apply);
 }
 
 void ReadableColumns::set(int column, Kind kind, int widest, int least, int hard) {
@@ -287,6 +284,30 @@ void ReadableColumns::apply() {
     header.setMinimumHeight(broken ? std::max(header_height_, 2 * metrics.lineSpacing() + 24) : header_height_);
 }
 
+ColumnMeasures measure_columns(const QTableWidget& table, const QList<int>& columns, const QList<int>& whole_parts,
+                               const QString& separator) {
+    const QFontMetrics metrics = table.fontMetrics();
+    const int margins = cell_margins(table);
+    ColumnMeasures measures;
+    for (const int column : columns) {
+        ColumnMeasure& measure = measures[column];
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QTableWidgetItem* cell = table.item(row, column);
+            const QString text = cell ? cell->text() : QString();
+            measure.widest = std::max(measure.widest, metrics.horizontalAdvance(text) + margins);
+            measure.least = std::max(measure.least, name_width_in_two_lines(metrics, text) + margins);
+            int hard = name_end_width(metrics, text);
+            if (whole_parts.contains(column)) {
+                hard = 0;
+                for (const QString& part : text.split(separator))
+                    hard = std::max(hard, metrics.horizontalAdvance(part.trimmed()));
+            }
+            measure.hard = std::max(measure.hard, hard + margins);
+        }
+    }
+    return measures;
+}
+
 int cell_margins(const QAbstractItemView& view) {
     QStyleOptionViewItem option;
     option.initFrom(&view);
@@ -309,14 +330,7 @@ ReadableColumns& fit_readable_columns(QTableWidget& table, int spare) {
 bool ReadableColumns::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == table_.viewport()) {
         apply();
-        // The scroll area may still settle its viewport's size after the first layout, without a further event.
-        if (!queued_) {
-            queued_ = true;
-            QTimer::singleShot(0, this, [this] {
-                queued_ = false;
-                apply();
-            });
-        }
+        settle_.start();
     }
     return QObject::eventFilter(watched, event);
 }

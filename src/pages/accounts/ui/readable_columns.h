@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace vantelo::pages {
 
@@ -68,9 +69,20 @@ private:
     QStringList captions_;
     // As the table was made, with its captions in one line.
     int header_height_ = 0;
-    bool queued_ = false;
+    QTimer settle_;
 };
 
+// What the cells of a column need, with their margins: the widest in one line, the widest in two lines, and the
+// widest end that must show.
+struct ColumnMeasure {
+    int widest = 0;
+    int least = 0;
+    int hard = 0;
+};
+using ColumnMeasures = QHash<int, ColumnMeasure>;
+// The columns' measures; in `whole_parts`, a cell's parts between `separator`s are each whole, as a date and its time.
+ColumnMeasures measure_columns(const QTableWidget& table, const QList<int>& columns, const QList<int>& whole_parts = {},
+                               const QString& separator = " ");
 // The width beside a cell's text: its padding and the text's margins.
 int cell_margins(const QAbstractItemView& view);
 // The table's columns fitted to what they show; they change with the table's width and scroll no more sideways.
