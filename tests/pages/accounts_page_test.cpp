@@ -9,6 +9,7 @@
 #include "pages/accounts/ui/group_management_dialog.h"
 #include "pages/accounts/ui/proxy_editor_dialog.h"
 #include "pages/accounts/ui/proxy_manager_dialog.h"
+#include "pages/accounts/ui/readable_columns.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/chrome/profile_processes.h"
 #include "standin/creator_centre/creator_centre.h"
@@ -61,6 +62,36 @@ struct AccountCentre : testing::Test {
     }
     void filter(const QString& group) { shown_field<QComboBox>(page, "账号分组").setCurrentText(group); }
     QTableWidget& table() const { return *page.findChild<AccountTable*>(); }
+    // What an operator of some weeks has: long names, groups and cities, ids, counts, ports and every state.
+    void fill_as_in_use() {
+        const QStringList groups = {"华东区美食探店矩阵", "华南母婴好物分组", "西南户外测评账号组"};
+        const QStringList cities = {"杭州市西湖区", "上海市浦东新区", "广州市天河区"};
+        const QStringList statuses = {ACCOUNT_STATUS_LOGGED_IN, "登录失效", ACCOUNT_STATUS_WAITING, "网络检测超时"};
+        QStringList proxies;
+        for (int index = 0; index < 3; ++index) {
+            ProxyEndpoint proxy = service.save_proxy({.name = fmt("{}住宅代理线路{}", cities[index], index + 1),
+                                                      .protocol = index % 2 ? "socks5" : "http",
+                                                      .host = fmt("10.20.{}.{}", index, 140 + index),
+                                                      .port = 30000 + index});
+            proxy.region = cities[index];
+            proxy.last_ip = fmt("203.0.113.{}", 200 + index);
+            proxy.last_checked = 1'798'000'000;
+            proxy.expires_at = "2027-01-31 23:59:59";
+            store.upsert_proxy(proxy);
+            proxies << proxy.proxy_id;
+            store.add_group(groups[index]);
+        }
+        store.set_group_proxies({groups[0]}, proxies[0]);
+        store.set_group_proxies({groups[2]}, proxies[2]);
+        for (int index = 0; index < 8; ++index) {
+            Account account = add(long_account_name(index), {groups[index % 3]}, statuses[index % 4]);
+            account.douyin_id = fmt("dy{}", 58'120'000 + 37 * index);
+            account.followers = fmt("{}.{}万", 30 + index, index);
+            account.port = 18555 + index;
+            account.remark = index % 3 ? "" : "主号，晚间八点后发布，周末停更";
+            store.upsert_account(account);
+        }
+    }
     bool box_appears(const QString& title) {
         return eventually([&] { return prompts.last().title == title; }, 120s);
     }
@@ -97,16 +128,21 @@ TEST_F(AccountCentre, ALaptopWindowShowsEveryNicknameWholeAndEveryCaption) {
     QTest::qWait(100);
     const auto& table = *page.findChild<QTableWidget*>();
     EXPECT_LE(column_widths(table), table.viewport()->width());
-    EXPECT_THAT(cut_cells(table, 1, 11), testing::IsEmpty());
+    // The cells pad their text by 3 px and the style by 3 more.
+    EXPECT_THAT(cut_cells(table, 1, 6), testing::IsEmpty());
+    EXPECT_THAT(cells_not_painted_whole(table, 1), testing::IsEmpty());
     EXPECT_THAT(cut_captions(table), testing::IsEmpty());
 }
 
 // The proxy list in a laptop's screen, in the program's own style: every name is whole in the two lines of its row,
-// every address whole with its port, every caption can be read, and nothing scrolls sideways.
+// broken between its words, every address whole with its port, every exit address whole, the cities, times and
+// bound groups broken between their words, every caption whole or broken between its words, and nothing scrolls
+// sideways.
 TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
     const ProgramStyle style;
+    fill_as_in_use();
     const QStringList cities = {"杭州市西湖区", "上海市浦东新区", "广州市天河区"};
-    for (int index = 0; index < 6; ++index) {
+    for (int index = 3; index < 6; ++index) {
         service.save_proxy({.name = fmt("{}住宅代理线路{}", cities[index % 3], index + 1),
                             .protocol = index % 2 ? "socks5" : "http",
                             .host = fmt("10.20.{}.{}", index, 140 + index),
@@ -119,17 +155,94 @@ TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
     const auto& table = *manager.findChild<QTableWidget*>();
     EXPECT_LE(column_widths(table), table.viewport()->width());
     EXPECT_THAT(cut_captions(table), testing::IsEmpty());
-    EXPECT_THAT(cut_cells(table, 1, 11), testing::IsEmpty());
-    const QFontMetrics metrics = table.fontMetrics();
-    const QRect room(0, 0, table.columnWidth(0) - 2 * 11, 1000);
-    const int two_lines = metrics.boundingRect(room, Qt::TextWordWrap, "国\n国").height();
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QString name = table.item(row, 0)->text();
-        const QRect needed = metrics.boundingRect(room, Qt::TextWordWrap, name);
-        EXPECT_LE(needed.height(), two_lines) << name;
-        EXPECT_LE(needed.width(), room.width()) << name;
-        EXPECT_EQ(table.item(row, 0)->toolTip(), name);
+    EXPECT_THAT(captions_broken_but(table, {"实际|出口IP", "城市/|地区", "检测|时间", "检测|状态", "绑定|分组",
+                                            "备注|名称", "代理|地址"}),
+                testing::IsEmpty());
+    // The cells pad their text by 2 px and the style by 3 more.
+    EXPECT_THAT(cut_cells(table, 1, 5), testing::IsEmpty());
+    for (const int column : {0, 1, 2, 3, 5, 7}) EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty());
+    for (const int column : {4, 8}) EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty());
+    EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty());
+    for (int row = 0; row < table.rowCount(); ++row)
+        EXPECT_EQ(table.item(row, 0)->toolTip(), table.item(row, 0)->text());
+}
+
+// The groups in a laptop's screen: the counts and exit addresses whole, the names and cities whole or broken between
+// their words, the buttons apart, and nothing scrolls sideways.
+TEST_F(AccountCentre, ALaptopScreenShowsTheGroupsNamesBetweenTheirWords) {
+    const ProgramStyle style;
+    fill_as_in_use();
+    GroupManagementDialog groups(tools);
+    groups.resize(1280, 720);
+    groups.show();
+    QTest::qWait(100);
+    const auto& table = *groups.findChild<QTableWidget*>();
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(
+        captions_broken_but(table, {"账号分组|名称", "是否启用|代理", "代理|城市", "检测时间/|有效期", "实际|出口IP"}),
+        testing::IsEmpty());
+    for (const int column : {1, 2, 4}) EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty());
+    for (const int column : {0, 3, 5}) EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty());
+    EXPECT_THAT(buttons_crowded(table, 6), testing::IsEmpty());
+}
+
+// An operator's accounts in a laptop's window: the ids, counts, states and ports whole, the names whole or broken
+// between their words, the buttons apart, and the captions whole or broken between their words.
+TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetweenWords) {
+    const ProgramStyle style;
+    fill_as_in_use();
+    page.refresh_accounts();
+    for (const int width : {1280, 1740}) {
+        page.resize(width - 260 - 2 * 12, 720 - 2 * 12);
+        QTest::qWait(100);
+        const auto& table = *page.findChild<QTableWidget*>();
+        EXPECT_LE(column_widths(table), table.viewport()->width()) << width;
+        for (const int column : {2, 3, 5, 7})
+            EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty()) << width;
+        for (const int column : {1, 4, 6})
+            EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty()) << width;
+        EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty()) << width;
+        EXPECT_THAT(captions_broken_but(table, {"抖音|昵称", "账号|分组", "登录|状态", "代理|状态", "账号|操作"}),
+                    testing::IsEmpty())
+            << width;
     }
+    EXPECT_EQ(table().item(0, 8)->toolTip(), "主号，晚间八点后发布，周末停更\n双击后可手动填写账号备注");
+}
+
+// Names go on in a second line only between their words, or else drop their middle and keep their end.
+TEST(ReadableColumns, NamesAndCaptionsBreakBetweenWords) {
+    const ProgramStyle style;
+    QTableWidget widget;
+    widget.ensurePolished();
+    const QFontMetrics metrics = widget.fontMetrics();
+    const auto em = [&](double count) { return int(metrics.horizontalAdvance("国") * count) + 2; };
+    const std::vector<std::tuple<QString, int, QString>> names = {
+        {"华东区美食探店矩阵", em(9), "华东区美食探店矩阵"},
+        {"华东区美食探店矩阵", em(7), "华东区\n美食探店矩阵"},
+        {"杭州美食探店官方旗舰01号", em(11), "杭州美食探店官方旗舰\n01号"},
+        {"杭州美食探店官方旗舰01号", em(6), "杭州美食探…\n01号"},
+        {"杭州美食探店官方旗舰", em(6), "杭州美食\n…店官方旗舰"},
+        {"杭州市西湖区 · 203.0.113.200", em(8), "杭州市西湖区 ·\n203.0.113.200"},
+        {"1 个（华东区美食探店矩阵）", em(9), "1 个（华东区\n美食探店矩阵）"},
+        {"华东区美食探店矩阵、默认分组", em(10), "华东区美食探店矩阵、\n默认分组"},
+        {"2026-12-29 15:00:00", em(6), "2026-12-29\n15:00:00"},
+        {"默认分组", em(3), "默认\n分组"},
+    };
+    for (const auto& [name, width, shown] : names) {
+        QString lines = name_in_lines(metrics, name, width);
+        lines.replace(QChar::LineSeparator, '\n');
+        EXPECT_EQ(lines, shown) << name;
+    }
+    const std::vector<std::pair<QString, QString>> captions = {
+        {"选择", "选择"},
+        {"抖音号", "抖音号"},
+        {"抖音昵称", "抖音\n昵称"},
+        {"实际出口IP", "实际\n出口IP"},
+        {"城市/地区", "城市/\n地区"},
+        {"检测时间/有效期", "检测时间/\n有效期"},
+        {"账号分组名称", "账号分组\n名称"},
+    };
+    for (const auto& [caption, shown] : captions) EXPECT_EQ(caption_in_two_lines(metrics, caption), shown);
 }
 
 TEST_F(AccountCentre, TicksSurvivePagesAndFiltersAndDecideWhoIsRegrouped) {

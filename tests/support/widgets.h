@@ -375,4 +375,87 @@ inline QStringList captions_broken_in_words(const QTableView& table, const QStri
     return broken;
 }
 
+// The lines that a cell paints, after its delegate has laid out its text, as "text: line | line", for the cells of the
+// column that a line of which does not fit or that leave out some of their text; names may drop their middle, and
+// show it by an ellipsis, where `middle_may_go`.
+inline QStringList cells_not_painted_whole(const QTableView& table, int column, bool middle_may_go = false) {
+    struct View : QAbstractItemView {
+        using QAbstractItemView::viewOptions;
+    };
+    struct Delegate : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    };
+    QStringList cut;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        QStyleOptionViewItem option = (table.*(&View::viewOptions))();
+        option.rect = table.visualRect(index);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(table.itemDelegate(index));
+        (delegate->*(&Delegate::initStyleOption))(&option, index);
+        const QString whole = index.data().toString();
+        const QStyle* style = table.style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, &table) + 1;
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &table).width() - 2 * margin;
+        QString shown = option.text;
+        shown.replace(QChar::LineSeparator, '\n');
+        const QStringList lines = shown.split('\n');
+        bool fits = lines.size() * option.fontMetrics.lineSpacing() <= option.rect.height();
+        for (const QString& line : lines)
+            fits = fits && option.fontMetrics.elidedText(line, Qt::ElideRight, room) == line;
+        QString joined = lines.join("");
+        joined.remove(' ');
+        QString compact = whole;
+        compact.remove(' ');
+        const bool kept =
+            joined == compact || (middle_may_go && shown.contains("…") && compact.endsWith(joined.section("…", -1)) &&
+                                  compact.startsWith(joined.section("…", 0, 0)) && joined.section("…", -1).size() >= 2);
+        if (!fits || !kept) cut << whole + ": " + lines.join(" | ") + QString(" (in %1)").arg(room);
+    }
+    return cut;
+}
+
+// The captions shown in two lines but for those listed, each as "upper|lower", and those not whole in their sections.
+inline QStringList captions_broken_but(const QTableView& table, const QStringList& natural) {
+    QStringList broken;
+    const QHeaderView& header = *table.horizontalHeader();
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+        const QStringList lines = table.model()->headerData(column, Qt::Horizontal).toString().split('\n');
+        const bool fits = lines.size() * header.fontMetrics().lineSpacing() <= header.height();
+        int widest = 0;
+        for (const QString& line : lines) widest = std::max(widest, header.fontMetrics().horizontalAdvance(line));
+        if (!fits || widest > header.sectionSize(column) - 8 ||
+            (lines.size() > 1 && !natural.contains(lines.join("|"))))
+            broken << lines.join("|");
+    }
+    return broken;
+}
+
+// The buttons of the cells of the column that overlap one another or stand in less than they need for their captions.
+inline QStringList buttons_crowded(const QTableView& table, int column) {
+    QStringList crowded;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QWidget* cell = table.indexWidget(table.model()->index(row, column));
+        if (cell == nullptr) continue;
+        const QList<QAbstractButton*> buttons = cell->findChildren<QAbstractButton*>();
+        for (int index = 0; index < buttons.size(); ++index) {
+            const QAbstractButton& button = *buttons[index];
+            const bool whole = button.width() >= button.sizeHint().width() && cell->rect().contains(button.geometry());
+            bool apart = true;
+            for (int other = index + 1; other < buttons.size(); ++other)
+                apart = apart && !button.geometry().intersects(buttons[other]->geometry());
+            if (!whole || !apart)
+                crowded << QString("row %1: %2 (%3 wide of %4 at %5,%6 in %7 by %8)")
+                               .arg(row)
+                               .arg(button.text())
+                               .arg(button.width())
+                               .arg(button.sizeHint().width())
+                               .arg(button.x())
+                               .arg(button.y())
+                               .arg(cell->width())
+                               .arg(cell->height());
+        }
+    }
+    return crowded;
+}
+
 }  // namespace vantelo::test

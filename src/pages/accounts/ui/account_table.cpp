@@ -5,16 +5,13 @@
 
 #include "base/text.h"
 #include "pages/accounts/ui/account_widgets.h"
-#include "shell/ui/column_fit.h"
+#include "pages/accounts/ui/readable_columns.h"
 
 namespace vantelo::pages {
 namespace {
 
 enum Column { Tick, Name, DouyinId, Followers, Groups, LoginStatus, Network, Port, Remark, Actions, ColumnCount };
 
-// The cell's padding and its text's margins beside a name.
-constexpr int NAME_MARGINS = 24;
-constexpr int NAME_WIDTH = 165;
 constexpr QColor UNDECIDED_AMBER(0xe5, 0x9a, 0x23);
 const QStringList UNDECIDED_STATUSES = {"检测未完成", "网络检测超时"};
 
@@ -27,13 +24,14 @@ AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
         {"选择", "抖音昵称", "抖音号", "粉丝", "账号分组", "登录状态", "代理状态", "端口", "备注", "账号操作"});
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
-    // Narrow, the tick and the buttons take no more than they need.
-    // A name stays whole on one line while any room is left; short of it the captions break into two lines first,
-    // and the short columns give way down to a few characters, with the whole in their tool tips.
-    columns_ =
-        &size_columns(*this, {52, NAME_WIDTH, 145, 90, 115, 130, 210, 84, 110, 276}, {Tick, Actions}, Remark, 44);
-    columns_->wrap_captions();
-    shell::elide_in_middle(*this, Name);
+    // The ids, counts, states and ports are whole whatever the room; the names give way to two lines, and the remark
+    // first of all.
+    // Ten columns share a laptop's width: the cells and captions keep a little padding only.
+    setStyleSheet("QTableView::item { padding: 2px 3px; } QHeaderView::section { padding: 11px 3px; }");
+    columns_ = &fit_readable_columns(*this, Remark);
+    for (const int column : {Name, Groups, Network}) show_names(*this, column);
+    show_names(*this, LoginStatus);
+    show_one_line(*this, Remark);
     connect(this, &QTableWidget::itemChanged, this, [this](const QTableWidgetItem* cell) {
         if (!filling_ && cell->column() == Remark)
             emit remark_edited(account_profile_for_row(cell->row()), cell->text());
@@ -45,13 +43,45 @@ void AccountTable::show_accounts(const std::vector<Account>& accounts) {
     const QScopedValueRollback filling(filling_, true);
     setRowCount(static_cast<int>(accounts.size()));
     for (int row = 0; row < rowCount(); ++row) fill_row(row, accounts[row]);
-    int names = horizontalHeader()->sectionSizeHint(Name);
-    for (const Account& account : accounts)
-        names = std::max(names, fontMetrics().horizontalAdvance(account.name) + NAME_MARGINS);
-    columns_->set_width(Name, std::max(NAME_WIDTH, names));
-    columns_->set_floor(Name, names);
-    columns_->set_least(Name, shell::name_least(*this, NAME_MARGINS));
+    fit_columns(accounts);
     if (account_profile_for_row(currentRow()) != current) setCurrentCell(shown_profiles().indexOf(current), Name);
+}
+
+void AccountTable::fit_columns(const std::vector<Account>& accounts) {
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    const int margins = cell_margins(*this);
+    std::array<int, ColumnCount> widest{};
+    std::array<int, ColumnCount> least{};
+    std::array<int, ColumnCount> hard{};
+    const auto width_of = [&](const QString& text) { return metrics.horizontalAdvance(text) + margins; };
+    const auto measure = [&](int column, const QString& text) {
+        widest[column] = std::max(widest[column], width_of(text));
+        least[column] = std::max(least[column], name_width_in_two_lines(metrics, text) + margins);
+        // The network keeps its address whole.
+        hard[column] = std::max(hard[column], column == Network ? width_of(text.section(" · ", -1))
+                                                                : name_end_width(metrics, text) + margins);
+    };
+    for (int row = 0; row < rowCount(); ++row) {
+        for (const int column : {Name, DouyinId, Followers, Groups, Network, Port, Remark})
+            measure(column, item(row, column)->text());
+    }
+    // A state is whole; what it says about the state gives way.
+    for (const Account& account : accounts) measure(LoginStatus, account.status);
+    for (const int column : {Tick, DouyinId, Followers, LoginStatus, Port})
+        columns_->set(column, ReadableColumns::Whole, widest[column]);
+    for (const int column : {Name, Groups, Network}) {
+        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, widest[column],
+                      least[column], hard[column]);
+    }
+    columns_->set(Remark, ReadableColumns::Free, widest[Remark]);
+    // The buttons stand one above the other before the names give way to their ends. The cell holds them inside
+    // its padding.
+    if (rowCount() > 0) {
+        const auto& buttons = *static_cast<const ButtonCell*>(cellWidget(0, Actions));
+        columns_->set(Actions, ReadableColumns::Buttons, buttons.row_width() + margins,
+                      buttons.stack_width() + margins);
+    }
 }
 
 void AccountTable::finish_editing() {
@@ -76,7 +106,9 @@ void AccountTable::fill_row(int row, const Account& account) {
     put_login_status(row, account);
     put_network(row, account);
     put_cell(*this, row, Port, QString::number(account.port), QString::number(account.port));
-    QTableWidgetItem* remark = put_cell(*this, row, Remark, account.remark, "双击后可手动填写账号备注");
+    const QString hint = "双击后可手动填写账号备注";
+    QTableWidgetItem* remark =
+        put_cell(*this, row, Remark, account.remark, account.remark.isEmpty() ? hint : account.remark + "\n" + hint);
     remark->setFlags(remark->flags() | Qt::ItemIsEditable);
     put_actions(row, account.profile_dir);
 }
@@ -117,10 +149,10 @@ void AccountTable::put_network(int row, const Account& account) {
 void AccountTable::put_actions(int row, const QString& profile_dir) {
     const auto open = [this, profile_dir] { emit open_requested(profile_dir); };
     const auto remove = [this, profile_dir] { emit delete_requested(profile_dir); };
-    put_buttons(*this, row, Actions,
-                {at_least(184, shell::make_button("进入创作者中心", {}, this, open)),
-                 at_least(74, shell::make_button("删除", "danger", this, remove))},
-                7);
+    setCellWidget(row, Actions,
+                  new ButtonCell({shell::make_button("进入创作者中心", {}, this, open),
+                                  at_least(74, shell::make_button("删除", "danger", this, remove))},
+                                 7));
 }
 
 }  // namespace vantelo::pages

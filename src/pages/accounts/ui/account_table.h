@@ -6,11 +6,9 @@
 #include "pages/accounts/account_selection.h"
 #include "store/config/json_store.h"
 
-namespace vantelo::shell {
-class ColumnFit;
-}
-
 namespace vantelo::pages {
+
+class ReadableColumns;
 
 class AccountTable : public QTableWidget {
     Q_OBJECT
@@ -33,6 +31,7 @@ signals:
     void delete_requested(const QString& profile_dir);
 
 private:
+    void fit_columns(const std::vector<Account>& accounts);
     void fill_row(int row, const Account& account);
     void put_tick(int row, const QString& profile_dir);
     void put_login_status(int row, const Account& account);
@@ -42,7 +41,7 @@ private:
     const JsonStore& store_;
     AccountSelection& selection_;
     bool filling_ = false;
-    shell::ColumnFit* columns_ = nullptr;
+    ReadableColumns* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages

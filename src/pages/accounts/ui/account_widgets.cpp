@@ -4,9 +4,22 @@
 #include <QHeaderView>
 
 #include "base/text.h"
-#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
+
+namespace {
+
+// The table's own padding leaves less than a button's usual height; two buttons one above the other are lower still.
+const QString ROW_BUTTONS = "QPushButton { min-height: 36px; max-height: 42px; padding: 0 6px; }";
+const QString STACKED_BUTTONS = "QPushButton { min-height: 26px; max-height: 29px; padding: 0 6px; }";
+constexpr int CELL_MARGIN = 2;
+
+int button_width(QPushButton& button) {
+    button.ensurePolished();
+    return std::max(button.minimumWidth(), button.sizeHint().width());
+}
+
+}  // namespace
 
 QTableWidgetItem* put_cell(QTableWidget& table, int row, int column, const QString& text, const QString& tool_tip) {
     auto* cell = new QTableWidgetItem(text);
@@ -24,7 +37,7 @@ void put_cells(QTableWidget& table, int row, int first_column, const QStringList
 void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButton*>& buttons, int spacing) {
     auto* cell = new QWidget;
     // The table's own padding leaves less than a button's usual height.
-    cell->setStyleSheet("QPushButton { min-height: 36px; max-height: 42px; padding: 0 8px; }");
+    cell->setStyleSheet(ROW_BUTTONS);
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(spacing);
@@ -32,15 +45,35 @@ void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButt
     table.setCellWidget(row, column, cell);
 }
 
-shell::ColumnFit& size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched,
-                               int least) {
-    for (int column = 0; column < widths.size(); ++column) table.setColumnWidth(column, widths[column]);
-    for (const int column : fixed) table.horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-    table.horizontalHeader()->setMinimumSectionSize(40);
-    auto* fit = new shell::ColumnFit(table, widths, {fixed.begin(), fixed.end()}, stretched, least);
-    table.verticalHeader()->hide();
-    table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    return *fit;
+ButtonCell::ButtonCell(const QList<QPushButton*>& buttons, int spacing)
+    : layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)), buttons_(buttons), spacing_(spacing) {
+    layout_->setContentsMargins(CELL_MARGIN, 1, CELL_MARGIN, 1);
+    for (QPushButton* button : buttons_) layout_->addWidget(button);
+    lay_out(false);
+}
+
+int ButtonCell::row_width() const {
+    int width = 2 * CELL_MARGIN + spacing_ * (int(buttons_.size()) - 1);
+    for (QPushButton* button : buttons_) width += button_width(*button);
+    return width;
+}
+
+int ButtonCell::stack_width() const {
+    int width = 0;
+    for (QPushButton* button : buttons_) width = std::max(width, button_width(*button));
+    return width + 2 * CELL_MARGIN;
+}
+
+void ButtonCell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (const bool stacked = width() < row_width(); stacked != stacked_) lay_out(stacked);
+}
+
+void ButtonCell::lay_out(bool stacked) {
+    stacked_ = stacked;
+    setStyleSheet(stacked ? STACKED_BUTTONS : ROW_BUTTONS);
+    layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    layout_->setSpacing(stacked ? 2 : spacing_);
 }
 
 QString or_dash(const QString& text) {

@@ -5,10 +5,6 @@
 
 #include "shell/ui/widgets.h"
 
-namespace vantelo::shell {
-class ColumnFit;
-}
-
 namespace vantelo::pages {
 
 inline constexpr QColor FAILURE_RED(0xe6, 0x53, 0x4d);
@@ -18,12 +14,25 @@ QTableWidgetItem* put_cell(QTableWidget& table, int row, int column, const QStri
 // From `first_column` on, each with its whole text as the tool tip.
 void put_cells(QTableWidget& table, int row, int first_column, const QStringList& texts);
 void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButton*>& buttons, int spacing);
-// The columns at these widths, `fixed` kept whatever the room and `stretched` taking what is left over; a narrow
-// window takes the width from the others, down to their captions, rather than scroll sideways.
-// Short of room, no column but the fixed ones gets narrower than `least`.
-shell::ColumnFit& size_columns(QTableWidget& table, const QList<int>& widths, const QList<int>& fixed, int stretched,
-                               int least = 48);
 
+// A cell's buttons side by side, or one above the other where the cell is narrower than their row.
+class ButtonCell : public QWidget {
+public:
+    ButtonCell(const QList<QPushButton*>& buttons, int spacing);
+    int row_width() const;
+    int stack_width() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void lay_out(bool stacked);
+
+    QBoxLayout* layout_;
+    QList<QPushButton*> buttons_;
+    int spacing_;
+    bool stacked_ = false;
+};
 QString or_dash(const QString& text);
 // Empty for 0.
 QString local_time_text(double epoch, const QString& format);

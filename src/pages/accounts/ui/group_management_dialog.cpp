@@ -12,6 +12,7 @@
 #include "pages/accounts/group_network.h"
 #include "pages/accounts/ui/account_widgets.h"
 #include "pages/accounts/ui/group_choice_dialogs.h"
+#include "pages/accounts/ui/readable_columns.h"
 
 namespace vantelo::pages {
 namespace {
@@ -20,7 +21,7 @@ using shell::make_button;
 
 constexpr int GROUP_ROW_HEIGHT = 56;
 constexpr int GROUP_HEADER_HEIGHT = 48;
-constexpr int GROUP_ACTION_COLUMN = 6;
+enum Column { Name, Members, UsesProxy, City, ExitIp, Tested, GROUP_ACTION_COLUMN };
 constexpr int GROUP_ACTION_COLUMN_WIDTH = 420;
 constexpr const char* HELP_TEXT =
     "可在这里创建、重命名和删除分组，并批量移动账号、绑定分组代理。\n\n"
@@ -81,10 +82,12 @@ void GroupManagementDialog::set_up_table() {
     table_->setStyleSheet("QTableView::item { padding: 3px 6px; }");
     table_->verticalHeader()->setMinimumSectionSize(GROUP_ROW_HEIGHT);
     table_->verticalHeader()->setDefaultSectionSize(GROUP_ROW_HEIGHT);
-    table_->horizontalHeader()->setFixedHeight(GROUP_HEADER_HEIGHT);
-    table_->horizontalHeader()->setMinimumSectionSize(80);
-    // The test time and expiry are by far the longest text, and get all the spare width.
-    size_columns(*table_, {150, 80, 130, 130, 160, 200, GROUP_ACTION_COLUMN_WIDTH}, {GROUP_ACTION_COLUMN}, 5);
+    // Two lines of captions make it higher where the dialog is narrow.
+    table_->horizontalHeader()->setMinimumHeight(GROUP_HEADER_HEIGHT);
+    // The counts and exit addresses are whole whatever the room; the names, cities and times give way to two lines,
+    // broken between their words, and the buttons keep their width.
+    columns_ = &fit_readable_columns(*table_, Tested);
+    for (const int column : {Name, City, Tested}) show_names(*table_, column);
     connect(table_, &QTableWidget::cellClicked, this, [this](int row) { group_changed(table_->item(row, 0)->text()); });
 }
 
@@ -100,7 +103,29 @@ void GroupManagementDialog::refresh_groups(const QString& current) {
     const std::vector<Account> accounts = tools_.store.accounts();
     table_->setRowCount(groups.size());
     for (int row = 0; row < groups.size(); ++row) fill_row(row, groups[row], accounts);
+    fit_columns();
     group_changed(groups.contains(current) ? current : DEFAULT_GROUP);
+}
+
+void GroupManagementDialog::fit_columns() {
+    table_->ensurePolished();
+    const int margins = cell_margins(*table_);
+    const ColumnMeasures measures = measure_columns(*table_, {Name, Members, UsesProxy, City, ExitIp, Tested});
+    for (const int column : {Members, UsesProxy, ExitIp})
+        columns_->set(column, ReadableColumns::Whole, measures[column].widest);
+    for (const int column : {Name, City, Tested}) {
+        const ColumnMeasure& measure = measures[column];
+        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, measure.widest,
+                      measure.least, measure.hard);
+    }
+    // The cell holds its buttons inside its padding, and no wider, so that a narrow dialog has room for the names.
+    int buttons = GROUP_ACTION_COLUMN_WIDTH;
+    if (table_->rowCount() > 0) {
+        QWidget& cell = *table_->cellWidget(0, GROUP_ACTION_COLUMN);
+        cell.ensurePolished();
+        buttons = cell.sizeHint().width() + margins;
+    }
+    columns_->set(GROUP_ACTION_COLUMN, ReadableColumns::Whole, buttons);
 }
 
 void GroupManagementDialog::schedule_group_refresh(const QString& current) {
@@ -112,7 +137,7 @@ void GroupManagementDialog::fill_row(int row, const QString& group, const std::v
         std::ranges::count_if(accounts, [&](const Account& account) { return account.belongs_to_group(group); });
     const std::optional<ProxyEndpoint> proxy = tools_.store.proxy_by_id(tools_.store.group_proxy_id(group));
     const bool uses_proxy = proxy && tools_.store.is_group_proxy_enabled(group);
-    put_cells(*table_, row, 0,
+    put_cells(*table_, row, Name,
               QStringList{group, QString::number(members), uses_proxy ? "是" : "否"} + proxy_texts(proxy));
     put_actions(row, group, uses_proxy);
 }

@@ -9,6 +9,8 @@
 
 namespace vantelo::pages {
 
+class ReadableColumns;
+
 class GroupManagementDialog : public QDialog {
 public:
     explicit GroupManagementDialog(AccountTools tools, QWidget* parent = nullptr);
@@ -24,6 +26,7 @@ private:
     // For a row's own buttons, which a refresh replaces.
     void schedule_group_refresh(const QString& current);
     void fill_row(int row, const QString& group, const std::vector<Account>& accounts);
+    void fit_columns();
     void put_actions(int row, const QString& group, bool uses_proxy);
     void group_changed(const QString& group);
 
@@ -37,6 +40,7 @@ private:
     const AccountTools tools_;
     QLineEdit* name_;
     QTableWidget* table_;
+    ReadableColumns* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages

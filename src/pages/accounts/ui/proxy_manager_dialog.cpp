@@ -9,16 +9,12 @@
 #include "pages/accounts/proxy_draft.h"
 #include "pages/accounts/ui/account_widgets.h"
 #include "pages/accounts/ui/proxy_editor_dialog.h"
-#include "shell/ui/column_fit.h"
+#include "pages/accounts/ui/readable_columns.h"
 
 namespace vantelo::pages {
 namespace {
 
 enum Column { Name, Address, Protocol, ExitIp, Region, TestTime, Expiry, Status, Groups, Actions };
-constexpr int LEAST_WIDTH = 82;
-constexpr std::array<int, 10> WIDTHS{130, 215, 90, 155, 120, 135, 130, 120, 130, 270};
-// The cell's padding and its text's margins on either side, and a little for rounding.
-constexpr int TEXT_MARGINS = 2 * (8 + 3) + 2;
 
 QString bound_groups_text(const QStringList& groups) {
     constexpr int NAMED = 2;
@@ -37,12 +33,11 @@ ProxyManagerDialog::ProxyManagerDialog(AccountTools tools, QWidget* parent)
     const QSize screen = QGuiApplication::primaryScreen()->availableSize();
     setMinimumSize(QSize(1180, 680).boundedTo(screen));
     resize(QSize(1580, 780).boundedTo(screen));
-    table_->horizontalHeader()->setMinimumSectionSize(LEAST_WIDTH);
-    // Short of room the captions break into two lines, and a name in two lines and an address with its port in one
-    // keep their room while the others give way down to the least width, with the whole in their tool tips.
-    columns_ = &size_columns(*table_, {WIDTHS.begin(), WIDTHS.end()}, {Protocol, Actions}, Status, LEAST_WIDTH);
-    columns_->wrap_captions(2);
-    shell::wrap_eliding_middle(*table_, Name);
+    // The addresses, protocols, exit addresses and states are whole whatever the room; names and times give way to
+    // two lines, broken between their words.
+    table_->setStyleSheet("QTableView::item { padding: 2px 2px; } QHeaderView::section { padding: 11px 2px; }");
+    columns_ = &fit_readable_columns(*table_, Groups);
+    for (const int column : {Name, Region, TestTime, Expiry, Status, Groups}) show_names(*table_, column);
 
     QLabel* tip = make_tinted_label("#eefaf4", "#207854", 12);
     tip->setText(
@@ -67,19 +62,30 @@ void ProxyManagerDialog::refresh() {
     const std::vector<ProxyEndpoint> proxies = tools_.store.proxies();
     table_->setRowCount(static_cast<int>(proxies.size()));
     for (int row = 0; row < table_->rowCount(); ++row) fill_row(row, proxies[row]);
+    fit_columns();
+}
+
+void ProxyManagerDialog::fit_columns() {
     // In the font that the style sheet gives, also before the dialog is first shown.
     table_->ensurePolished();
-    const QFontMetrics metrics = table_->fontMetrics();
-    int names = 0;
-    int addresses = 0;
-    for (const ProxyEndpoint& proxy : proxies) {
-        names = std::max(names, shell::width_in_lines(metrics, proxy.name, 2) + TEXT_MARGINS);
-        addresses = std::max(addresses, metrics.horizontalAdvance(proxy_address(proxy)) + TEXT_MARGINS);
+    const int margins = cell_margins(*table_);
+    // A state keeps the address it names; a date its day and its time.
+    const ColumnMeasures measures =
+        measure_columns(*table_, {Name, Address, Protocol, ExitIp, Region, TestTime, Expiry, Status, Groups},
+                        {TestTime, Expiry, Status});
+    for (const int column : {Address, Protocol, ExitIp})
+        columns_->set(column, ReadableColumns::Whole, measures[column].widest);
+    for (const int column : {Name, Region, TestTime, Expiry, Status, Groups}) {
+        const ColumnMeasure& measure = measures[column];
+        columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, measure.widest,
+                      measure.least, measure.hard);
     }
-    columns_->set_width(Name, std::max(WIDTHS[Name], names));
-    columns_->set_width(Address, std::max(WIDTHS[Address], addresses));
-    columns_->set_floor(Name, names);
-    columns_->set_floor(Address, addresses);
+    // The cell holds its buttons inside its padding.
+    if (table_->rowCount() > 0) {
+        QWidget& buttons = *table_->cellWidget(0, Actions);
+        buttons.ensurePolished();
+        columns_->set(Actions, ReadableColumns::Whole, buttons.sizeHint().width() + margins);
+    }
 }
 
 void ProxyManagerDialog::fill_row(int row, const ProxyEndpoint& proxy) {
@@ -95,14 +101,14 @@ void ProxyManagerDialog::fill_row(int row, const ProxyEndpoint& proxy) {
                 {make_row_button("编辑", {}, proxy.proxy_id, &ProxyManagerDialog::edit_proxy),
                  make_row_button("检测", {}, proxy.proxy_id, &ProxyManagerDialog::test_proxy),
                  make_row_button("删除", "danger", proxy.proxy_id, &ProxyManagerDialog::delete_proxy)},
-                6);
+                4);
 }
 
 QPushButton* ProxyManagerDialog::make_row_button(const QString& caption, const QString& style, const QString& proxy_id,
                                                  void (ProxyManagerDialog::*action)(const ProxyEndpoint&)) {
-    return at_least(74, shell::make_button(caption, style, this, [this, proxy_id, action] {
-                        if (const auto proxy = tools_.store.proxy_by_id(proxy_id)) (this->*action)(*proxy);
-                    }));
+    return shell::make_button(caption, style, this, [this, proxy_id, action] {
+        if (const auto proxy = tools_.store.proxy_by_id(proxy_id)) (this->*action)(*proxy);
+    });
 }
 
 void ProxyManagerDialog::open_editor(const std::optional<ProxyEndpoint>& proxy) {

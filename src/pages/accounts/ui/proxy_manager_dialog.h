@@ -6,11 +6,9 @@
 
 #include "pages/accounts/account_tools.h"
 
-namespace vantelo::shell {
-class ColumnFit;
-}
-
 namespace vantelo::pages {
+
+class ReadableColumns;
 
 // A test that outlives the dialog still saves its result, but shows no box.
 class ProxyManagerDialog : public QDialog {
@@ -20,6 +18,7 @@ public:
 private:
     QLayout* build_header();
     void refresh();
+    void fit_columns();
     void fill_row(int row, const ProxyEndpoint& proxy);
     // The action gets the proxy as it is stored at the click, and is skipped when it is gone.
     QPushButton* make_row_button(const QString& caption, const QString& style, const QString& proxy_id,
@@ -34,7 +33,7 @@ private:
 
     const AccountTools tools_;
     QTableWidget* table_;
-    shell::ColumnFit* columns_ = nullptr;
+    ReadableColumns* columns_ = nullptr;
 };
 
 }  // namespace vantelo::pages

@@ -1,0 +1,338 @@
+#include "pages/accounts/ui/readable_columns.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace vantelo::pages {
+namespace {
+
+// Qt elides a line that is wider than its room by a fraction of a pixel.
+constexpr int SLACK = 1;
+const QString ELLIPSIS = "…";
+const QString BREAKS_AFTER = "、，,·/／：:；;）)】」";
+const QString BREAKS_BEFORE = "（(【「";
+const QString PLACE_UNITS = "省市区县";
+
+bool is_han(QChar c) {
+    return c.script() == QChar::Script_Han;
+}
+
+// Without the blanks at either end, that a line break swallows.
+int line_width(const QFontMetrics& metrics, const QString& line) {
+    return metrics.horizontalAdvance(line.trimmed());
+}
+
+// The break at which both lines are narrowest, with the width of the wider line; -1 when there is no break.
+std::pair<int, int> evenest_break(const QFontMetrics& metrics, const QString& text, const QList<int>& breaks) {
+    int best = -1;
+    int best_width = 0;
+    for (const int at : breaks) {
+        const int width = std::max(line_width(metrics, text.left(at)), line_width(metrics, text.mid(at)));
+        if (best < 0 || width <= best_width) {
+            best = at;
+            best_width = width;
+        }
+    }
+    return {best, best_width};
+}
+
+// The room for the cell's text, inside the style's padding and margins.
+QRect text_room(const QStyleOptionViewItem& option) {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).adjusted(margin, 0, -margin, 0);
+}
+
+// Names in the lines that the cell holds, or free text in one line.
+class CellLines : public QStyledItemDelegate {
+public:
+    CellLines(QObject* parent, bool names) : QStyledItemDelegate(parent), names_(names) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
+        option->textElideMode = names_ ? Qt::ElideNone : Qt::ElideRight;
+        if (!names_) return;
+        const int width = text_room(*option).width();
+        if (option->fontMetrics.lineSpacing() * 2 > option->rect.height()) {
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideMiddle, width - SLACK);
+        } else {
+            option->text = name_in_lines(option->fontMetrics, option->text, width);
+        }
+    }
+
+private:
+    bool names_;
+};
+
+}  // namespace
+
+QList<int> name_breaks(const QString& text) {
+    QList<int> breaks;
+    for (int at = 1; at < text.size(); ++at) {
+        const QChar after = text[at];
+        // A line starts with neither a blank nor a mark that closes what stands before it.
+        if (after.isSpace() || BREAKS_AFTER.contains(after)) continue;
+        int last = at - 1;
+        while (last > 0 && text[last].isSpace()) --last;
+        const QChar before = text[last];
+        const bool spaced = last < at - 1;
+        // A number and the word that counts it stay together, as "1 个".
+        const bool count = spaced && before.isDigit() && is_han(after);
+        const bool natural = (spaced && !count) || BREAKS_AFTER.contains(before) || BREAKS_BEFORE.contains(after) ||
+                             (is_han(before) && after.isLetterOrNumber() && !is_han(after)) ||
+                             (before.isLetter() && !is_han(before) && is_han(after)) ||
+                             (PLACE_UNITS.contains(before) && is_han(after) && last >= 2);
+        // A name of four characters is two words of two.
+        const bool halves = at >= 2 && at + 2 <= text.size() && is_han(text[at - 2]) && is_han(before) &&
+                            is_han(after) && is_han(text[at + 1]) && (at == 2 || !is_han(text[at - 3])) &&
+                            (at + 2 == text.size() || !is_han(text[at + 2]));
+        if (natural || (halves && !spaced)) breaks << at;
+    }
+    return breaks;
+}
+
+QString name_in_lines(const QFontMetrics& metrics, const QString& text, int width) {
+    const int room = width - SLACK;
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    if (const auto [at, widest] = evenest_break(metrics, text, name_breaks(text)); at > 0 && widest <= room)
+        return text.left(at).trimmed() + QChar(QChar::LineSeparator) + text.mid(at).trimmed();
+    // The end after a break stays whole in the second line, and the first shows as much of the start as it holds.
+    for (const int at : name_breaks(text)) {
+        if (line_width(metrics, text.mid(at)) > room) continue;
+        return metrics.elidedText(text.left(at).trimmed(), Qt::ElideRight, room) + QChar(QChar::LineSeparator) +
+               text.mid(at).trimmed();
+    }
+    // Some of the middle is dropped, and the ellipsis says so.
+    int end = 0;
+    while (end + 1 < text.size() && metrics.horizontalAdvance(ELLIPSIS + text.right(end + 1)) <= room) ++end;
+    int start = 0;
+    while (start + end + 1 < text.size() && metrics.horizontalAdvance(text.left(start + 1)) <= room) ++start;
+    return text.left(start) + QChar(QChar::LineSeparator) + ELLIPSIS + text.right(end);
+}
+
+int name_end_width(const QFontMetrics& metrics, const QString& text) {
+    const QList<int> breaks = name_breaks(text);
+    const int last = breaks.isEmpty() ? 0 : metrics.horizontalAdvance(text.mid(breaks.back()).trimmed());
+    const int end = metrics.horizontalAdvance(ELLIPSIS + text.right(2));
+    const int start = metrics.horizontalAdvance(text.left(2) + ELLIPSIS);
+    return std::max(last > 0 ? std::min(last, end) : end, start) + SLACK;
+}
+
+int name_width_in_two_lines(const QFontMetrics& metrics, const QString& text) {
+    const int whole = metrics.horizontalAdvance(text);
+    const auto [at, widest] = evenest_break(metrics, text, name_breaks(text));
+    return (at > 0 ? std::min(whole, widest) : whole) + SLACK;
+}
+
+void show_names(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new CellLines(&view, true));
+}
+
+void show_one_line(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new CellLines(&view, false));
+}
+
+QString caption_in_two_lines(const QFontMetrics& metrics, const QString& caption) {
+    // A caption's words are two characters long.
+    QList<int> breaks = name_breaks(caption);
+    for (int start = 0; start < caption.size();) {
+        int end = start;
+        while (end < caption.size() && is_han(caption[end])) ++end;
+        if (end - start >= 4 && (end - start) % 2 == 0) {
+            for (int at = start + 2; at < end; at += 2) breaks << at;
+        }
+        start = std::max(end, start + 1);
+    }
+    const auto [at, widest] = evenest_break(metrics, caption, breaks);
+    return at > 0 ? caption.left(at) + "\n" + caption.mid(at) : caption;
+}
+
+ReadableColumns::ReadableColumns(QTableView& table, int spare) : QObject(&table), table_(table), spare_(spare) {
+    for (int column = 0; column < table_.model()->columnCount(); ++column)
+        captions_ << table_.model()->headerData(column, Qt::Horizontal).toString();
+    table_.viewport()->installEventFilter(this);
+    header_height_ = table_.horizontalHeader()->minimumHeight();
+    // The scroll area may still settle its viewport's size after a layout, without a further event.
+    settle_.setSingleShot(true);
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, &ReadableColumns::apply);
+}
+
+void ReadableColumns::set(int column, Kind kind, int widest, int least, int hard) {
+    columns_[column] = {kind, widest, least, hard};
+    apply();
+}
+
+int ReadableColumns::caption_width(int column, bool two_lines) const {
+    const QHeaderView& header = *table_.horizontalHeader();
+    const QFontMetrics metrics = header.fontMetrics();
+    const auto widest_line = [&](const QString& text) {
+        int widest = 0;
+        for (const QString& line : text.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    };
+    // Beside the room that the style gives the caption's text in its section.
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.rect = QRect(0, 0, 1000, header.height());
+    option.section = column;
+    option.orientation = Qt::Horizontal;
+    const int padding = option.rect.width() -
+                        header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header).width() + 2 * SLACK;
+    const QString caption = captions_.value(column);
+    return widest_line(two_lines ? caption_in_two_lines(metrics, caption) : caption) + padding;
+}
+
+void ReadableColumns::apply() {
+    QHeaderView& header = *table_.horizontalHeader();
+    const int room = table_.viewport()->width();
+    const int count = int(captions_.size());
+    if (room <= 0 || header.count() < count) return;
+    // The widths at each step of giving way: free text down to its caption first, then the captions that are wider
+    // than their column's values into two lines, then the names down to two lines, then the names but those that
+    // tell the rows apart down to their ends, then those.
+    constexpr int STEPS = 6;
+    std::array<QList<int>, STEPS> steps;
+    for (int column = 0; column < count; ++column) {
+        const Column spec = columns_.value(column);
+        const int two_lines = caption_width(column, true);
+        const int preferred = std::max(spec.widest, caption_width(column, false));
+        const int broken = std::max(spec.widest, two_lines);
+        const int least = std::max(std::min(spec.least, broken), two_lines);
+        const int hard = std::clamp(spec.hard, two_lines, least);
+        const int stacked = std::max(spec.least, two_lines);
+        std::array<int, STEPS> widths{};
+        switch (spec.kind) {
+            case Whole:
+                widths = {preferred, preferred, broken, broken, broken, broken};
+                break;
+            case Name:
+                widths = {preferred, preferred, broken, least, hard, hard};
+                break;
+            case KeyName:
+                widths = {preferred, preferred, broken, least, least, hard};
+                break;
+            case Free:
+                widths = {preferred, two_lines, two_lines, two_lines, two_lines, two_lines};
+                break;
+            case Buttons:
+                widths = {preferred, preferred, preferred, stacked, stacked, stacked};
+                break;
+        }
+        for (int step = 0; step < STEPS; ++step) steps[step] << widths[step];
+    }
+    const auto total = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    QList<int> widths = steps.back();
+    for (int step = 0; step < STEPS; ++step) {
+        if (total(steps[step]) > room) continue;
+        widths = steps[step];
+        if (step == 0) break;
+        // Between this step and the one before, each column in proportion to what it gave way.
+        const QList<int>& wider = steps[step - 1];
+        const double part = double(room - total(widths)) / (total(wider) - total(widths));
+        for (int column = 0; column < count; ++column) widths[column] += int((wider[column] - widths[column]) * part);
+        break;
+    }
+    const auto is_name = [&](int column) {
+        const Kind kind = columns_.value(column).kind;
+        return kind == Name || kind == KeyName;
+    };
+    // Buttons stand in a row or one above the other: the names give what the row lacks while they stay in one line,
+    // else the buttons stack and the names take the rest.
+    for (int column = 0; column < count; ++column) {
+        const Column spec = columns_.value(column);
+        if (spec.kind != Buttons || widths[column] >= steps[0][column]) continue;
+        int lacking = steps[0][column] - widths[column];
+        int spare = 0;
+        for (int name = 0; name < count; ++name) {
+            if (is_name(name)) spare += std::max(0, widths[name] - steps[2][name]);
+        }
+        const bool in_a_row = spare >= lacking;
+        if (!in_a_row) lacking = steps[3][column] - widths[column];
+        widths[column] += lacking;
+        for (int name = 0; name < count && lacking != 0; ++name) {
+            if (!is_name(name)) continue;
+            const int given = in_a_row ? std::min(lacking, std::max(0, widths[name] - steps[2][name]))
+                                       : std::max(lacking, widths[name] - steps[0][name]);
+            widths[name] -= given;
+            lacking -= given;
+        }
+        widths[column] -= lacking;
+    }
+    if (const int used = total(widths); room > used && spare_ >= 0 && spare_ < count) widths[spare_] += room - used;
+
+    bool broken = false;
+    for (int column = 0; column < count; ++column) {
+        if (header.sectionSize(column) != widths[column]) header.resizeSection(column, widths[column]);
+        const bool two_lines = widths[column] < caption_width(column, false);
+        const QString caption =
+            two_lines ? caption_in_two_lines(header.fontMetrics(), captions_[column]) : captions_[column];
+        broken = broken || caption.contains('\n');
+        if (table_.model()->headerData(column, Qt::Horizontal).toString() != caption)
+            table_.model()->setHeaderData(column, Qt::Horizontal, caption);
+    }
+    // The style's padding above and below, as in a header of one line.
+    const QFontMetrics metrics = header.fontMetrics();
+    header.setMinimumHeight(broken ? std::max(header_height_, 2 * metrics.lineSpacing() + 24) : header_height_);
+}
+
+ColumnMeasures measure_columns(const QTableWidget& table, const QList<int>& columns, const QList<int>& whole_parts,
+                               const QString& separator) {
+    const QFontMetrics metrics = table.fontMetrics();
+    const int margins = cell_margins(table);
+    ColumnMeasures measures;
+    for (const int column : columns) {
+        ColumnMeasure& measure = measures[column];
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QTableWidgetItem* cell = table.item(row, column);
+            const QString text = cell ? cell->text() : QString();
+            measure.widest = std::max(measure.widest, metrics.horizontalAdvance(text) + margins);
+            measure.least = std::max(measure.least, name_width_in_two_lines(metrics, text) + margins);
+            int hard = name_end_width(metrics, text);
+            if (whole_parts.contains(column)) {
+                hard = 0;
+                for (const QString& part : text.split(separator))
+                    hard = std::max(hard, metrics.horizontalAdvance(part.trimmed()));
+            }
+            measure.hard = std::max(measure.hard, hard + margins);
+        }
+    }
+    return measures;
+}
+
+int cell_margins(const QAbstractItemView& view) {
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.rect = QRect(0, 0, 1000, 100);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    // As wide as the cell, so that the text has all of its room.
+    option.text = QString("国").repeated(100);
+    // Qt measures the text in fractions of a pixel, and elides a text that its room holds to the pixel.
+    return option.rect.width() - text_room(option).width() + 2 * SLACK;
+}
+
+ReadableColumns& fit_readable_columns(QTableWidget& table, int spare) {
+    table.verticalHeader()->hide();
+    table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table.horizontalHeader()->setMinimumSectionSize(24);
+    return *new ReadableColumns(table, spare);
+}
+
+bool ReadableColumns::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == table_.viewport()) {
+        apply();
+        settle_.start();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vantelo::pages
