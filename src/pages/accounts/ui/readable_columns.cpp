@@ -1,6 +1,5 @@
 #include "pages/accounts/ui/readable_columns.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -8,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+
+#include "shell/ui/column_fit.h"
 
 namespace vantelo::pages {
 namespace {
@@ -42,13 +43,6 @@ std::pair<int, int> evenest_break(const QFontMetrics& metrics, const QString& te
     return {best, best_width};
 }
 
-// The room for the cell's text, inside the style's padding and margins.
-QRect text_room(const QStyleOptionViewItem& option) {
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, option.widget) + 1;
-    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).adjusted(margin, 0, -margin, 0);
-}
-
 // Names in the lines that the cell holds, or free text in one line.
 class CellLines : public QStyledItemDelegate {
 public:
@@ -60,7 +54,7 @@ protected:
         option->features.setFlag(QStyleOptionViewItem::WrapText, false);
         option->textElideMode = names_ ? Qt::ElideNone : Qt::ElideRight;
         if (!names_) return;
-        const int width = text_room(*option).width();
+        const int width = shell::cell_text_room(*option).width();
         if (option->fontMetrics.lineSpacing() * 2 > option->rect.height()) {
             option->text = option->fontMetrics.elidedText(option->text, Qt::ElideMiddle, width - SLACK);
         } else {
@@ -317,7 +311,7 @@ int cell_margins(const QAbstractItemView& view) {
     // As wide as the cell, so that the text has all of its room.
     option.text = QString("国").repeated(100);
     // Qt measures the text in fractions of a pixel, and elides a text that its room holds to the pixel.
-    return option.rect.width() - text_room(option).width() + 2 * SLACK;
+    return option.rect.width() - shell::cell_text_room(option).width() + 2 * SLACK;
 }
 
 ReadableColumns& fit_readable_columns(QTableWidget& table, int spare) {
