@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 
 #include "platform/system.h"
 #include "store/config/settings_store.h"
@@ -81,6 +83,24 @@ std::optional<QString> ask(QInputDialog& dialog, const QString& title, const QSt
     return dialog.textValue();
 }
 
+// Qt's own chooser, shown where the system offers none, sizes its columns once for a font smaller than the program's:
+// names and dates stood elided beside empty room. The name takes what the size, type and date leave.
+QStringList run_chooser(const QString& title, const QString& start, const QString& filter, QFileDialog::FileMode mode,
+                        QFileDialog::AcceptMode accept) {
+    QFileDialog chooser(front_window(), title, start, filter);
+    chooser.setFileMode(mode);
+    chooser.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) chooser.setOption(QFileDialog::ShowDirsOnly);
+    if (auto* files = chooser.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (chooser.exec() != QDialog::Accepted) return {};
+    return chooser.selectedFiles();
+}
+
 }  // namespace
 
 void DialogPrompts::information(const QString& title, const QString& text) {
@@ -149,21 +169,28 @@ QString DialogPrompts::remember(const QString& chosen, bool is_folder) {
 }
 
 QString DialogPrompts::open_file(const QString& title, const QString& start, const QString& filter) {
-    return remember(QFileDialog::getOpenFileName(front_window(), title, start_in(start), filter), false);
+    const QStringList files =
+        run_chooser(title, start_in(start), filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+    return remember(files.value(0), false);
 }
 
 QStringList DialogPrompts::open_files(const QString& title, const QString& start, const QString& filter) {
-    const QStringList files = QFileDialog::getOpenFileNames(front_window(), title, start_in(start), filter);
+    const QStringList files =
+        run_chooser(title, start_in(start), filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
     if (!files.isEmpty()) remember(files.first(), false);
     return files;
 }
 
 QString DialogPrompts::save_file(const QString& title, const QString& start, const QString& filter) {
-    return remember(QFileDialog::getSaveFileName(front_window(), title, start_in(start), filter), false);
+    const QStringList files =
+        run_chooser(title, start_in(start), filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+    return remember(files.value(0), false);
 }
 
 QString DialogPrompts::choose_folder(const QString& title, const QString& start) {
-    return remember(QFileDialog::getExistingDirectory(front_window(), title, start_in(start)), true);
+    const QStringList folders =
+        run_chooser(title, start_in(start), {}, QFileDialog::Directory, QFileDialog::AcceptOpen);
+    return remember(folders.value(0), true);
 }
 
 void DialogPrompts::open_with_shell(const QString& target) {

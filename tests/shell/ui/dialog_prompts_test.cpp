@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/files.h"
 #include "shell/ui/appearance.h"
@@ -64,6 +66,44 @@ TEST(DialogPrompts, AChooserOpensInTheFolderChosenLastAlsoAfterANewStart) {
     EXPECT_EQ(prompts.choose_folder("选择素材文件夹", {}), QString());
     EXPECT_EQ(opened, clips);
     EXPECT_EQ(store.last_chosen_folder(), clips) << "nothing chosen, nothing changed";
+}
+
+TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWhole) {
+    // Qt's own chooser in the program's type: its columns were sized once for a smaller one.
+    if (ran_on_virtual_display(60s)) return;
+    shell::apply_appearance({});
+    const TempDir folder;
+    const QString clips = folder.path("年货节素材");
+    platform::make_directories(clips);
+    for (const QString name : {"2026年货节短视频批量发布任务第1批-门店探店合集.mp4", "第二批.mp4"})
+        platform::write_file(clips + "/" + name, "video");
+    shell::DialogPrompts prompts;
+    QStringList cut;
+    on_next_chooser([&](QFileDialog& chooser) {
+        auto* files = chooser.findChild<QTreeView*>("treeView");
+        ASSERT_NE(files, nullptr);
+        chooser.resize(860, 560);
+        const QModelIndex root = files->rootIndex();
+        for (int wait = 0; wait < 250 && files->model()->rowCount(root) < 2; ++wait) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(files->model()->rowCount(root), 2);
+        for (int row = 0; row < files->model()->rowCount(root); ++row) {
+            for (int column = 0; column < files->model()->columnCount(root); ++column) {
+                if (files->isColumnHidden(column)) continue;
+                const QModelIndex cell = files->model()->index(row, column, root);
+                const QString text = cell.data().toString();
+                const int room = files->visualRect(cell).width() -
+                                 2 * files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) -
+                                 (column == 0 ? files->iconSize().width() + 8 : 0);
+                if (files->fontMetrics().horizontalAdvance(text) > room) cut << text;
+            }
+        }
+        chooser.reject();
+    });
+    EXPECT_EQ(prompts.open_file("选择视频", clips, "视频 (*.mp4)"), QString());
+    EXPECT_THAT(cut, IsEmpty());
 }
 
 // What the next message box shows of its lines, as "line: needs N, has M" for each that it cannot show on one line, and
