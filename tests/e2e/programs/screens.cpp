@@ -155,6 +155,8 @@ public:
             auto* tabs = qobject_cast<QTabWidget*>(child);
             auto* stack = qobject_cast<QStackedWidget*>(child);
             if (stack != nullptr && qobject_cast<QTabWidget*>(stack->parentWidget()) != nullptr) continue;
+            // A file chooser's views are the operator's to switch; its other page is an empty list.
+            if (qobject_cast<QFileDialog*>(child->window()) != nullptr) continue;
             if (tabs == nullptr && stack == nullptr) continue;
             const int count = tabs ? tabs->count() : stack->count();
             if (count < 2) continue;
