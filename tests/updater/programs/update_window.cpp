@@ -1,5 +1,5 @@
 // usage: update_window FOLDER
-// The update program's window while it works and after it has failed, as PNG files in FOLDER, for a look at its
+// The update program's window as it starts working and after it has failed, as PNG files in FOLDER, for a look at its
 // layout. It updates an empty scratch installation with a package that does not exist.
 #include <QApplication>
 #include <QPushButton>
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
                                           .install_dir = installation.path(),
                                           .retry_time = std::chrono::milliseconds(0)});
     window.start();
-    QTest::qWait(100);
+    // The missing package fails the update at once: what the window shows while it works is what it shows before the
+    // worker's first report is handled.
     window.grab().save(join_path(arguments[1], "updater-1-working.png"));
     auto* close = window.findChild<QPushButton*>();
     if (!QTest::qWaitFor([&] { return close->isVisible(); }, 20'000)) qWarning("the update did not end");
