@@ -2,8 +2,10 @@
 #include <QTableWidget>
 
 #include "base/text.h"
+#include "pages/dashboard/day_summary.h"
 #include "pages/dashboard/ui/dashboard_page.h"
 #include "support/checks.h"
+#include "support/shell/desk_fixture.h"
 #include "support/widgets.h"
 
 namespace vantelo::test {
@@ -50,6 +52,24 @@ TEST(Dashboard, ALaptopWindowShowsEveryAccountWholeAndWhichBatchItRuns) {
     const int bottom = std::min(area.viewport()->height(),
                                 table.viewport()->mapTo(area.viewport(), QPoint(0, table.viewport()->height())).y());
     EXPECT_GE(bottom - top, 5 * 68);
+}
+
+struct AccountDay : testing::Test, DeskFixture {};
+
+// The row names an account's first two tasks and its tool tip every one of them.
+TEST_F(AccountDay, NamesTheFirstTwoTasksAndItsToolTipEveryOne) {
+    for (const QString name : {"一", "二", "三"}) add_task(name, {"甲"});
+    add_task("四", {"乙"});
+    const pages::DaySummary summary = pages::summarize_day(store, records, desk, tasks.task_files());
+    ASSERT_EQ(summary.accounts.size(), 2);
+    EXPECT_EQ(summary.accounts[0][1], "一、二…");
+    EXPECT_EQ(summary.accounts[1][1], "四");
+
+    pages::DashboardPage page([&] { return summary; });
+    page.refresh_dashboard();
+    const auto& table = *page.findChild<QTableWidget*>();
+    EXPECT_EQ(table.item(0, 1)->toolTip(), "一\n二\n三");
+    EXPECT_EQ(table.item(1, 1)->toolTip(), "四");
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, sh
                                                               : account.status;
         summary.accounts.push_back(
             {account.name, day.tasks_text(), day.progress_text(), state, desk.options.headless ? "无窗口" : "可视"});
+        summary.all_tasks.push_back(day.tasks.join('\n'));
     }
     for (const int figure : {totals.published_today, running.size(), queued.size(), totals.pending_rows, logged_in})
         summary.figures.append(QString::number(figure));

@@ -16,6 +16,8 @@ struct DaySummary {
     bool publishing = false;
     // One row of the table for each account.
     std::vector<QStringList> accounts;
+    // Every task of each account, one a line, where its row names only the first two.
+    std::vector<QString> all_tasks;
 };
 
 // Saves the configuration at most once, when daily counters begin a new day.

@@ -130,6 +130,34 @@ protected:
     }
 };
 
+// A path too long for its cell keeps its start and as many of its last parts as fit after an ellipsis, so that the
+// folder that it names stays whole where the room allows.
+class PathText : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features.setFlag(QStyleOptionViewItem::WrapText, false);
+        option->textElideMode = Qt::ElideMiddle;
+        option->text = elided_path(QFontMetricsF(option->font), option->text, text_room(*option).width());
+    }
+};
+
+bool is_path_separator(QChar character) {
+    return character == '/' || character == '\\';
+}
+
+// Where the start that a shortened path keeps ends: after the separator that follows its root, its drive or its
+// first folder, as "/tmp/" or "D:\" of "D:\抖音\任务表格目录".
+int path_start_end(const QString& path) {
+    for (int at = 1; at < path.size(); ++at) {
+        if (is_path_separator(path[at]) && !is_path_separator(path[at - 1])) return at + 1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void elide_in_middle(QAbstractItemView& view, int column) {
@@ -146,6 +174,30 @@ int text_margins(QStyleOptionViewItem option) {
 
 int name_least(const QWidget& view, int margins) {
     return view.fontMetrics().horizontalAdvance("杭州…01号") + margins;
+}
+
+void elide_path(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new PathText(&view));
+}
+
+QString elided_path(const QFontMetricsF& metrics, const QString& path, qreal width) {
+    if (metrics.horizontalAdvance(path) <= width) return path;
+    const int start = path_start_end(path);
+    if (start < 0) return path;
+    // The longest end that begins at a separator.
+    for (int at = start; at < path.size(); ++at) {
+        if (!is_path_separator(path[at]) || (at + 1 < path.size() && is_path_separator(path[at + 1]))) continue;
+        const QString shown = path.left(start) + "…" + path.mid(at);
+        if (metrics.horizontalAdvance(shown) <= width) return shown;
+    }
+    return path;
+}
+
+QString path_ends(const QString& path) {
+    const int start = path_start_end(path);
+    int last = path.size() - 1;
+    while (last >= 0 && !is_path_separator(path[last])) --last;
+    return start < 0 || last < start ? path : path.left(start) + "…" + path.mid(last);
 }
 
 void break_between(QAbstractItemView& view, int column, const QString& separator) {

@@ -51,6 +51,12 @@ private:
 // The column's cells show one line that drops the middle of a text too long for them, as a path keeps its drive and
 // its file name.
 void elide_in_middle(QAbstractItemView& view, int column);
+// The column's cells show a path too long for them with its start, an ellipsis and as many of its last parts as fit,
+// as "/tmp/…/任务表格目录"; one whose last part alone does not fit drops its middle.
+void elide_path(QAbstractItemView& view, int column);
+QString elided_path(const QFontMetricsF& metrics, const QString& path, qreal width);
+// The least that `elide_path` shows of the path whole: its start and its last part.
+QString path_ends(const QString& path);
 // What a cell keeps beside its text, for the options of its view: the item's padding and the style's margins.
 int text_margins(QStyleOptionViewItem option);
 // Enough for the start and the end of a name, elided in the middle, beside `margins`.

@@ -35,7 +35,7 @@ QString ElidedLabel::shown_text() const {
     // character.
     const int room = contentsRect().width();
     if (fontMetrics().horizontalAdvance(text()) <= room) return text();
-    return fontMetrics().elidedText(text(), Qt::ElideRight, room);
+    return fontMetrics().elidedText(text(), elision_, room);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {

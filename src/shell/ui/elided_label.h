@@ -13,6 +13,8 @@ public:
     explicit ElidedLabel(const QString& text, int least_width, QWidget* parent = nullptr);
     ElidedLabel(const QString& text, int least_width, int whole_up_to);
 
+    // A name keeps its end, which tells it from its neighbours: it drops its middle instead.
+    void set_elision(Qt::TextElideMode elision) { elision_ = elision; }
     QSize minimumSizeHint() const override;
     // The text as the label paints it at its present width.
     QString shown_text() const;
@@ -23,6 +25,7 @@ protected:
 private:
     int least_width_;
     int whole_up_to_ = 0;
+    Qt::TextElideMode elision_ = Qt::ElideRight;
 };
 
 }  // namespace vantelo::shell

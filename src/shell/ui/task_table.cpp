@@ -133,7 +133,7 @@ TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
     verticalHeader()->setDefaultSectionSize(70);
     horizontalHeader()->setMinimumSectionSize(50);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    elide_in_middle(*this, FOLDER);
+    elide_path(*this, FOLDER);
     elide_in_middle(*this, STATE);
     // Names stay whole, one under the other where they need it; the counts and the time break only between their
     // parts; the task names wrap and drop their middle where the lines of the row cannot hold them.
@@ -200,8 +200,10 @@ void TaskTable::apply_task_table_layout(int content_width) {
 
 // Every column starts at the least that keeps its caption on one line and its cells readable: the state whole, the
 // counts and the time in two lines, the end of a task name after an ellipsis, the start and end of each account name.
-// The room left raises the columns in turn to what shows their texts whole, the names and the task names first; then
-// the buttons stand in one row where that still leaves room; what remains goes to the names.
+// The room left raises the columns in turn to what shows their texts whole: the account names first, then the task
+// names in two lines and the start and end of the folders, then the task names in one line and the folders whole;
+// the counts and the time stand in one line, and the buttons in one row, only where that still leaves room; what
+// remains goes to the names.
 TaskTable::Plan TaskTable::plan_columns(int font_size) const {
     QFont cell_font = font();
     cell_font.setPixelSize(font_size);
@@ -235,6 +237,7 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
     int time_in_one_line = 0;
     int progress_in_one_line = 0;
     int one_name = 0;
+    int folder_ends = 0;
     const auto raise = [&](Column column, int width) { widths[column] = std::max(widths[column], width); };
     raise(ACCOUNTS, need("杭州…01号"));
     for (int row = 0; row < rowCount(); ++row) {
@@ -255,6 +258,7 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
         time_in_one_line = std::max(time_in_one_line, need(text(MODIFIED)));
         raise(STATE, need(text(STATE)));
         whole[FOLDER] = std::max(whole[FOLDER], need(text(FOLDER)));
+        folder_ends = std::max(folder_ends, need(path_ends(text(FOLDER))) + 1);
         whole[PROBLEM] = std::max(whole[PROBLEM], std::min(COLUMN_WIDTHS[PROBLEM], need(text(PROBLEM))));
     }
     const int room = viewport()->width();
@@ -271,8 +275,16 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
     };
     grow(ACCOUNTS, one_name, true);
     plan.names_whole = widths[ACCOUNTS] >= one_name;
+    // Where the room holds the task names whole in two lines and the folders' ends, those come before the counts in
+    // one line; in a narrower table the counts stay whole in one line and the task names keep what room is left.
+    grow(FILE_NAME, file_in_two_lines);
+    grow(FOLDER, folder_ends);
     grow(PROGRESS, progress_in_one_line);
     grow(FILE_NAME, file_in_two_lines, true);
+    // A large screen shows the task names in one line and the folders whole before it gives room to what reads as
+    // well in two lines.
+    grow(FILE_NAME, whole[FILE_NAME]);
+    grow(FOLDER, whole[FOLDER]);
     grow(MODIFIED, time_in_one_line);
     plan.one_row = wide_ && left >= COLUMN_WIDTHS[ACTIONS] - compact;
     if (plan.one_row) {

@@ -5,6 +5,7 @@
 #include "authoring/pool/retry_match.h"
 #include "authoring/pool/ui/task_pool_dialog.h"
 #include "platform/files.h"
+#include "shell/ui/elided_label.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
 #include "support/shell/task_files.h"
@@ -15,7 +16,9 @@ namespace vantelo::test {
 namespace {
 
 using namespace authoring;
+using testing::EndsWith;
 using testing::IsEmpty;
+using testing::StartsWith;
 
 struct TaskPool : testing::Test, DeskFixture {
     void open() {
@@ -216,6 +219,12 @@ TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     dialog->resize(dialog->minimumSize());
     QTest::qWait(100);
     EXPECT_LE(column_widths(table), table.viewport()->width());
+    // There the title gives way to the summary beside it, keeping the workbook's start and its end.
+    const auto& title = *dialog->findChild<shell::ElidedLabel*>();
+    const auto& summary = *dialog->findChild<QLabel*>("title");
+    EXPECT_THAT(title.shown_text().toStdString(), testing::AllOf(StartsWith("任务池：2026"), EndsWith("第1批.xlsx")));
+    EXPECT_LE(title.geometry().right(), summary.geometry().left());
+    EXPECT_GE(summary.width(), summary.sizeHint().width());
     dialog->resize(1280, 720);
     QTest::qWait(100);
     // An empty column is no wider than its caption needs.

@@ -252,8 +252,11 @@ TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
             const QString folder = cell(row, 5);
             EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(this->folder.path("任务表格目录")));
             const QString place = painted(5);
-            EXPECT_TRUE(place == folder ||
-                        (place.startsWith(folder.left(1)) && place.contains("…") && place.endsWith(folder.right(1))))
+            // A large screen keeps the folder's root and its own name, as "/tmp/…/任务表格目录".
+            const QString start =
+                width >= 1740 ? folder.left(folder.indexOf(QDir::separator(), 1) + 1) : folder.left(1);
+            const QString end = width >= 1740 ? QDir::separator() + QString("任务表格目录") : folder.right(1);
+            EXPECT_TRUE(place == folder || (place.startsWith(start) && place.contains("…") && place.endsWith(end)))
                 << place.toStdString();
             for (const QPushButton* button : row_buttons(row).findChildren<QPushButton*>()) {
                 EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();

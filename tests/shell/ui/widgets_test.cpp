@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QScreen>
@@ -143,6 +144,28 @@ TEST(ColumnFit, ANarrowTableShrinksTheTextColumnsDownToTheirCaptionsAndKeepsAWis
     table.setColumnWidth(1, 77);
     widths_at(600);
     EXPECT_EQ(table.columnWidth(1), 77) << "while off, the widths are left alone";
+}
+
+// A path too long for its room keeps its root or drive and as many of its last folders as fit; one whose last folder
+// does not fit with its start is left to the view, which drops its middle.
+TEST(ElidedPath, KeepsTheStartAndTheLastFoldersThatFit) {
+    const QFontMetricsF metrics(QApplication::font());
+    const struct {
+        QString path;
+        QString room_of;
+        QString shown;
+    } cases[] = {
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp/a1b2/数据/任务表格目录", "/tmp/a1b2/数据/任务表格目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp/…/数据/任务表格目录", "/tmp/…/数据/任务表格目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp/…/任务表格目录国", "/tmp/…/任务表格目录"},
+        {"D:\\抖音矩阵\\数据\\任务表格目录", "D:\\…\\任务表格目录", "D:\\…\\任务表格目录"},
+        {"\\\\server\\共享\\任务表格目录", "\\\\server\\…\\任务表格目录", "\\\\server\\…\\任务表格目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp/…/任务", "/tmp/a1b2/数据/任务表格目录"},
+    };
+    for (const auto& [path, room_of, shown] : cases) {
+        EXPECT_EQ(elided_path(metrics, path, metrics.horizontalAdvance(room_of)), shown) << room_of.toStdString();
+    }
+    EXPECT_EQ(path_ends("D:\\抖音矩阵\\数据\\任务表格目录"), "D:\\…\\任务表格目录");
 }
 
 }  // namespace

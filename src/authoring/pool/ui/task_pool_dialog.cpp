@@ -6,6 +6,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/ui/column_fit.h"
+#include "shell/ui/elided_label.h"
 #include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 
@@ -72,8 +73,11 @@ QLayout* TaskPoolDialog::build_header() {
     buttons->addWidget(refresh_button_);
     buttons->addWidget(make_button("打开任务表格", {}, this, &TaskPoolDialog::open_workbook));
 
-    // A long file name gives way to the summary.
-    QLabel* name = make_bold_label("任务池：" + task_name_);
+    // A long file name gives way to the summary, keeping its start and its end; its tool tip holds the whole.
+    auto* name = new ElidedLabel("任务池：" + task_name_, 0);
+    name->setObjectName("bold");
+    name->set_elision(Qt::ElideMiddle);
+    name->setToolTip(plain_tool_tip(task_name_));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* grid = new QGridLayout;
     grid->setColumnStretch(0, 1);

@@ -121,6 +121,11 @@ void DashboardPage::refresh_dashboard() {
             cell->setToolTip(shell::plain_tool_tip(text));
             table_->setItem(row, column++, cell);
         }
+        // The tool tip names every task, also those after the first two.
+        if (const QString tasks = row < int(summary.all_tasks.size()) ? summary.all_tasks[row] : QString();
+            !tasks.isEmpty()) {
+            table_->item(row, TASK_COLUMN)->setToolTip(shell::plain_tool_tip(tasks));
+        }
     }
     columns_->set_text_widths(NAME_COLUMN, shell::widest_in_column(*table_, NAME_COLUMN),
                               shell::widest_in_lines(*table_, NAME_COLUMN, 2));
