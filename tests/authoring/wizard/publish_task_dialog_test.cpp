@@ -551,5 +551,21 @@ TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
     }
 }
 
+// In the dialog's least width the caption tab holds its rule and its buttons beside each other without sideways
+// scrolling.
+TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    show_tab(1);
+    QCoreApplication::processEvents();
+    auto* tabs = wizard->findChild<QTabWidget*>();
+    auto& area = *qobject_cast<QScrollArea*>(tabs->currentWidget());
+    // The test's screen is smaller than the dialog's least width, so the room is reckoned from what lies beside.
+    const int room = 1000 - (wizard->width() - area.viewport()->width());
+    EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
+}
+
 }  // namespace
 }  // namespace vantelo::test
