@@ -567,5 +567,39 @@ TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
     EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
 }
 
+// The table of shares shows the account names and the shares whole, the workbook's name too where the laptop's window
+// has the room, and short of room the start and the end of it.
+TEST_F(TaskWizard, TheSharesShowWholeNamesAndKeepTheWorkbooksEnds) {
+    for (int index = 0; index < 4; ++index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        store.upsert_account(account);
+    }
+    open();
+    field<QLineEdit>("任务名称").setText("2026年货节短视频批量发布任务第1批");
+    next(2);
+    choose_folder("videos");
+    auto& table = *wizard->findChild<QTableWidget*>("allocation");
+    ASSERT_EQ(table.rowCount(), 7);
+    // As wide as in a laptop's window, then narrower than the dialog's least width.
+    for (const int width : {1080, 760}) {
+        table.resize(width, table.height());
+        EXPECT_THAT(names_cut(table, 0, true), testing::IsEmpty()) << width;
+        EXPECT_THAT(short_values_cut(table, 1), testing::IsEmpty()) << width;
+        EXPECT_THAT(short_values_cut(table, 3), testing::IsEmpty()) << width;
+        const QString workbook = table.item(0, 2)->text();
+        const QStringList painted = painted_lines(table, 0, 2);
+        ASSERT_EQ(painted.size(), 1) << width;
+        if (width > 1000) {
+            EXPECT_EQ(painted[0], workbook);
+        } else {
+            EXPECT_TRUE(painted[0].startsWith("2026") && painted[0].contains("…") && painted[0].endsWith("批.xlsx"))
+                << painted[0].toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantelo::test
