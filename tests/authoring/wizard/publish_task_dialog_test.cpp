@@ -144,7 +144,7 @@ protected:
 TEST_F(TaskWizard, CreatesATimedTaskThatAnUntouchedEditLeavesAsItIs) {
     open();
     next();
-    field<QWidget>("丙").parentWidget()->findChild<QPushButton*>()->click();
+    field<QPushButton>("丙：上移").click();
     next();
     choose_folder("videos");
     next();
@@ -483,6 +483,8 @@ TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
     ASSERT_EQ(list.findChildren<QLabel*>("taskAccountName").size(), 7);
     // The test's screen is smaller than a laptop's, so the list is laid out at the width the window would give it.
     const int beside_list = wizard->width() - area.viewport()->width();
+    // Or the area would fit the list to its own width at once.
+    area.setWidgetResizable(false);
     for (const int width : {1000, 1120}) {
         const int room = width - beside_list;
         EXPECT_LE(list.minimumSizeHint().width(), room) << width;
@@ -492,6 +494,110 @@ TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
             if (name->shown_text() != name->text()) cut << name->shown_text();
         }
         EXPECT_THAT(cut, testing::IsEmpty()) << width;
+    }
+}
+
+// The rows are one grid: each of their columns starts at the same place in every row, and where the list has the room
+// it asks for, every group and note stands whole. A chosen group shows its rows from the top, one under the other.
+TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
+    const QStringList groups = {"华东区美食探店矩阵", "默认分组", "西南户外测评账号组"};
+    for (int index = 0; index < 3; ++index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        account.set_groups(groups[index], index == 2 ? QStringList{groups[0]} : QStringList{});
+        account.remark = QString("主号，晚上八点以后发布").left(3 + 3 * index);
+        store.upsert_account(account);
+    }
+    open();
+    next();
+    QTest::qWait(50);
+    auto& area = *wizard->findChild<QScrollArea*>("taskAccountScroll");
+    QWidget& list = *area.widget();
+    // The list is laid out at the width that it asks for, which the test's screen lacks; the area would otherwise fit
+    // it to its own width at once.
+    area.setWidgetResizable(false);
+    list.resize(list.sizeHint().width(), list.height());
+    for (const char* column : {"taskAccountName", "taskAccountGroup", "taskAccountRemark", "taskAccountStatus"}) {
+        const QList<shell::ElidedLabel*> cells = list.findChildren<shell::ElidedLabel*>(column);
+        ASSERT_EQ(cells.size(), 6) << column;
+        QSet<int> lefts;
+        QStringList cut;
+        for (const shell::ElidedLabel* cell : cells) {
+            lefts << cell->x();
+            if (cell->shown_text() != cell->text()) cut << cell->shown_text();
+        }
+        EXPECT_EQ(lefts.size(), 1) << column;
+        EXPECT_THAT(cut, testing::IsEmpty()) << column;
+    }
+
+    area.setWidgetResizable(true);
+    field<QComboBox>("账号分组").setCurrentText(groups[0]);
+    QCoreApplication::processEvents();
+    QList<QWidget*> shown;
+    for (QWidget* card : list.findChildren<QFrame*>("card")) {
+        if (card->isVisible()) shown << card;
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0]->y(), 0);
+    EXPECT_EQ(shown[1]->y(), shown[0]->height() + 8);
+    for (const shell::ElidedLabel* name : list.findChildren<shell::ElidedLabel*>("taskAccountName")) {
+        const QWidget* card = shown[name->text() == long_account_name(0) ? 0 : 1];
+        if (name->isVisible()) {
+            EXPECT_TRUE(card->geometry().contains(name->geometry())) << name->text();
+        }
+    }
+}
+
+// In the dialog's least width the caption tab holds its rule and its buttons beside each other without sideways
+// scrolling.
+TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    show_tab(1);
+    QCoreApplication::processEvents();
+    auto* tabs = wizard->findChild<QTabWidget*>();
+    auto& area = *qobject_cast<QScrollArea*>(tabs->currentWidget());
+    // The test's screen is smaller than the dialog's least width, so the room is reckoned from what lies beside.
+    const int room = 1000 - (wizard->width() - area.viewport()->width());
+    EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
+}
+
+// The table of shares shows the account names and the shares whole, the workbook's name too where the laptop's window
+// has the room, and short of room the start and the end of it.
+TEST_F(TaskWizard, TheSharesShowWholeNamesAndKeepTheWorkbooksEnds) {
+    for (int index = 0; index < 4; ++index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        store.upsert_account(account);
+    }
+    open();
+    field<QLineEdit>("任务名称").setText("2026年货节短视频批量发布任务第1批");
+    next(2);
+    choose_folder("videos");
+    auto& table = *wizard->findChild<QTableWidget*>("allocation");
+    ASSERT_EQ(table.rowCount(), 7);
+    // As wide as in a laptop's window, then narrower than the dialog's least width.
+    for (const int width : {1080, 760}) {
+        table.resize(width, table.height());
+        EXPECT_THAT(names_cut(table, 0, true), testing::IsEmpty()) << width;
+        EXPECT_THAT(short_values_cut(table, 1), testing::IsEmpty()) << width;
+        EXPECT_THAT(short_values_cut(table, 3), testing::IsEmpty()) << width;
+        const QString workbook = table.item(0, 2)->text();
+        const QStringList painted = painted_lines(table, 0, 2);
+        ASSERT_EQ(painted.size(), 1) << width;
+        if (width > 1000) {
+            EXPECT_EQ(painted[0], workbook);
+        } else {
+            EXPECT_TRUE(painted[0].startsWith("2026") && painted[0].contains("…") && painted[0].endsWith("批.xlsx"))
+                << painted[0].toStdString();
+        }
     }
 }
 

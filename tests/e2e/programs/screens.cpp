@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -308,17 +310,60 @@ void shoot_tools(QWidget& window, Screens& screens, const QString& name) {
 }
 
 // What the wizard shows only after a choice.
-void shoot_wizard_parts(QWidget& wizard, Screens& screens) {
+void shoot_wizard_parts(QWidget& wizard, Screens& screens, const QString& name) {
     reveal_tab(wizard, "文案与话题");
     press(wizard, "AI 批量生成");
-    screens.grab(wizard, "wizard-ai");
+    screens.grab(wizard, name + "-ai");
     press(wizard, "手动统一文案");
     reveal_tab(wizard, "挂载设置");
     for (auto* combo : wizard.findChildren<QComboBox*>()) {
         if (combo->findText("不挂载") >= 0) combo->setCurrentIndex(combo->findText(authoring::MOUNT_LOCATION));
     }
-    screens.grab(wizard, "wizard-location");
-    grab_modal(screens, "wizard-locations", [&] { press(wizard, "选择地址（可多选）"); });
+    screens.grab(wizard, name + "-location");
+    grab_modal(screens, name + "-locations", [&] { press(wizard, "选择地址（可多选）"); });
+}
+
+const QString NEXT_STEP = "下一步 →";
+
+void next_step(QWidget& wizard) {
+    QAbstractButton& next = shown_button(wizard, NEXT_STEP);
+    press(wizard, NEXT_STEP);
+    if (!QTest::qWaitFor([&] { return next.isEnabled(); }, 8000)) qWarning("the wizard stays busy");
+    QTest::qWait(300);
+}
+
+// The wizard step by step through its own buttons, as the operator goes through it, so that the step bar and the
+// step text say where it stands: a new task on the videos of `videos`, an edited one on its own materials. A new task
+// then goes back and on to the cloud materials.
+void shoot_wizard(QWidget& wizard, Screens& screens, const QString& name, const QString& videos = {}) {
+    screens.grab(wizard, name + "-1-basic");
+    screens.grab_scrolled(wizard, name + "-1-basic");
+    if (!videos.isEmpty()) shown_field<QLineEdit>(wizard, "任务名称").setText("年货节门店探店短视频矩阵发布");
+    next_step(wizard);
+    screens.grab(wizard, name + "-2-accounts");
+    screens.grab_scrolled(wizard, name + "-2-accounts");
+    next_step(wizard);
+    screens.grab(wizard, name + "-3-materials");
+    if (!videos.isEmpty()) {
+        shown_field<QLineEdit>(wizard, "素材总文件夹").setText(videos);
+        next_step(wizard);
+        screens.grab(wizard, name + "-3-materials-scanned");
+    }
+    next_step(wizard);
+    auto* tabs = wizard.findChild<QTabWidget*>("publishSettingsTabs");
+    screens.grab_views(wizard, name + "-4-settings", tabs->parentWidget());
+    screens.grab_scrolled(wizard, name + "-4-settings");
+    shoot_wizard_parts(wizard, screens, name + "-4");
+    if (videos.isEmpty()) return;
+
+    for (int step = 4; step > 1; --step) press(wizard, "上一步");
+    for (auto* card : wizard.findChildren<QRadioButton*>()) {
+        if (card->text().startsWith("云端剪辑素材")) card->click();
+    }
+    next_step(wizard);
+    // Without a member's user id the list of cloud tasks cannot be fetched, and the wizard says so.
+    grab_modal(screens, name + "-3-cloud-refused", [&] { press(wizard, NEXT_STEP); });
+    screens.grab(wizard, name + "-3-cloud");
 }
 
 // Chooses `older_installation` and says yes to everything; the progress cannot be closed.
@@ -333,8 +378,8 @@ void answer_import(QWidget& modal, const QString& older_installation) {
     }
 }
 
-void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_path,
-                   const QString& older_installation) {
+void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_path, const QString& older_installation,
+                   const QString& videos) {
     QWidget& window = app.window;
     app.window.switch_page(shell::PageId::Accounts);
     grab_modal(screens, "add-account", [&] { press(window, "＋ 添加账号"); });
@@ -356,11 +401,11 @@ void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_
     grab_modal(screens, "import-choose", [&] { press(window, "导入旧版账号"); });
 
     app.window.switch_page(shell::PageId::Tasks);
-    grab_modal(
-        screens, "wizard", [&] { press(window, "＋ 新建发布任务"); },
-        [&](QWidget& wizard) { shoot_wizard_parts(wizard, screens); });
+    with_modal([&] { press(window, "＋ 新建发布任务"); },
+               [&](QWidget& wizard) { shoot_wizard(wizard, screens, "wizard", videos); });
     grab_modal(screens, "task-pool", [&] { app.task_page.dialogs().show_task_pool(task_path); });
-    grab_modal(screens, "task-edit", [&] { app.task_page.dialogs().edit_task(task_path); });
+    with_modal([&] { app.task_page.dialogs().edit_task(task_path); },
+               [&](QWidget& wizard) { shoot_wizard(wizard, screens, "task-edit"); });
 
     app.window.switch_page(shell::PageId::PoiLibrary);
     grab_modal(screens, "poi-search", [&] { press(window, "＋ 查询并添加地址"); });
@@ -427,7 +472,12 @@ int run(const QString& folder, int width, int height) {
     Installation older;
     // A profile with "Local State" counts as one that holds a login.
     platform::write_file(join_path(older.add_account("旧版软件里的成都火锅探店账号").profile_dir, "Local State"), "{}");
-    shoot_dialogs(app, screens, first_task, older.path());
+    const QString videos = installation.path("素材/年货节门店探店");
+    for (int i = 0; i < 14; ++i) {
+        QDir().mkpath(join_path(videos, fmt("第{}批", i / 5 + 1)));
+        platform::write_file(join_path(videos, fmt("第{}批/门店环境实拍-{}.mp4", i / 5 + 1, padded(i, 3))), "video");
+    }
+    shoot_dialogs(app, screens, first_task, older.path(), videos);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "authoring/wizard/ui/accounts_step.h"
 
+#include <QScrollBar>
+
 #include "authoring/wizard/ui/form_fields.h"
 #include "base/text.h"
 #include "shell/ui/elided_label.h"
@@ -10,6 +12,14 @@ namespace {
 
 using namespace shell;
 
+// The list's grid has a column each for the tick, the avatar, the name, the groups, the note, the status, "无窗口"
+// and the moves.
+constexpr int REMARK_COLUMN = 4;
+constexpr int COLUMNS = 8;
+constexpr int ROW_HEIGHT = 68;
+constexpr int SPACING = 18;
+constexpr int EDGE = 10;
+
 QLabel* account_label(const QString& text, const QString& style, int width, const QString& tip, int whole_up_to = 0) {
     auto* label = new ElidedLabel(text, width, whole_up_to);
     label->setObjectName(style);
@@ -17,7 +27,8 @@ QLabel* account_label(const QString& text, const QString& style, int width, cons
     return label;
 }
 
-void add_account_labels(QHBoxLayout* row, const Account& account) {
+// The cells of an account's row after its tick, one to a column.
+QList<QWidget*> account_labels(const Account& account) {
     QLabel* avatar = make_label(first_chars(account.name, 1), "taskAccountAvatar");
     avatar->setFixedSize(38, 38);
     avatar->setAlignment(Qt::AlignCenter);
@@ -26,14 +37,23 @@ void add_account_labels(QHBoxLayout* row, const Account& account) {
     QLabel* status = account_label(account.status, "taskAccountStatus", 110,
                                    first_non_empty({account.status_detail, account.status}), 160);
     status->setProperty("loggedIn", account.status == ACCOUNT_STATUS_LOGGED_IN);
-
-    row->addWidget(avatar);
     // In a narrow window the name and the status stay whole, and the groups and the note give way.
-    row->addWidget(account_label(account.name, "taskAccountName", 180, account.name, 360));
-    row->addWidget(account_label("分组：" + groups, "taskAccountGroup", 100, groups));
-    row->addWidget(account_label("备注：" + remark, "taskAccountRemark", 100, remark), 1);
-    row->addWidget(status);
-    row->addWidget(make_label("无窗口", "muted"));
+    return {avatar,
+            account_label(account.name, "taskAccountName", 180, account.name, 360),
+            account_label("分组：" + groups, "taskAccountGroup", 100, groups),
+            account_label("备注：" + remark, "taskAccountRemark", 100, remark),
+            status,
+            make_label("无窗口", "muted")};
+}
+
+// The tick and the two moves keep a margin from the card's edges.
+QWidget* inset(const QList<QWidget*>& widgets, QMargins margins) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(margins);
+    row->setSpacing(SPACING);
+    for (QWidget* widget : widgets) row->addWidget(widget);
+    return box;
 }
 
 // So that an untouched edit hands back the stored order.
@@ -50,16 +70,20 @@ AccountsStep::AccountsStep(TaskDraft& draft, std::vector<Account> accounts) : dr
     QVBoxLayout* layout = section_intro(this, "选择发布账号", "同一账号内部顺序发布，不同账号按照并发数量自动运行。");
     layout->addLayout(build_controls(accounts));
 
+    // One grid for all the rows, so that their columns line up: each column is as wide as its widest cell where there
+    // is room, the notes take what is left over, and short of room the groups and the notes give way alike.
     auto* list = new QWidget;
     list->setObjectName("taskAccountList");
-    cards_ = new QVBoxLayout(list);
+    cards_ = new QGridLayout(list);
     cards_->setContentsMargins({});
-    cards_->setSpacing(8);
+    cards_->setHorizontalSpacing(SPACING);
+    cards_->setVerticalSpacing(8);
+    cards_->setColumnStretch(REMARK_COLUMN, 1);
     for (const Account& account : accounts) add_card(account);
-    cards_->addStretch();
-    QScrollArea* area = scrolling(list);
-    area->setObjectName("taskAccountScroll");
-    layout->addWidget(area, 1);
+    lay_out_rows();
+    area_ = scrolling(list);
+    area_->setObjectName("taskAccountScroll");
+    layout->addWidget(area_, 1);
     update_selected_count();
 }
 
@@ -72,49 +96,82 @@ QLayout* AccountsStep::build_controls(const std::vector<Account>& accounts) {
     connect(group_filter_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &AccountsStep::filter_wizard_accounts);
     selected_count_ = make_label({}, "muted");
+    group_filter_->setAccessibleName("账号分组");
     return row_of({make_label("账号分组"), group_filter_,
                    make_button("全选", {}, this, [this] { set_visible_accounts_checked(true); }),
                    make_button("取消全选", {}, this, [this] { set_visible_accounts_checked(false); }), nullptr,
                    selected_count_});
 }
 
+int AccountsStep::whole_width() const {
+    area_->widget()->ensurePolished();
+    const QMargins margins = layout()->contentsMargins();
+    return area_->widget()->sizeHint().width() + area_->verticalScrollBar()->sizeHint().width() +
+           2 * area_->frameWidth() + margins.left() + margins.right();
+}
+
 void AccountsStep::add_card(const Account& account) {
     QFrame* card = make_card();
-    card->setFixedHeight(68);
+    card->setFixedHeight(ROW_HEIGHT);
     auto* tick = new QCheckBox;
     tick->setAccessibleName(account.name);
     tick->setChecked(draft_.edit ? draft_.edit->batch.accounts.contains(account.name)
                                  : account.status == ACCOUNT_STATUS_LOGGED_IN);
     connect(tick, &QCheckBox::toggled, this, &AccountsStep::update_selected_count);
 
-    QHBoxLayout* row = row_of({tick}, card);
-    row->setSpacing(18);
-    add_account_labels(row, account);
+    QList<QWidget*> moves;
     for (const int direction : {-1, 1}) {
         QPushButton* move = make_button(direction < 0 ? "↑" : "↓", "taskAccountMove", this,
                                         [this, card, direction] { move_wizard_account(card, direction); });
         move->setToolTip(direction < 0 ? "在本任务中向上移动该账号" : "在本任务中向下移动该账号");
         move->setFixedWidth(42);
-        row->addWidget(move);
+        move->setAccessibleName(account.name + (direction < 0 ? "：上移" : "：下移"));
+        moves << move;
     }
-    cards_->addWidget(card);
-    rows_.push_back({account, card, tick});
+    const QList<QWidget*> cells = QList<QWidget*>{inset({tick}, {EDGE, 0, 0, 0})} + account_labels(account) +
+                                  QList<QWidget*>{inset(moves, {0, 0, EDGE, 0})};
+    // The card first, so that the cells lie above it.
+    card->setParent(cards_->parentWidget());
+    for (QWidget* cell : cells) cell->setParent(cards_->parentWidget());
+    rows_.push_back({account, card, tick, cells});
+}
+
+// The shown rows one under the other, from the top, in the task's order; the hidden ones hold no grid row.
+void AccountsStep::lay_out_rows() {
+    while (QLayoutItem* item = cards_->takeAt(0)) delete item;
+    const bool all = group_filter_->currentIndex() <= 0;
+    int shown = 0;
+    for (const Row& row : rows_) {
+        const bool visible = all || row.account.belongs_to_group(group_filter_->currentText());
+        row.card->setVisible(visible);
+        for (QWidget* cell : row.cells) cell->setVisible(visible);
+        if (!visible) continue;
+        cards_->addWidget(row.card, shown, 0, 1, COLUMNS);
+        int column = 0;
+        for (QWidget* cell : row.cells) cards_->addWidget(cell, shown, column++, Qt::AlignVCenter);
+        cards_->setRowMinimumHeight(shown, ROW_HEIGHT);
+        cards_->setRowStretch(shown++, 0);
+    }
+    for (int rest = shown; rest < cards_->rowCount(); ++rest) {
+        cards_->setRowMinimumHeight(rest, 0);
+        cards_->setRowStretch(rest, 0);
+    }
+    cards_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), shown, 0);
+    cards_->setRowStretch(shown, 1);
 }
 
 void AccountsStep::move_wizard_account(QWidget* card, int direction) {
-    const int position = cards_->indexOf(card);
-    const int target = position + direction;
-    if (target < 0 || target >= std::ssize(rows_)) return;
+    const auto found = std::ranges::find(rows_, card, &Row::card);
+    const auto position = found - rows_.begin();
+    const auto target = position + direction;
+    if (found == rows_.end() || target < 0 || target >= std::ssize(rows_)) return;
     std::swap(rows_[position], rows_[target]);
-    cards_->removeWidget(card);
-    cards_->insertWidget(target, card);
+    lay_out_rows();
     update_selected_count();
 }
 
 void AccountsStep::filter_wizard_accounts() {
-    const bool all = group_filter_->currentIndex() == 0;
-    for (const Row& row : rows_)
-        row.card->setVisible(all || row.account.belongs_to_group(group_filter_->currentText()));
+    lay_out_rows();
 }
 
 void AccountsStep::set_visible_accounts_checked(bool ticked) {

@@ -4,7 +4,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
 
 #include "authoring/wizard/task_draft.h"
 
@@ -14,15 +16,21 @@ class AccountsStep : public QWidget {
 public:
     AccountsStep(TaskDraft& draft, std::vector<Account> accounts);
 
+    // The width at which every row shows its groups and its note whole.
+    int whole_width() const;
+
 private:
     struct Row {
         Account account;
         QWidget* card;
         QCheckBox* tick;
+        // Left to right, one to a column of the list's grid.
+        QList<QWidget*> cells;
     };
 
     QLayout* build_controls(const std::vector<Account>& accounts);
     void add_card(const Account& account);
+    void lay_out_rows();
     void move_wizard_account(QWidget* card, int direction);
     void filter_wizard_accounts();
     void set_visible_accounts_checked(bool ticked);
@@ -32,7 +40,8 @@ private:
     std::vector<Row> rows_;
     QComboBox* group_filter_ = new QComboBox;
     QLabel* selected_count_ = nullptr;
-    QVBoxLayout* cards_ = nullptr;
+    QScrollArea* area_ = nullptr;
+    QGridLayout* cards_ = nullptr;
 };
 
 }  // namespace vantelo::authoring

@@ -8,6 +8,8 @@
 
 namespace vantelo::authoring {
 
+constexpr int WORKBOOK_COLUMN = 2;
+
 QStringList account_shares(const TaskDraft& draft) {
     const QStringList files = draft.files();
     // Published rows have left the workbook, but not the task.
@@ -50,7 +52,17 @@ void AllocationTable::show_video_allocation() {
         int column = 0;
         for (const QString& text : QStringList{draft_.accounts[row], shares[row], workbook, "任务表格目录"}) {
             set_text(row, column++, text);
+            item(row, column - 1)->setToolTip(shell::plain_tool_tip(text));
         }
+    }
+    // The account names and the shares stay whole; the workbook's name, a file name, keeps its start and its end
+    // where the room is short; spare width goes to the two names.
+    using Kind = shell::ReadingColumns::Kind;
+    video_columns_ = new shell::ReadingColumns(*this, {Kind::Name, Kind::Short, Kind::Name, Kind::Short});
+    shell::elide_in_middle(*this, WORKBOOK_COLUMN);
+    for (int column = 0; column < columnCount(); ++column) {
+        const int whole = shell::widest_in_column(*this, column);
+        video_columns_->set_text_widths(column, whole, column == WORKBOOK_COLUMN ? shell::name_least(*this, 0) : whole);
     }
 }
 
@@ -71,6 +83,11 @@ void AllocationTable::refresh_image_account_rows() {
 }
 
 void AllocationTable::reset_columns(const QStringList& headers) {
+    delete video_columns_;
+    video_columns_ = nullptr;
+    QAbstractItemDelegate* middle = itemDelegateForColumn(WORKBOOK_COLUMN);
+    setItemDelegateForColumn(WORKBOOK_COLUMN, nullptr);
+    delete middle;
     setRowCount(0);
     setColumnCount(headers.size());
     setHorizontalHeaderLabels(headers);

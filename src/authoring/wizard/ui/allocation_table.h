@@ -5,6 +5,7 @@
 
 #include "authoring/wizard/task_draft.h"
 #include "shell/prompts.h"
+#include "shell/ui/column_fit.h"
 
 namespace vantelo::authoring {
 
@@ -27,6 +28,8 @@ private:
 
     TaskDraft& draft_;
     shell::Prompts& prompts_;
+    // The widths of the video shares; the image folders' table lays itself out.
+    shell::ReadingColumns* video_columns_ = nullptr;
 };
 
 // Where a folder chooser opens: `folder` when it exists, else the home folder.

@@ -35,11 +35,18 @@ QLayout* CaptionPoolPanel::build_actions() {
     QComboBox* strategy = bound_combo(
         settings_.copywriting_strategy,
         {CAPTION_STRATEGY_CYCLE, CAPTION_STRATEGY_SHUFFLE, CAPTION_STRATEGY_PER_ACCOUNT, "指定账号/视频优先"});
-    return row_of({make_label("写入规则"), strategy, nullptr,
-                   make_button("＋ 新增一条", {}, this, &CaptionPoolPanel::add_copywriting_row),
-                   make_button("删除选中", {}, this, &CaptionPoolPanel::remove_copywriting_rows),
-                   make_button("清空文案池", {}, this, &CaptionPoolPanel::clear_copywriting_pool),
-                   make_button("导出文案池", {}, this, &CaptionPoolPanel::export_copywriting_pool)});
+    // Not as wide as its longest rule, which its list shows whole: in a narrow window the row then holds the buttons
+    // without sideways scrolling. Where there is room it takes a third of what the row has over.
+    strategy->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    strategy->setMinimumContentsLength(12);
+    QHBoxLayout* row = row_of({make_label("写入规则"), strategy, nullptr,
+                               make_button("＋ 新增一条", {}, this, &CaptionPoolPanel::add_copywriting_row),
+                               make_button("删除选中", {}, this, &CaptionPoolPanel::remove_copywriting_rows),
+                               make_button("清空文案池", {}, this, &CaptionPoolPanel::clear_copywriting_pool),
+                               make_button("导出文案池", {}, this, &CaptionPoolPanel::export_copywriting_pool)});
+    row->setStretch(1, 1);
+    row->setStretch(2, 2);
+    return row;
 }
 
 void CaptionPoolPanel::set_copywriting_items(const CaptionPool& items) {

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QStyle>
 
 #include "authoring/wizard/image_materials.h"
 #include "authoring/wizard/ui/form_fields.h"
@@ -95,7 +96,10 @@ QWidget* LocalMaterialPage::build_video_panel() {
     choose_button_ = make_button("选择文件夹", {}, this, [this] { choose_folder(); });
     scan_button_ = make_button("重新扫描", {}, this, [this] { scan(); });
     video_panel_ = make_card();
-    row_of({make_label("📁  素材总文件夹"), folder_, choose_button_, scan_button_}, video_panel_);
+    // The folder is drawn by the style rather than as a character: few fonts hold one, and those draw it in outline.
+    QLabel* folder_icon = make_label({}, "folderIcon");
+    folder_icon->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(24, 24));
+    row_of({folder_icon, make_label("素材总文件夹"), folder_, choose_button_, scan_button_}, video_panel_);
     return video_panel_;
 }
 

@@ -1,5 +1,7 @@
 #include "authoring/wizard/ui/publish_task_dialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -68,6 +70,7 @@ PublishTaskDialog::PublishTaskDialog(WizardContext context, AddLocationPrompt ad
     footer->setStretch(0, 1);
     layout->addLayout(footer);
     build_steps(std::move(add_location));
+    widen_to_accounts();
 
     connect(saver_, &DraftSaver::saving_changed, this, &PublishTaskDialog::update_buttons);
     connect(saver_, &DraftSaver::name_taken, this, &PublishTaskDialog::return_to_name);
@@ -82,6 +85,18 @@ PublishTaskDialog::~PublishTaskDialog() {
 
 void PublishTaskDialog::reject() {
     if (!saver_->saving()) QDialog::reject();
+}
+
+// On a large screen the dialog opens wide enough for the accounts' groups and notes, leaving a margin of the screen
+// around it; on a laptop's it keeps its usual width.
+void PublishTaskDialog::widen_to_accounts() {
+    ensurePolished();
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = accounts_page_->whole_width() + margins.left() + margins.right();
+    const int room = screen->availableGeometry().width() * 85 / 100;
+    resize(std::max(width(), std::min(wanted, room)), height());
 }
 
 void PublishTaskDialog::build_steps(AddLocationPrompt add_location) {

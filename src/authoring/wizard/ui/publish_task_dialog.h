@@ -12,6 +12,7 @@ class QStackedWidget;
 
 namespace vantelo::authoring {
 
+class AccountsStep;
 class BasicStep;
 class DraftSaver;
 class MaterialPage;
@@ -31,6 +32,7 @@ private:
     enum Step { Basic, Accounts, Materials, Settings };
 
     void build_steps(AddLocationPrompt add_location);
+    void widen_to_accounts();
     QWidget* settings_page(AddLocationPrompt add_location);
     MaterialPage* material_page() const { return draft_.cloud() ? cloud_page_ : local_page_; }
 
@@ -57,7 +59,7 @@ private:
     QPushButton* back_button_;
     QPushButton* next_button_;
     BasicStep* basic_page_ = nullptr;
-    QWidget* accounts_page_ = nullptr;
+    AccountsStep* accounts_page_ = nullptr;
     MaterialPage* local_page_ = nullptr;
     MaterialPage* cloud_page_ = nullptr;
     QWidget* settings_page_ = nullptr;
