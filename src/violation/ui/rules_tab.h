@@ -25,6 +25,7 @@ signals:
 
 private:
     void build_rule_table(const ViolationSettings& settings);
+    void fit_rule_columns();
     QWidget* build_protection_box();
     // All but the "启用" ticks.
     void show_values(const ViolationSettings& settings);
