@@ -26,6 +26,8 @@ constexpr const char* DESCRIPTIONS[] = {"平台已明确审核不通过",
 
 QComboBox* make_action_choice(const QString& risk_type) {
     auto* choice = new QComboBox;
+    // Inside its cell, which it would fill to the grid.
+    choice->setStyleSheet("QComboBox { margin: 10px 3px; }");
     choice->addItem(ACTION_RECORD);
     if (risk_type == RISK_PRIVATE) {
         choice->setEnabled(false);
@@ -72,33 +74,51 @@ void CleanupRulesTab::build_rule_table(const ViolationSettings& settings) {
         table_->setItem(row, ENABLED, enabled);
     }
     table_->verticalHeader()->hide();
+    // The page's padding of tables whose columns follow their width.
+    table_->setObjectName("fitted");
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The rows and the header.
-    table_->setFixedHeight(table_->verticalHeader()->length() + 80);
+    // The rows and the header, which stands in two lines in a narrow window.
+    const auto fit_height = [this] {
+        const QHeaderView& header = *table_->horizontalHeader();
+        table_->setFixedHeight(table_->verticalHeader()->length() +
+                               std::max(header.sizeHint().height(), header.minimumHeight()) + 2 * table_->frameWidth());
+    };
+    connect(table_->horizontalHeader(), &QHeaderView::geometriesChanged, table_, fit_height);
+    fit_height();
 }
 
 void CleanupRulesTab::fit_rule_columns() {
-    // In the page's font.
-    table_->ensurePolished();
     // The types and the choices keep their width, and the descriptions take the rest, in two lines where the window
     // is narrow.
     using Kind = shell::ReadingColumns::Kind;
-    shell::wrap_column(*table_, DESCRIPTION);
-    auto* columns = new shell::ReadingColumns(*table_, {Kind::Short, Kind::Fixed, Kind::Free, Kind::Short});
+    if (!columns_) {
+        shell::wrap_column(*table_, DESCRIPTION);
+        columns_ = new shell::ReadingColumns(*table_, {Kind::Short, Kind::Fixed, Kind::Free, Kind::Short});
+    }
+    // In the page's font.
+    table_->ensurePolished();
     const int type_width = shell::widest_in_column(*table_, TYPE);
-    columns->set_text_widths(TYPE, type_width, type_width);
+    columns_->set_text_widths(TYPE, type_width, type_width);
     int choice_width = 0;
     for (QComboBox* choice : actions_) {
         choice->ensurePolished();
         choice_width = std::max(choice_width, choice->sizeHint().width());
     }
-    columns->set_text_widths(ACTION, choice_width + 8, choice_width + 8);
-    columns->set_text_widths(DESCRIPTION, shell::widest_in_column(*table_, DESCRIPTION),
-                             shell::widest_in_lines(*table_, DESCRIPTION, 2));
+    // Beside the cell's padding.
+    constexpr int CHOICE_MARGINS = 4;
+    columns_->set_text_widths(ACTION, choice_width + CHOICE_MARGINS, choice_width + CHOICE_MARGINS);
+    columns_->set_text_widths(DESCRIPTION, shell::widest_in_column(*table_, DESCRIPTION),
+                              shell::widest_in_lines(*table_, DESCRIPTION, 2));
     // The tick's indicator, as the page's style draws it.
     constexpr int TICK = 24;
-    columns->set_text_widths(ENABLED, TICK, TICK);
+    columns_->set_text_widths(ENABLED, TICK, TICK);
+}
+
+void CleanupRulesTab::showEvent(QShowEvent* event) {
+    // Only now is the page's style sure to be the table's.
+    fit_rule_columns();
+    QWidget::showEvent(event);
 }
 
 QWidget* CleanupRulesTab::build_protection_box() {
