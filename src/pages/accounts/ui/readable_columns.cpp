@@ -220,10 +220,10 @@ void ReadableColumns::apply() {
     // Free text keeps a few characters while the names can give way.
     const int few = table_.fontMetrics().horizontalAdvance("国国国国…") + cell_margins(table_);
     // The widths at each step of giving way: free text down to a few characters first, then the captions that are
-    // wider than their column's values into two lines and the names down to two lines, then the names that tell the
+    // wider than their column's values into two lines, then the names down to two lines, then the names that tell the
     // rows apart, then free text down to its caption, then the other names down to their ends, then those that tell
     // the rows apart. Buttons stand in a row, or one above the other, whatever the step.
-    constexpr int STEPS = 7;
+    constexpr int STEPS = 8;
     const auto steps_with = [&](bool stacked) {
         std::array<QList<int>, STEPS> steps;
         for (int column = 0; column < count; ++column) {
@@ -237,16 +237,16 @@ void ReadableColumns::apply() {
             std::array<int, STEPS> widths{};
             switch (spec.kind) {
                 case Whole:
-                    widths = {preferred, preferred, broken, broken, broken, broken, broken};
+                    widths = {preferred, preferred, broken, broken, broken, broken, broken, broken};
                     break;
                 case Name:
-                    widths = {preferred, preferred, least, least, least, hard, hard};
+                    widths = {preferred, preferred, broken, least, least, least, hard, hard};
                     break;
                 case KeyName:
-                    widths = {preferred, preferred, broken, least, least, least, hard};
+                    widths = {preferred, preferred, broken, broken, least, least, least, hard};
                     break;
                 case Free:
-                    widths = {preferred, shortened, shortened, shortened, two_lines, two_lines, two_lines};
+                    widths = {preferred, shortened, shortened, shortened, shortened, two_lines, two_lines, two_lines};
                     break;
                 case Buttons:
                     widths.fill(stacked ? std::max(spec.least, two_lines) : preferred);
@@ -275,7 +275,7 @@ void ReadableColumns::apply() {
     // The buttons stand in a row while the names that tell the rows apart are whole on one line, and else one above
     // the other.
     auto [widths, step] = fitted(steps_with(false));
-    if (step > 2) widths = fitted(steps_with(true)).first;
+    if (step > 3) widths = fitted(steps_with(true)).first;
     if (const int used = total(widths); room > used && spare_ >= 0 && spare_ < count) widths[spare_] += room - used;
 
     bool broken = false;
