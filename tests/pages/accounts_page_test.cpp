@@ -186,8 +186,9 @@ TEST_F(AccountCentre, ALaptopScreenShowsTheGroupsNamesBetweenTheirWords) {
     EXPECT_THAT(buttons_crowded(table, 6), testing::IsEmpty());
 }
 
-// An operator's accounts in a laptop's window: the ids, counts, states and ports whole, the names whole or broken
-// between their words, the buttons apart, and the captions whole or broken between their words.
+// An operator's accounts in a laptop's window and on a large screen: the ids, counts, states and ports whole, the
+// names whole or broken between their words, the buttons apart, and the captions whole or broken between their words.
+// On the large screen the nicknames are whole and the remark keeps more than a character or two.
 TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetweenWords) {
     const ProgramStyle style;
     fill_as_in_use();
@@ -199,8 +200,14 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
         EXPECT_LE(column_widths(table), table.viewport()->width()) << width;
         for (const int column : {2, 3, 5, 7})
             EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty()) << width;
-        for (const int column : {1, 4, 6})
+        for (const int column : {4, 6})
             EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty()) << width;
+        // Beside these exit addresses a laptop's window has room for the ends of the nicknames only.
+        EXPECT_THAT(cells_not_painted_whole(table, 1, width < 1740), testing::IsEmpty()) << width;
+        if (width == 1740) {
+            const QString remark = painted_lines(table, 0, 8).join("");
+            EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString();
+        }
         EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty()) << width;
         EXPECT_THAT(captions_broken_but(table, {"抖音|昵称", "账号|分组", "登录|状态", "代理|状态", "账号|操作"}),
                     testing::IsEmpty())
@@ -209,7 +216,8 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
     EXPECT_EQ(table().item(0, 8)->toolTip(), "主号，晚间八点后发布，周末停更\n双击后可手动填写账号备注");
 }
 
-// Names go on in a second line only between their words, or else drop their middle and keep their end.
+// Names go on in a second line at a mark, a number or a place, else between their words of two characters, or else
+// drop their middle and keep their end.
 TEST(ReadableColumns, NamesAndCaptionsBreakBetweenWords) {
     const ProgramStyle style;
     QTableWidget widget;
@@ -221,7 +229,9 @@ TEST(ReadableColumns, NamesAndCaptionsBreakBetweenWords) {
         {"华东区美食探店矩阵", em(7), "华东区\n美食探店矩阵"},
         {"杭州美食探店官方旗舰01号", em(11), "杭州美食探店官方旗舰\n01号"},
         {"杭州美食探店官方旗舰01号", em(6), "杭州美食探…\n01号"},
-        {"杭州美食探店官方旗舰", em(6), "杭州美食\n…店官方旗舰"},
+        {"杭州美食探店官方旗舰", em(6), "杭州美食探店\n官方旗舰"},
+        {"杭州美食探店官方旗舰", em(4), "杭州美食\n…方旗舰"},
+        {"成都家居收纳生活馆04号", em(7), "成都家居收纳\n生活馆04号"},
         {"杭州市西湖区 · 203.0.113.200", em(8), "杭州市西湖区 ·\n203.0.113.200"},
         {"1 个（华东区美食探店矩阵）", em(9), "1 个（华东区\n美食探店矩阵）"},
         {"华东区美食探店矩阵、默认分组", em(10), "华东区美食探店矩阵、\n默认分组"},

@@ -430,6 +430,29 @@ inline QStringList captions_broken_but(const QTableView& table, const QStringLis
     return broken;
 }
 
+// The check boxes of the column's cells whose indicator the style paints narrower or lower than `least`, as "row N:
+// W by H".
+inline QStringList ticks_smaller_than(const QTableView& table, int column, int least) {
+    struct View : QAbstractItemView {
+        using QAbstractItemView::viewOptions;
+    };
+    struct Delegate : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    };
+    QStringList small;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QModelIndex index = table.model()->index(row, column);
+        QStyleOptionViewItem option = (table.*(&View::viewOptions))();
+        option.rect = table.visualRect(index);
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(table.itemDelegate(index));
+        (delegate->*(&Delegate::initStyleOption))(&option, index);
+        const QRect tick = table.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &table);
+        if (tick.width() < least || tick.height() < least)
+            small << QString("row %1: %2 by %3").arg(row).arg(tick.width()).arg(tick.height());
+    }
+    return small;
+}
+
 // The buttons of the cells of the column that overlap one another or stand in less than they need for their captions.
 inline QStringList buttons_crowded(const QTableView& table, int column) {
     QStringList crowded;

@@ -265,4 +265,47 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
     }
 }
 
+// A narrow window, in the program's own style: the ticks of every table are of a check box's usual size, the rules'
+// descriptions are whole in their rows and the tab does not scroll sideways; an account without a group, stored or
+// gone, is shown in "未分组".
+TEST_F(MonitorControl, ANarrowWindowShowsTheRulesWholeAndTicksOfTheUsualSize) {
+    const ProgramStyle style;
+    fixture.store.upsert_account({.name = "小店", .group = " "});
+    add_record("作品", ACTION_DELETE, status::DELETED);
+    fixture.records.upsert_record(
+        {.account_name = "旧店", .work_key = "旧作品", .work_title = "旧作品", .risk_type = "私密"});
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1024 - 260 - 2 * 12, 640 - 2 * 12);
+    page.show();
+    page.refresh();
+    auto* tabs = page.findChild<QTabWidget*>();
+    const auto group_of = [&](int tab, const QString& name, int column) {
+        const auto& table = *tabs->widget(tab)->findChild<QTableWidget*>();
+        eventually([&] { return table.rowCount() > 1; });
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.item(row, 1)->text() == name) return table.item(row, column)->text();
+        }
+        return QString("no row");
+    };
+    EXPECT_EQ(group_of(0, "小店", 2), DEFAULT_GROUP);
+    EXPECT_EQ(group_of(3, "小店", 3), DEFAULT_GROUP);
+    EXPECT_EQ(group_of(3, "旧店", 3), DEFAULT_GROUP);
+    constexpr int USUAL_TICK = 20;
+    for (int tab = 1; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(100);
+        for (const QTableWidget* table : tabs->currentWidget()->findChildren<QTableWidget*>()) {
+            if (table->item(0, 0) && table->item(0, 0)->data(Qt::CheckStateRole).isValid()) {
+                EXPECT_THAT(ticks_smaller_than(*table, 0, USUAL_TICK), testing::IsEmpty()) << tabs->tabText(tab);
+            }
+        }
+    }
+    const auto& rules = *tabs->currentWidget()->findChild<QTableWidget*>();
+    EXPECT_THAT(ticks_smaller_than(rules, 3, USUAL_TICK), testing::IsEmpty());
+    for (int row = 0; row < rules.rowCount(); ++row)
+        EXPECT_EQ(painted_lines(rules, row, 2).join(""), rules.item(row, 2)->text());
+    EXPECT_LE(column_widths(rules), rules.viewport()->width());
+    EXPECT_EQ(tabs->currentWidget()->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+}
+
 }  // namespace vantelo::test

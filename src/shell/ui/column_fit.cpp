@@ -453,7 +453,8 @@ void ReadingColumns::apply() {
     QHeaderView& header = *table_.horizontalHeader();
     const int count = std::min(int(kinds_.size()), header.count());
     const QFontMetrics captions = header.fontMetrics();
-    const int margins = cell_margins(table_) + SLACK;
+    // A pixel more on either side: a wrapping cell breaks a text that its room holds only in fractions of a pixel.
+    const int margins = cell_margins(table_) + 2 * SLACK;
     // A caption's section: one line from `one_line` on; two lines, broken between its words, from `two_lines` up to
     // `broken_below`, past which it would break inside its second word.
     std::vector<int> one_line(count);
@@ -472,7 +473,17 @@ void ReadingColumns::apply() {
             two_lines[column] =
                 std::max(captions.horizontalAdvance(first), captions.horizontalAdvance(caption.mid(first.size()))) +
                 padding + SLACK;
-            broken_below[column] = captions.horizontalAdvance(caption.left(first.size() + 1)) + padding - SLACK;
+            // The header wraps its caption in the room that the style leaves its label, which may be more than the
+            // section's measure suggests.
+            QStyleOptionHeader label;
+            label.initFrom(&header);
+            label.rect = QRect(0, 0, 1000, header.height());
+            label.section = column;
+            label.orientation = Qt::Horizontal;
+            const int label_padding =
+                label.rect.width() - header.style()->subElementRect(QStyle::SE_HeaderLabel, &label, &header).width();
+            broken_below[column] =
+                captions.horizontalAdvance(caption.left(first.size() + 1)) + std::min(padding, label_padding) - SLACK;
         }
         const bool fixed = kinds_[column] == Kind::Fixed;
         want[column] = fixed ? wholes_[column] : wholes_[column] + margins;
@@ -527,6 +538,25 @@ void ReadingColumns::apply() {
             widths[column] += std::min(needed, spare);
             if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
                 widths[column] = std::max(least[column], broken_below[column] - 1);
+        }
+    }
+    // Then a time goes back beside its date, and the names that are still short share what they lack.
+    for (int column = 0; column < count; ++column) {
+        const int needed = readable(column, want[column], true) - widths[column];
+        if (kinds_[column] == Kind::Short && needed > 0 && needed <= room - total()) widths[column] += needed;
+    }
+    int lacking = 0;
+    for (int column = 0; column < count; ++column) {
+        if (kinds_[column] == Kind::Name) lacking += std::max(0, readable(column, want[column], true) - widths[column]);
+    }
+    if (const int spare = std::min(room - total(), lacking); spare > 0) {
+        int left = spare;
+        for (int column = 0; column < count && left > 0; ++column) {
+            const int needed = readable(column, want[column], true) - widths[column];
+            if (kinds_[column] != Kind::Name || needed <= 0) continue;
+            const int given = std::min({left, needed, int(std::ceil(double(spare) * needed / lacking))});
+            widths[column] += given;
+            left -= given;
         }
     }
     int wanting = 0;

@@ -26,7 +26,7 @@ constexpr int RANKED_ACCOUNTS = 10;
 const QString WORK_SEPARATOR = " · ";
 
 // The account's name on the first line, dropping its middle only where even a line is too short for it, and the
-// work's title on the second, as much of its start as fits.
+// work's title on the second, its start and its end where it is longer than the line.
 class AccountAndWork : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -40,7 +40,7 @@ protected:
         const QString account = option->text.section(WORK_SEPARATOR, 0, 0);
         const QString work = option->text.section(WORK_SEPARATOR, 1);
         option->text = option->fontMetrics.elidedText(account, Qt::ElideMiddle, width) + QChar(QChar::LineSeparator) +
-                       option->fontMetrics.elidedText(work, Qt::ElideRight, width);
+                       option->fontMetrics.elidedText(work, Qt::ElideMiddle, width);
     }
 };
 
@@ -67,13 +67,18 @@ void read_free(const QTableView& table, ReadingColumns& columns, int column) {
     columns.set_text_widths(column, widest_in_column(table, column), table.fontMetrics().horizontalAdvance("国国国国"));
 }
 
-// The account's name whole on the first line, the work's title under it dropping its middle where it must.
+// The account's name whole on the first line, the work's title under it, whole where the room allows and else
+// dropping its middle.
 void read_account_and_work(const QTableView& table, ReadingColumns& columns, int column) {
     QStringList names;
-    for (int row = 0; row < table.model()->rowCount(); ++row)
-        names << table.model()->index(row, column).data().toString().section(WORK_SEPARATOR, 0, 0);
-    const int whole = shell::widest_text(table.fontMetrics(), names);
-    columns.set_text_widths(column, whole, whole);
+    QStringList works;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString text = table.model()->index(row, column).data().toString();
+        names << text.section(WORK_SEPARATOR, 0, 0);
+        works << text.section(WORK_SEPARATOR, 1);
+    }
+    const int name = shell::widest_text(table.fontMetrics(), names);
+    columns.set_text_widths(column, std::max(name, shell::widest_text(table.fontMetrics(), works)), name);
 }
 
 QString record_detail(const ViolationRecord& record, const std::vector<ActionAttempt>& attempts) {

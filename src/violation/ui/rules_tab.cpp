@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 
+#include "shell/ui/column_fit.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/widgets.h"
 #include "violation/rules/risk.h"
@@ -25,6 +26,8 @@ constexpr const char* DESCRIPTIONS[] = {"平台已明确审核不通过",
 
 QComboBox* make_action_choice(const QString& risk_type) {
     auto* choice = new QComboBox;
+    // Inside its cell, which it would fill to the grid.
+    choice->setStyleSheet("QComboBox { margin: 10px 3px; }");
     choice->addItem(ACTION_RECORD);
     if (risk_type == RISK_PRIVATE) {
         choice->setEnabled(false);
@@ -53,6 +56,7 @@ CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings, const Placem
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     place_in_scroll_area(content, [layout](QWidget* area) { layout->addWidget(area); });
+    fit_rule_columns();
     show_values(settings);
 }
 
@@ -64,20 +68,64 @@ void CleanupRulesTab::build_rule_table(const ViolationSettings& settings) {
         enabled->setCheckState(settings.is_enabled(type) ? Qt::Checked : Qt::Unchecked);
         table_->setItem(row, TYPE, new QTableWidgetItem(type));
         table_->setCellWidget(row, ACTION, actions_.emplace_back(make_action_choice(type)));
-        table_->setItem(row, DESCRIPTION, new QTableWidgetItem(DESCRIPTIONS[row]));
+        auto* description = new QTableWidgetItem(DESCRIPTIONS[row]);
+        description->setToolTip(DESCRIPTIONS[row]);
+        table_->setItem(row, DESCRIPTION, description);
         table_->setItem(row, ENABLED, enabled);
     }
-    table_->horizontalHeader()->setStretchLastSection(false);
-    table_->horizontalHeader()->setDefaultSectionSize(170);
-    table_->horizontalHeader()->setSectionResizeMode(DESCRIPTION, QHeaderView::Stretch);
+    table_->verticalHeader()->hide();
+    // The page's padding of tables whose columns follow their width.
+    table_->setObjectName("fitted");
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The rows and the header.
-    table_->setFixedHeight(table_->verticalHeader()->length() + 80);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows and the header, which stands in two lines in a narrow window.
+    const auto fit_height = [this] {
+        const QHeaderView& header = *table_->horizontalHeader();
+        table_->setFixedHeight(table_->verticalHeader()->length() +
+                               std::max(header.sizeHint().height(), header.minimumHeight()) + 2 * table_->frameWidth());
+    };
+    connect(table_->horizontalHeader(), &QHeaderView::geometriesChanged, table_, fit_height);
+    fit_height();
+}
+
+void CleanupRulesTab::fit_rule_columns() {
+    // The types and the choices keep their width, and the descriptions take the rest, in two lines where the window
+    // is narrow.
+    using Kind = shell::ReadingColumns::Kind;
+    if (!columns_) {
+        shell::wrap_column(*table_, DESCRIPTION);
+        columns_ = new shell::ReadingColumns(*table_, {Kind::Short, Kind::Fixed, Kind::Free, Kind::Short});
+    }
+    // In the page's font.
+    table_->ensurePolished();
+    const int type_width = shell::widest_in_column(*table_, TYPE);
+    columns_->set_text_widths(TYPE, type_width, type_width);
+    int choice_width = 0;
+    for (QComboBox* choice : actions_) {
+        choice->ensurePolished();
+        choice_width = std::max(choice_width, choice->sizeHint().width());
+    }
+    // Beside the cell's padding.
+    constexpr int CHOICE_MARGINS = 4;
+    columns_->set_text_widths(ACTION, choice_width + CHOICE_MARGINS, choice_width + CHOICE_MARGINS);
+    columns_->set_text_widths(DESCRIPTION, shell::widest_in_column(*table_, DESCRIPTION),
+                              shell::widest_in_lines(*table_, DESCRIPTION, 2));
+    // The tick's indicator, as the page's style draws it.
+    constexpr int TICK = 24;
+    columns_->set_text_widths(ENABLED, TICK, TICK);
+}
+
+void CleanupRulesTab::showEvent(QShowEvent* event) {
+    // Only now is the page's style sure to be the table's.
+    fit_rule_columns();
+    QWidget::showEvent(event);
 }
 
 QWidget* CleanupRulesTab::build_protection_box() {
     auto* box = new QGroupBox("安全保护");
     auto* form = new QFormLayout(box);
+    // In a narrow window a switch goes under its label rather than push the page sideways.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     const auto add_number = [&](const char* label, QSpinBox* field, int highest, int ViolationSettings::*setting) {
         field->setRange(1, highest);
         form->addRow(label, field);

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "shell/ui/column_fit.h"
 #include "violation/rules/settings.h"
 #include "violation/ui/dataset_view.h"
 
@@ -23,13 +24,18 @@ public:
 signals:
     void save_wanted();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build_rule_table(const ViolationSettings& settings);
+    void fit_rule_columns();
     QWidget* build_protection_box();
     // All but the "启用" ticks.
     void show_values(const ViolationSettings& settings);
 
     QTableWidget* table_;
+    shell::ReadingColumns* columns_ = nullptr;
     // In the order of RISK_PATTERNS.
     std::vector<QComboBox*> actions_;
     std::vector<std::pair<QSpinBox*, int ViolationSettings::*>> numbers_;

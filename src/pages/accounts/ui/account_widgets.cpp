@@ -10,13 +10,22 @@ namespace vantelo::pages {
 namespace {
 
 // The table's own padding leaves less than a button's usual height; two buttons one above the other are lower still.
-const QString ROW_BUTTONS = "QPushButton { min-height: 36px; max-height: 42px; padding: 0 6px; }";
-const QString STACKED_BUTTONS = "QPushButton { min-height: 26px; max-height: 29px; padding: 0 6px; }";
+constexpr int ROW_PADDING = 6;
+constexpr int STACK_PADDING = 4;
+const QString ROW_BUTTONS =
+    QString("QPushButton { min-height: 36px; max-height: 42px; padding: 0 %1px; }").arg(ROW_PADDING);
+const QString STACKED_BUTTONS =
+    QString("QPushButton { min-height: 25px; max-height: 26px; padding: 0 %1px; }").arg(STACK_PADDING);
+// Between two buttons one above the other, and above and below them.
+constexpr int STACK_SPACING = 4;
+constexpr int STACK_MARGIN = 3;
 constexpr int CELL_MARGIN = 2;
 
-int button_width(QPushButton& button) {
+// The button's width in a row, or one above the other, whichever style it has now.
+int button_width(QPushButton& button, bool now_stacked, bool stacked) {
     button.ensurePolished();
-    return std::max(button.minimumWidth(), button.sizeHint().width());
+    const int padding = 2 * ((stacked ? STACK_PADDING : ROW_PADDING) - (now_stacked ? STACK_PADDING : ROW_PADDING));
+    return std::max(button.minimumWidth(), button.sizeHint().width() + padding);
 }
 
 }  // namespace
@@ -54,13 +63,13 @@ ButtonCell::ButtonCell(const QList<QPushButton*>& buttons, int spacing)
 
 int ButtonCell::row_width() const {
     int width = 2 * CELL_MARGIN + spacing_ * (int(buttons_.size()) - 1);
-    for (QPushButton* button : buttons_) width += button_width(*button);
+    for (QPushButton* button : buttons_) width += button_width(*button, stacked_, false);
     return width;
 }
 
 int ButtonCell::stack_width() const {
     int width = 0;
-    for (QPushButton* button : buttons_) width = std::max(width, button_width(*button));
+    for (QPushButton* button : buttons_) width = std::max(width, button_width(*button, stacked_, true));
     return width + 2 * CELL_MARGIN;
 }
 
@@ -73,7 +82,9 @@ void ButtonCell::lay_out(bool stacked) {
     stacked_ = stacked;
     setStyleSheet(stacked ? STACKED_BUTTONS : ROW_BUTTONS);
     layout_->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    layout_->setSpacing(stacked ? 2 : spacing_);
+    layout_->setSpacing(stacked ? STACK_SPACING : spacing_);
+    const int margin = stacked ? STACK_MARGIN : 1;
+    layout_->setContentsMargins(CELL_MARGIN, margin, CELL_MARGIN, margin);
 }
 
 QString or_dash(const QString& text) {

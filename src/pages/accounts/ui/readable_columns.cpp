@@ -93,11 +93,34 @@ QList<int> name_breaks(const QString& text) {
     return breaks;
 }
 
+QList<int> word_breaks(const QString& text) {
+    const QList<int> natural = name_breaks(text);
+    QList<int> breaks = natural;
+    // A run of Chinese between two natural breaks, as "美食探店官方旗舰", is words of two characters, and a last one of
+    // three where the run is odd, as "生活馆".
+    for (int start = 0; start < text.size();) {
+        if (!is_han(text[start])) {
+            ++start;
+            continue;
+        }
+        int end = start + 1;
+        while (end < text.size() && is_han(text[end]) && !natural.contains(end)) ++end;
+        for (int at = start + 2; at + 2 <= end; at += 2) breaks << at;
+        start = end;
+    }
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
+}
+
 QString name_in_lines(const QFontMetrics& metrics, const QString& text, int width) {
     const int room = width - SLACK;
     if (metrics.horizontalAdvance(text) <= room) return text;
-    if (const auto [at, widest] = evenest_break(metrics, text, name_breaks(text)); at > 0 && widest <= room)
-        return text.left(at).trimmed() + QChar(QChar::LineSeparator) + text.mid(at).trimmed();
+    // At a mark, a number or a place where one is in reach, else between two words.
+    for (const QList<int>& breaks : {name_breaks(text), word_breaks(text)}) {
+        if (const auto [at, widest] = evenest_break(metrics, text, breaks); at > 0 && widest <= room)
+            return text.left(at).trimmed() + QChar(QChar::LineSeparator) + text.mid(at).trimmed();
+    }
     // The end after a break stays whole in the second line, and the first shows as much of the start as it holds.
     for (const int at : name_breaks(text)) {
         if (line_width(metrics, text.mid(at)) > room) continue;
@@ -122,7 +145,7 @@ int name_end_width(const QFontMetrics& metrics, const QString& text) {
 
 int name_width_in_two_lines(const QFontMetrics& metrics, const QString& text) {
     const int whole = metrics.horizontalAdvance(text);
-    const auto [at, widest] = evenest_break(metrics, text, name_breaks(text));
+    const auto [at, widest] = evenest_break(metrics, text, word_breaks(text));
     return (at > 0 ? std::min(whole, widest) : whole) + SLACK;
 }
 
@@ -179,8 +202,12 @@ int ReadableColumns::caption_width(int column, bool two_lines) const {
     option.rect = QRect(0, 0, 1000, header.height());
     option.section = column;
     option.orientation = Qt::Horizontal;
-    const int padding = option.rect.width() -
-                        header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header).width() + 2 * SLACK;
+    // And never less than a few pixels on either side, so that a caption does not touch its neighbour.
+    constexpr int LEAST_PADDING = 8;
+    const int padding =
+        std::max(LEAST_PADDING, option.rect.width() -
+                                    header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header).width()) +
+        2 * SLACK;
     const QString caption = captions_.value(column);
     return widest_line(two_lines ? caption_in_two_lines(metrics, caption) : caption) + padding;
 }
@@ -190,77 +217,65 @@ void ReadableColumns::apply() {
     const int room = table_.viewport()->width();
     const int count = int(captions_.size());
     if (room <= 0 || header.count() < count) return;
-    // The widths at each step of giving way: free text down to its caption first, then the captions that are wider
-    // than their column's values into two lines, then the names down to two lines, then the names but those that
-    // tell the rows apart down to their ends, then those.
-    constexpr int STEPS = 6;
-    std::array<QList<int>, STEPS> steps;
-    for (int column = 0; column < count; ++column) {
-        const Column spec = columns_.value(column);
-        const int two_lines = caption_width(column, true);
-        const int preferred = std::max(spec.widest, caption_width(column, false));
-        const int broken = std::max(spec.widest, two_lines);
-        const int least = std::max(std::min(spec.least, broken), two_lines);
-        const int hard = std::clamp(spec.hard, two_lines, least);
-        const int stacked = std::max(spec.least, two_lines);
-        std::array<int, STEPS> widths{};
-        switch (spec.kind) {
-            case Whole:
-                widths = {preferred, preferred, broken, broken, broken, broken};
-                break;
-            case Name:
-                widths = {preferred, preferred, broken, least, hard, hard};
-                break;
-            case KeyName:
-                widths = {preferred, preferred, broken, least, least, hard};
-                break;
-            case Free:
-                widths = {preferred, two_lines, two_lines, two_lines, two_lines, two_lines};
-                break;
-            case Buttons:
-                widths = {preferred, preferred, preferred, stacked, stacked, stacked};
-                break;
+    // Free text keeps a few characters while the names can give way.
+    const int few = table_.fontMetrics().horizontalAdvance("国国国国…") + cell_margins(table_);
+    // The widths at each step of giving way: free text down to a few characters first, then the captions that are
+    // wider than their column's values into two lines, then the names down to two lines, then the names that tell the
+    // rows apart, then free text down to its caption, then the other names down to their ends, then those that tell
+    // the rows apart. Buttons stand in a row, or one above the other, whatever the step.
+    constexpr int STEPS = 8;
+    const auto steps_with = [&](bool stacked) {
+        std::array<QList<int>, STEPS> steps;
+        for (int column = 0; column < count; ++column) {
+            const Column spec = columns_.value(column);
+            const int two_lines = caption_width(column, true);
+            const int preferred = std::max(spec.widest, caption_width(column, false));
+            const int broken = std::max(spec.widest, two_lines);
+            const int least = std::max(std::min(spec.least, broken), two_lines);
+            const int hard = std::clamp(spec.hard, two_lines, least);
+            const int shortened = std::max(std::min(few, preferred), two_lines);
+            std::array<int, STEPS> widths{};
+            switch (spec.kind) {
+                case Whole:
+                    widths = {preferred, preferred, broken, broken, broken, broken, broken, broken};
+                    break;
+                case Name:
+                    widths = {preferred, preferred, broken, least, least, least, hard, hard};
+                    break;
+                case KeyName:
+                    widths = {preferred, preferred, broken, broken, least, least, least, hard};
+                    break;
+                case Free:
+                    widths = {preferred, shortened, shortened, shortened, shortened, two_lines, two_lines, two_lines};
+                    break;
+                case Buttons:
+                    widths.fill(stacked ? std::max(spec.least, two_lines) : preferred);
+                    break;
+            }
+            for (int step = 0; step < STEPS; ++step) steps[step] << widths[step];
         }
-        for (int step = 0; step < STEPS; ++step) steps[step] << widths[step];
-    }
-    const auto total = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
-    QList<int> widths = steps.back();
-    for (int step = 0; step < STEPS; ++step) {
-        if (total(steps[step]) > room) continue;
-        widths = steps[step];
-        if (step == 0) break;
-        // Between this step and the one before, each column in proportion to what it gave way.
-        const QList<int>& wider = steps[step - 1];
-        const double part = double(room - total(widths)) / (total(wider) - total(widths));
-        for (int column = 0; column < count; ++column) widths[column] += int((wider[column] - widths[column]) * part);
-        break;
-    }
-    const auto is_name = [&](int column) {
-        const Kind kind = columns_.value(column).kind;
-        return kind == Name || kind == KeyName;
+        return steps;
     };
-    // Buttons stand in a row or one above the other: the names give what the row lacks while they stay in one line,
-    // else the buttons stack and the names take the rest.
-    for (int column = 0; column < count; ++column) {
-        const Column spec = columns_.value(column);
-        if (spec.kind != Buttons || widths[column] >= steps[0][column]) continue;
-        int lacking = steps[0][column] - widths[column];
-        int spare = 0;
-        for (int name = 0; name < count; ++name) {
-            if (is_name(name)) spare += std::max(0, widths[name] - steps[2][name]);
+    const auto total = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    // The widths that fit the room, between two steps, with the step that they reach.
+    const auto fitted = [&](const std::array<QList<int>, STEPS>& steps) -> std::pair<QList<int>, int> {
+        for (int step = 0; step < STEPS; ++step) {
+            if (total(steps[step]) > room) continue;
+            QList<int> widths = steps[step];
+            if (step == 0) return {widths, 0};
+            // Between this step and the one before, each column in proportion to what it gave way.
+            const QList<int>& wider = steps[step - 1];
+            const double part = double(room - total(widths)) / (total(wider) - total(widths));
+            for (int column = 0; column < count; ++column)
+                widths[column] += int((wider[column] - widths[column]) * part);
+            return {widths, step};
         }
-        const bool in_a_row = spare >= lacking;
-        if (!in_a_row) lacking = steps[3][column] - widths[column];
-        widths[column] += lacking;
-        for (int name = 0; name < count && lacking != 0; ++name) {
-            if (!is_name(name)) continue;
-            const int given = in_a_row ? std::min(lacking, std::max(0, widths[name] - steps[2][name]))
-                                       : std::max(lacking, widths[name] - steps[0][name]);
-            widths[name] -= given;
-            lacking -= given;
-        }
-        widths[column] -= lacking;
-    }
+        return {steps.back(), STEPS};
+    };
+    // The buttons stand in a row while the names that tell the rows apart are whole on one line, and else one above
+    // the other.
+    auto [widths, step] = fitted(steps_with(false));
+    if (step > 3) widths = fitted(steps_with(true)).first;
     if (const int used = total(widths); room > used && spare_ >= 0 && spare_ < count) widths[spare_] += room - used;
 
     bool broken = false;
