@@ -158,12 +158,15 @@ std::vector<PublishRecord> PublishRecordStore::latest_for_task(const QString& ta
 }
 
 std::vector<PublishRecord> PublishRecordStore::retryable_failures(const std::vector<qint64>& ids) const {
+    // Given ids, the look-up starts from them, by their keys, rather than from every failure on record: the status is
+    // then only checked, not searched by its index.
+    const QString chosen =
+        ids.empty() ? "status = ?1 AND ?2 = '[]'" : "+status = ?1 AND id IN (SELECT value FROM json_each(?2))";
     return database_.read([&](SqlSession& sql) {
         return sql.select(record_of,
-                          "SELECT * FROM publish_records AS failure WHERE status = ?1"
-                          " AND (?2 = '[]' OR id IN (SELECT value FROM json_each(?2)))"
-                          " AND id = (SELECT MAX(id) FROM publish_records WHERE task_path = failure.task_path"
-                          " AND account_name = failure.account_name AND row_index = failure.row_index) ORDER BY id",
+                          "SELECT * FROM publish_records AS failure WHERE " + chosen +
+                              " AND id = (SELECT MAX(id) FROM publish_records WHERE task_path = failure.task_path"
+                              " AND account_name = failure.account_name AND row_index = failure.row_index) ORDER BY id",
                           RECORD_STATUS_FAILED, id_list(ids));
     });
 }

@@ -15,7 +15,8 @@ using testing::IsEmpty;
 
 // The dialog as it opens on a laptop's screen, in the program's style, with the places of one chain: cities and ids
 // are whole, names stand whole in the row's lines broken at their natural breaks, addresses break there too, captions
-// stand in one line, and nothing scrolls sideways.
+// stand in one line, and nothing scrolls sideways. The dialog's width, the same on every screen, holds the addresses
+// whole in the row's two lines.
 TEST(PoiMultiSelect, ALaptopScreenShowsWholeNamesIdsAndCaptions) {
     const ProgramStyle style;
     std::vector<PoiItem> items;
@@ -41,6 +42,7 @@ TEST(PoiMultiSelect, ALaptopScreenShowsWholeNamesIdsAndCaptions) {
     EXPECT_THAT(shown_alike(table, 1), IsEmpty());
     EXPECT_THAT(names_cut(table, 1, true), IsEmpty());
     EXPECT_THAT(free_text_broken(table, 3), IsEmpty());
+    EXPECT_THAT(names_cut(table, 3, true), IsEmpty());
     EXPECT_EQ(table.model()->index(0, 3).data(Qt::ToolTipRole).toString(), items[0].address);
 }
 

@@ -21,6 +21,33 @@ struct PoiLibrary : testing::Test {
         page.show();
     }
     void filter(const QString& text) { shown_field<QLineEdit>(page, "筛选地址").setText(text); }
+    const QTableWidget& table() const { return *page.findChild<QTableWidget*>(); }
+    void add_chain() {
+        for (const PoiItem& item : store.poi_library()) store.delete_pois({item.poi_id});
+        for (int index = 0; index < 10; ++index) {
+            store.upsert_poi({.poi_id = "70" + QString::number(4'200'000 + index).rightJustified(14, '0'),
+                              .poi_name = fmt("上海万象城{}号门旁的网红咖啡馆（浦东新区店）", index + 10),
+                              .address = fmt("上海市浦东新区某某大道{}号万象城购物中心负一层B1-{}铺", 110 + index, index),
+                              .city = "上海市"});
+        }
+        page.refresh_poi_library();
+    }
+    // In a window of the given size beside the expanded sidebar: ids and cities are whole, names break only at their
+    // natural breaks and keep the end that tells them apart, captions stand in one line, the filter shows its whole
+    // placeholder, and nothing scrolls sideways.
+    void show_at(int width, int height) {
+        page.resize(width - 260 - 2 * 12, height - 2 * 12);
+        QTest::qWait(100);
+        EXPECT_LE(column_widths(table()), table().viewport()->width());
+        EXPECT_TRUE(captions_in_one_line(table()));
+        EXPECT_THAT(cut_captions(table()), IsEmpty());
+        EXPECT_THAT(short_values_cut(table(), 1), IsEmpty());
+        EXPECT_THAT(short_values_cut(table(), 3), IsEmpty());
+        EXPECT_THAT(shown_alike(table(), 2), IsEmpty());
+        EXPECT_THAT(names_cut(table(), 2), IsEmpty());
+        const auto& search = shown_field<QLineEdit>(page, "筛选地址");
+        EXPECT_GE(search.width(), shell::placeholder_width(search));
+    }
 
     TempDir folder;
     JsonStore store{folder.path("config.json")};
@@ -57,32 +84,21 @@ TEST_F(PoiLibrary, ARefusedServiceAddressShowsOnUse) {
     EXPECT_EQ(prompts.last().text, "POI 查询服务地址无效。");
 }
 
-// A laptop's window beside the expanded sidebar, in the program's style, with places of one chain: ids and cities are
-// whole, names break only at their natural breaks and keep the end that tells them apart, captions stand in one line,
-// the filter shows its whole placeholder, and nothing scrolls sideways.
+// A laptop's window beside the expanded sidebar, in the program's style, with places of one chain.
 TEST_F(PoiLibrary, ALaptopWindowShowsWholeIdsAndNamesAndEveryCaption) {
     const ProgramStyle style;
-    for (const PoiItem& item : store.poi_library()) store.delete_pois({item.poi_id});
-    for (int index = 0; index < 10; ++index) {
-        store.upsert_poi({.poi_id = "70" + QString::number(4'200'000 + index).rightJustified(14, '0'),
-                          .poi_name = fmt("上海万象城{}号门旁的网红咖啡馆（浦东新区店）", index + 10),
-                          .address = fmt("上海市浦东新区某某大道{}号万象城购物中心负一层B1-{}铺", 110 + index, index),
-                          .city = "上海市"});
-    }
-    page.refresh_poi_library();
-    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
-    QTest::qWait(100);
+    add_chain();
+    show_at(1280, 720);
+}
 
-    const auto& table = *page.findChild<QTableWidget*>();
-    EXPECT_LE(column_widths(table), table.viewport()->width());
-    EXPECT_TRUE(captions_in_one_line(table));
-    EXPECT_THAT(cut_captions(table), IsEmpty());
-    EXPECT_THAT(short_values_cut(table, 1), IsEmpty());
-    EXPECT_THAT(short_values_cut(table, 3), IsEmpty());
-    EXPECT_THAT(shown_alike(table, 2), IsEmpty());
-    EXPECT_THAT(names_cut(table, 2), IsEmpty());
-    const auto& filter = shown_field<QLineEdit>(page, "筛选地址");
-    EXPECT_GE(filter.width(), shell::placeholder_width(filter));
+// On a large screen the address stands whole as well, in the row's two lines; the task-row text, which the copy button
+// holds, takes what is left.
+TEST_F(PoiLibrary, ALargeScreenShowsWholeAddresses) {
+    const ProgramStyle style;
+    add_chain();
+    show_at(1740, 980);
+    EXPECT_THAT(names_cut(table(), 2, true), IsEmpty());
+    EXPECT_THAT(names_cut(table(), 4, true), IsEmpty());
 }
 
 }  // namespace

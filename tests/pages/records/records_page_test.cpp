@@ -42,6 +42,42 @@ struct RecordsPage : testing::Test, DeskFixture {
         return texts;
     }
 
+    // What a day of failures leaves. In a window of any size task names and paths break only at their natural breaks
+    // and keep their numbers, the times and states are whole, a caption breaks only between its words, and the failure
+    // reason shows the stage that failed.
+    void add_day_of_failures() {
+        for (int index = 0; index < 24; ++index) {
+            const QString task = fmt("{}年货节短视频批量发布任务第{}批", 2026 + index % 2, index % 3 + 1);
+            records.add({.task_name = task,
+                         .task_path = folder.path(task + ".xlsx"),
+                         .account_name = long_account_name(index),
+                         .row_index = index,
+                         .media_path = fmt("/素材/年货节/第{}批/门店环境实拍-{}.mp4", index / 10, 100 + index),
+                         .publish_type = PUBLISH_TYPE_VIDEO,
+                         .status = index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_UNCONFIRMED,
+                         .failure_reason = "上传超时：视频在十分钟内没有处理完成，页面一直显示上传中"});
+        }
+        page.refresh_publish_records();
+    }
+    void show_at(int width, int height) {
+        page.resize(width - 260 - 2 * 12, height - 2 * 12);
+        QTest::qWait(100);
+    }
+    void expect_readable() const {
+        EXPECT_LE(column_widths(table), table.viewport()->width());
+        EXPECT_THAT(captions_broken_in_words(table, {"发布", "任务", "视频", "失败"}), IsEmpty());
+        EXPECT_THAT(names_cut(table, PublishRecordTable::ACCOUNT, true), IsEmpty());
+        EXPECT_THAT(names_cut(table, PublishRecordTable::TASK), IsEmpty());
+        EXPECT_THAT(names_cut(table, PublishRecordTable::MEDIA), IsEmpty());
+        for (const auto column : {PublishRecordTable::STATUS, PublishRecordTable::TYPE}) {
+            EXPECT_THAT(short_values_cut(table, column), IsEmpty());
+        }
+        for (int row = 1; row < table.model()->rowCount(); row += 2) {
+            const QStringList lines = shell::shown_lines(table, table.model()->index(row, PublishRecordTable::REASON));
+            EXPECT_TRUE(lines.join("").startsWith("上传超时")) << lines.join('|');
+        }
+    }
+
     pages::PublishRecordsPage page{records,
                                    {desk.context, records, desk.options,
                                     [this](const auto& job) { return desk.starter.enqueue_account_task(job); }},
@@ -164,40 +200,29 @@ TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
 }
 
-// The same window with what a day of failures leaves: task names and paths break only at their natural breaks and
-// keep their numbers, the times and states are whole, and a caption breaks only between its words.
+// A laptop's window: a task name keeps its start and, after an ellipsis, its end.
 TEST_F(RecordsPage, ALaptopWindowShowsTheEndsOfTaskNamesAndPathsAndWholeCaptions) {
     const ProgramStyle style;
-    for (int index = 0; index < 24; ++index) {
-        const QString task = fmt("{}年货节短视频批量发布任务第{}批", 2026 + index % 2, index % 3 + 1);
-        records.add({.task_name = task,
-                     .task_path = folder.path(task + ".xlsx"),
-                     .account_name = long_account_name(index),
-                     .row_index = index,
-                     .media_path = fmt("/素材/年货节/第{}批/门店环境实拍-{}.mp4", index / 10, 100 + index),
-                     .publish_type = PUBLISH_TYPE_VIDEO,
-                     .status = index % 2 ? RECORD_STATUS_FAILED : RECORD_STATUS_UNCONFIRMED,
-                     .failure_reason = "上传超时：视频在十分钟内没有处理完成，页面一直显示上传中"});
-    }
-    page.refresh_publish_records();
-    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
-    QTest::qWait(100);
+    add_day_of_failures();
+    show_at(1280, 720);
 
-    EXPECT_LE(column_widths(table), table.viewport()->width());
-    const QStringList words = {"发布", "时间", "账号", "任务", "名称", "视频", "信息", "状态", "类型", "失败", "原因"};
-    EXPECT_THAT(captions_broken_inside_words(table, words), IsEmpty());
-    EXPECT_THAT(names_cut(table, PublishRecordTable::ACCOUNT, true), IsEmpty());
+    expect_readable();
     // The date and the time, each whole, the time under the date where the column is narrow.
     const QString date = table.model()->index(0, PublishRecordTable::TIME).data().toString().section(' ', 0, 0);
-    EXPECT_LE(table.fontMetrics().horizontalAdvance(date), table.columnWidth(PublishRecordTable::TIME) - 2 * 4 - 6);
+    EXPECT_LE(table.fontMetrics().horizontalAdvance(date), table.columnWidth(PublishRecordTable::TIME) - 2 * 3 - 6);
     const auto& search = shown_field<QLineEdit>(page, "搜索记录");
     EXPECT_GE(search.width(), shell::placeholder_width(search));
-    // Short of room, a task name and a path keep their start and, after an ellipsis, their end.
-    EXPECT_THAT(names_cut(table, PublishRecordTable::TASK), IsEmpty());
-    EXPECT_THAT(names_cut(table, PublishRecordTable::MEDIA), IsEmpty());
-    for (const auto column : {PublishRecordTable::STATUS, PublishRecordTable::TYPE}) {
-        EXPECT_THAT(short_values_cut(table, column), IsEmpty());
-    }
+}
+
+// A large screen has room for every task name and path whole; the reason takes what is left.
+TEST_F(RecordsPage, ALargeScreenShowsWholeTaskNamesAndPaths) {
+    const ProgramStyle style;
+    add_day_of_failures();
+    show_at(1740, 980);
+
+    expect_readable();
+    EXPECT_THAT(names_cut(table, PublishRecordTable::TASK, true), IsEmpty());
+    EXPECT_THAT(names_cut(table, PublishRecordTable::MEDIA, true), IsEmpty());
 }
 
 }  // namespace

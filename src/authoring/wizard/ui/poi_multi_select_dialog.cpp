@@ -12,9 +12,11 @@ using namespace shell;
 namespace {
 
 enum Column { TICK, NAME, CITY, ADDRESS, ID };
-constexpr int CELL_PADDING = 8;
-// What a cell keeps beside its padding, so that a text as wide as its room is not elided.
-constexpr int MARGINS = 2 * CELL_PADDING + 10;
+// Narrow, as the dialog's width is fixed and the address wants every pixel of it.
+constexpr int CELL_PADDING = 2;
+// What a cell keeps beside its padding, so that a text as wide as its room is not elided: the style's margins on
+// either side, the grid's line and a pixel of slack.
+constexpr int MARGINS = 2 * CELL_PADDING + 8;
 
 }  // namespace
 
@@ -42,6 +44,8 @@ QTableWidget* PoiMultiSelectDialog::build_table(const QStringList& selected_ids)
     table->setStyleSheet(QString("QTableView::item { padding: 0 %1px; }").arg(CELL_PADDING));
     table->verticalHeader()->setMinimumSectionSize(62);
     table->verticalHeader()->setDefaultSectionSize(62);
+    // The numbers of the rows would only take width from the addresses.
+    table->verticalHeader()->hide();
     table->setWordWrap(false);
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->horizontalHeader()->setMinimumSectionSize(40);
@@ -70,8 +74,8 @@ QTableWidget* PoiMultiSelectDialog::build_table(const QStringList& selected_ids)
     return table;
 }
 
-// The name is as wide as it needs to stand whole in the row's two lines while there is room, the address takes the
-// rest.
+// The name, and after it the address, is as wide as it needs to stand whole in the row's two lines while there is
+// room; the address takes the rest.
 void PoiMultiSelectDialog::fit_columns(QTableWidget& table) {
     // Measured in the type that the dialog's style gives it.
     table.ensurePolished();
@@ -79,11 +83,22 @@ void PoiMultiSelectDialog::fit_columns(QTableWidget& table) {
     const auto content = [&](int column) {
         return std::max(widest_text(table, column) + MARGINS, header.sectionSizeHint(column));
     };
-    auto* columns = new ColumnFit(table, {82, content(NAME), content(CITY), content(ADDRESS), content(ID)},
+    // The ticks take no more than their boxes and the caption need, the address wants the width.
+    const int tick = std::max(header.sectionSizeHint(TICK), ticks_.empty() ? 0 : ticks_.front()->sizeHint().width() + 8);
+    auto* columns = new ColumnFit(table, {tick, content(NAME), content(CITY), content(ADDRESS), content(ID)},
                                   {TICK, CITY, ID}, ADDRESS);
+    const QFontMetrics metrics = table.fontMetrics();
+    const auto in_two_lines = [&](const QString& text) {
+        return std::max(natural_width(metrics, text, 2), shell::widest_text(metrics, natural_pieces(text)));
+    };
     int names = 0;
-    for (const PoiItem& item : items_) names = std::max(names, natural_width(table.fontMetrics(), item.poi_name, 2));
+    int addresses = 0;
+    for (const PoiItem& item : items_) {
+        names = std::max(names, in_two_lines(item.poi_name));
+        addresses = std::max(addresses, in_two_lines(item.address));
+    }
     columns->set_floor(NAME, names + MARGINS);
+    columns->set_floor(ADDRESS, addresses + MARGINS);
     columns->set_least(NAME, name_least(table, MARGINS));
 }
 

@@ -122,13 +122,18 @@ void PoiLibraryPage::fit_columns() {
     for (const int column : {ID_COLUMN, NAME_COLUMN, CITY_COLUMN, ADDRESS_COLUMN, TASK_VALUE_COLUMN}) {
         columns_->set_width(column, content(column));
     }
-    // A name stands whole in the row's two lines, broken at its natural breaks, while there is room; short of room it
-    // keeps its start and its end.
-    int names = 0;
-    for (int row = 0; row < poi_table_->rowCount(); ++row) {
-        names = std::max(names, natural_width(metrics, poi_table_->item(row, NAME_COLUMN)->text(), 2));
+    // A name, and after it the address, stands whole in the row's two lines, broken at its natural breaks, while there
+    // is room; short of room the name keeps its start and its end. The task-row text, which the copy button holds
+    // whole, takes what is left.
+    for (const int column : {NAME_COLUMN, ADDRESS_COLUMN}) {
+        int two_lines = 0;
+        for (int row = 0; row < poi_table_->rowCount(); ++row) {
+            const QString text = poi_table_->item(row, column)->text();
+            two_lines = std::max({two_lines, natural_width(metrics, text, 2),
+                                  shell::widest_text(metrics, natural_pieces(text))});
+        }
+        columns_->set_floor(column, two_lines + MARGINS);
     }
-    columns_->set_floor(NAME_COLUMN, names + MARGINS);
     // Never less than the start of a name up to the number that tells the places of a chain apart, "上海万象城12号".
     columns_->set_least(NAME_COLUMN, metrics.horizontalAdvance(QString(8, u'国')) + MARGINS);
 }

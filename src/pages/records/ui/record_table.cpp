@@ -1,7 +1,6 @@
 #include "pages/records/ui/record_table.h"
 
 #include <QHeaderView>
-#include <QSet>
 #include <QStyledItemDelegate>
 
 #include "shell/ui/column_fit.h"
@@ -11,17 +10,22 @@
 
 namespace vantelo::pages {
 
-using shell::ColumnFit;
+using shell::ReadingColumns;
+using shell::widest_text;
+using Kind = ReadingColumns::Kind;
 
 namespace {
 
 const QStringList HEADERS{"选择",     "发布时间", "发布账号", "任务名称", "视频信息",
                           "发布状态", "发布类型", "失败原因", "操作"};
-constexpr int CELL_PADDING = 4;
-// What the cell keeps beside its padding, so that a name as wide as the column is not elided.
-constexpr int NAME_MARGIN = 8;
+constexpr int CELL_PADDING = 3;
 // True for a cell that is a button.
 constexpr int BUTTON_ROLE = Qt::UserRole;
+// Between a painted button and the sides of its cell.
+constexpr int BUTTON_MARGIN = 2;
+// The grid's line takes a pixel of a cell, and the lines of a name keep a pixel of slack, beyond the margins that the
+// columns reckon with.
+constexpr int LINE_SLACK = 2;
 
 class ButtonDelegate : public QStyledItemDelegate {
 public:
@@ -34,13 +38,16 @@ public:
         QStyleOptionButton option;
         button_->ensurePolished();
         option.initFrom(button_);
-        option.rect = cell.rect.marginsRemoved({8, 8, 8, 8});
+        option.rect = cell.rect.marginsRemoved({BUTTON_MARGIN, 8, BUTTON_MARGIN, 8});
         option.text = index.data().toString();
         button_->style()->drawControl(QStyle::CE_PushButton, &option, painter, button_);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& cell, const QModelIndex& index) const override {
-        return QStyledItemDelegate::sizeHint(cell, index).expandedTo({100, 0});
+        const QSize text = QStyledItemDelegate::sizeHint(cell, index);
+        if (!index.data(BUTTON_ROLE).toBool()) return text;
+        button_->ensurePolished();
+        return text.expandedTo({button_->sizeHint().width() + 2 * BUTTON_MARGIN, 0});
     }
 
 private:
@@ -81,15 +88,7 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        const QString caption = HEADERS.value(section);
-        // In a header of two lines, a caption too long for its section breaks between its two words, never inside one.
-        const auto* header = qobject_cast<const QTableView*>(QObject::parent())->horizontalHeader();
-        const QFontMetrics metrics = header->fontMetrics();
-        if (caption.size() == 4 && header->minimumHeight() >= 2 * metrics.lineSpacing() &&
-            header->sectionSize(section) < metrics.horizontalAdvance(caption) + 24) {
-            return caption.left(2) + '\n' + caption.mid(2);
-        }
-        return caption;
+        return HEADERS.value(section);
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -154,7 +153,9 @@ private:
 PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     setModel(model_);
     setItemDelegateForColumn(ACTION, new ButtonDelegate(this));
-    setStyleSheet(QString("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 %1px; }")
+    // A button of a row is no wider than its caption needs, as the reason beside it wants the width.
+    setStyleSheet(QString("QTableView::indicator { width: 24px; height: 24px; } QTableView::item { padding: 0 %1px; } "
+                          "QPushButton { padding: 0 4px; }")
                       .arg(CELL_PADDING));
     setHorizontalScrollMode(ScrollPerPixel);
     verticalHeader()->hide();
@@ -167,9 +168,7 @@ PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     shell::wrap_names(*this, TASK);
     shell::wrap_names(*this, MEDIA);
     shell::wrap_free_text(*this, REASON);
-    horizontalHeader()->setMinimumSectionSize(40);
     horizontalHeader()->setResizeContentsPrecision(20);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.data(BUTTON_ROLE).toBool()) emit retry_requested(model_->record_at(index).id);
     });
@@ -180,72 +179,69 @@ void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::s
     fit_columns();
 }
 
-// The short columns are as wide as their content. The account, then the task name, the path and the time are whole
-// while there is room; short of room the captions break between their two words, the task name and the path keep
-// their start and, after an ellipsis, their end, the time stands under its date, and the failure reason gives way
-// first.
+// The time, the states and the type are never cut, the time only standing under its date; the account and the task
+// names stand whole while there is room, the account's in the row's two lines where one has none, the task's keeping
+// its start and its end; a path stands whole in the row's two lines, broken after its folders, and keeps its file name
+// where it needs more; the failure reason gives way first, yet keeps the start of its first line. Spare room goes to
+// the names, the path and the reason.
 void PublishRecordTable::fit_columns() {
-    constexpr int MARGINS = 2 * CELL_PADDING + NAME_MARGIN;
     if (columns_ == nullptr) {
-        columns_ = new ColumnFit(*this, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {TICK, STATUS, TYPE, ACTION}, REASON);
-        columns_->wrap_captions();
+        columns_ = new ReadingColumns(*this, {Kind::Fixed, Kind::Short, Kind::Name, Kind::Name, Kind::Name, Kind::Short,
+                                              Kind::Short, Kind::Free, Kind::Fixed});
     }
     const QHeaderView& header = *horizontalHeader();
-    const auto caption = [&](int column) { return header.sectionSizeHint(column); };
-    // Their captions are the fit's business, in one line or two.
-    for (const Column column : {STATUS, TYPE, ACTION}) columns_->set_width(column, sizeHintForColumn(column));
-    // A caption of one word stands whole.
-    columns_->set_width(TICK, std::max(sizeHintForColumn(TICK), caption(TICK)));
+    for (const Column column : {TICK, ACTION}) {
+        const int width = std::max(sizeHintForColumn(column), header.sectionSizeHint(column));
+        columns_->set_text_widths(column, width, width);
+    }
     const QFontMetrics metrics = fontMetrics();
     // Every text, not only those of the first rows that the header measures; each once, as a page holds few accounts
     // and tasks over many rows, and a text measured at the last refresh is not measured again.
     if (measured_font_ != font()) {
-        measured_.clear();
+        for (auto& texts : measured_) texts.clear();
         measured_font_ = font();
     }
-    QHash<QString, std::pair<int, int>> measured;
-    QHash<int, QSet<QString>> distinct;
-    for (int row = 0; row < model_->rowCount({}); ++row) {
-        for (const Column column : {ACCOUNT, TASK, MEDIA, REASON}) {
-            distinct[column].insert(model_->index(row, column).data().toString());
-        }
-    }
-    // The width of the whole text, and of its end after an ellipsis.
-    const auto widths_of = [&](const QString& text) {
-        if (const auto known = measured_.constFind(text); known != measured_.constEnd()) {
-            return measured[text] = *known;
-        }
+    const auto end_of = [&](const QString& text) {
         const QStringList pieces = shell::natural_pieces(text);
-        return measured[text] = {metrics.horizontalAdvance(text),
-                                 metrics.horizontalAdvance("…" + (pieces.isEmpty() ? QString() : pieces.back()))};
+        return metrics.horizontalAdvance("…" + (pieces.isEmpty() ? QString() : pieces.back()));
     };
-    QHash<int, int> widest;
-    for (const Column column : {ACCOUNT, TASK, MEDIA, REASON}) {
-        int width = 0;
-        for (const QString& text : distinct[column]) width = std::max(width, widths_of(text).first);
-        widest[column] = width + MARGINS;
-        columns_->set_width(column, std::max(widest[column], caption(column)));
+    // Enough for a few characters of a text's start: the year of a task, the first words of a reason.
+    const int start = metrics.horizontalAdvance(QString(4, u'国'));
+    // Whole in the row's two lines, broken only between its pieces.
+    const auto in_two_lines = [&](const QString& text) {
+        return std::max(shell::natural_width(metrics, text, 2), widest_text(metrics, shell::natural_pieces(text)));
+    };
+    // Its width on one line, and the least at which it still reads in the row's lines.
+    const auto widths_of = [&](int column, const QString& text) -> std::pair<int, int> {
+        const int whole = metrics.horizontalAdvance(text);
+        const int lines = whole + LINE_SLACK;
+        switch (column) {
+            case TIME: return {whole, widest_text(metrics, text.split(' '))};
+            case ACCOUNT: return {lines, std::max(in_two_lines(text), shell::name_least(*this, 0)) + LINE_SLACK};
+            case TASK: return {lines, std::max(start, end_of(text)) + LINE_SLACK};
+            case MEDIA: return {in_two_lines(text) + LINE_SLACK, std::max(start, end_of(text)) + LINE_SLACK};
+            // Its first words, which tell what failed, come before a name that could stand in one line instead of two.
+            case REASON: return {lines, std::min(whole, start) + LINE_SLACK};
+            default: return {whole, whole};
+        }
+    };
+    constexpr std::array MEASURED{TIME, ACCOUNT, TASK, MEDIA, STATUS, TYPE, REASON};
+    std::array<int, ACTION + 1> wholes{};
+    std::array<int, ACTION + 1> leasts{};
+    for (const Column column : MEASURED) {
+        QHash<QString, std::pair<int, int>>& known = measured_[column];
+        QHash<QString, std::pair<int, int>> measured;
+        for (int row = 0; row < model_->rowCount({}); ++row) {
+            const QString text = model_->index(row, column).data().toString();
+            if (measured.contains(text)) continue;
+            const auto found = known.constFind(text);
+            const auto [whole, least] = measured[text] = found != known.constEnd() ? *found : widths_of(column, text);
+            wholes[column] = std::max(wholes[column], whole);
+            leasts[column] = std::max(leasts[column], least);
+        }
+        known = std::move(measured);
     }
-    const int time = std::max(sizeHintForColumn(TIME), caption(TIME));
-    columns_->set_width(TIME, time);
-    columns_->set_floor(ACCOUNT, widest[ACCOUNT]);
-    columns_->set_floor(TIME, time);
-    columns_->set_floor(TASK, widest[TASK]);
-    columns_->set_floor(MEDIA, widest[MEDIA]);
-    // Short of room, an account name stands in the row's two lines, broken at its natural breaks.
-    int in_two_lines = 0;
-    for (const QString& name : distinct[ACCOUNT])
-        in_two_lines = std::max(in_two_lines, shell::natural_width(metrics, name, 2));
-    columns_->set_least(ACCOUNT, std::max(in_two_lines + MARGINS, shell::name_least(*this, MARGINS)));
-    // Enough for the start of a task name or a path and, after an ellipsis, its distinguishing end.
-    for (const Column column : {TASK, MEDIA}) {
-        int ends = metrics.horizontalAdvance(QString(4, u'国'));
-        for (const QString& text : distinct[column]) ends = std::max(ends, widths_of(text).second);
-        columns_->set_least(column, ends + MARGINS);
-    }
-    measured_ = std::move(measured);
-    // Short of room, the time stands under its date.
-    columns_->set_least(TIME, metrics.horizontalAdvance("0000-00-00") + 2 * CELL_PADDING + 20);
+    for (const Column column : MEASURED) columns_->set_text_widths(column, wholes[column], leasts[column]);
 }
 
 std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {

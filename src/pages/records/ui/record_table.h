@@ -3,12 +3,13 @@
 
 #include <QHash>
 #include <QTableView>
+#include <array>
 #include <set>
 
 #include "store/records/publish_record.h"
 
 namespace vantelo::shell {
-class ColumnFit;
+class ReadingColumns;
 }
 
 namespace vantelo::pages {
@@ -34,9 +35,10 @@ private:
     void fit_columns();
 
     Model* model_;
-    shell::ColumnFit* columns_ = nullptr;
-    // The texts of the last refresh, with their widths and the widths of their ends in `measured_font_`.
-    QHash<QString, std::pair<int, int>> measured_;
+    shell::ReadingColumns* columns_ = nullptr;
+    // The texts of the last refresh, with their widths on one line and the least widths at which they read, in
+    // `measured_font_`.
+    std::array<QHash<QString, std::pair<int, int>>, ACTION + 1> measured_;
     QFont measured_font_;
 };
 
