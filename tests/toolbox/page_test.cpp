@@ -168,4 +168,24 @@ TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
     }
 }
 
+// Beside the expanded sidebar, in a large window and a laptop's: the home view's cards and steps, the forms' notes and
+// the summary break their lines only between words, and each value keeps its unit.
+TEST(ToolboxForms, TextsBreakOnlyBetweenWords) {
+    const ProgramStyle style;
+    FakePrompts prompts;
+    toolbox::MediaToolboxPrototype page(prompts, system_clock(), {});
+    page.show();
+    for (const QSize window : {QSize(1740, 980), QSize(1280, 720)}) {
+        page.resize(window - QSize(260 + 2 * 12, 2 * 12));
+        QCoreApplication::processEvents();
+        EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << window.width();
+        for (const QString tool : {"视频分割", "视频转 GIF", "视频转图片"}) {
+            press(page, "进入" + tool + "  →");
+            QCoreApplication::processEvents();
+            EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << tool << window.width();
+            press(page, "← 工具箱首页");
+        }
+    }
+}
+
 }  // namespace vantelo::test

@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 #include "toolbox/time_text.h"
 
@@ -24,9 +25,7 @@ FilePanel::FilePanel(shell::Prompts& prompts)
                                              "视频文件 (*.mp4 *.mov *.mkv *.avi *.flv *.webm *.m4v);;所有文件 (*.*)"));
     });
     clear_button_ = shell::make_button("清空列表", {}, this, &FilePanel::clear_toolbox_files);
-    QLabel* hint =
-        shell::make_label("可批量选择或直接拖入视频；系统按列表顺序处理，任何模式都不会修改原视频。", "muted");
-    hint->setWordWrap(true);
+    auto* hint = new shell::NaturalLabel("可批量选择或直接拖入视频；系统按列表顺序处理，任何模式都不会修改原视频。");
 
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
