@@ -1,5 +1,6 @@
 // The settings page, the dashboard and the violation monitor in the whole window.
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -74,6 +75,31 @@ TEST(SettingsPage, ItsButtonsKeepApartInALaptopsWindow) {
     SKIP_WITHOUT_IN_PROCESS_WINDOW();
     Installation installation;
     EXPECT_THAT(touching_buttons(settings_in_a_laptops_window(installation), 8), testing::IsEmpty());
+}
+
+// Where the fields of the page's forms begin, as "label: x", each x once: one x means the rows line up.
+QStringList field_starts(const QWidget& page) {
+    QStringList starts;
+    QSet<int> seen;
+    for (const QWidget* group : page.findChildren<QWidget*>()) {
+        const auto* form = qobject_cast<const QFormLayout*>(group->layout());
+        for (int row = 0; form != nullptr && group->isVisible() && row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            if (field == nullptr || label == nullptr || label->widget() == nullptr) continue;
+            const int x = group->mapTo(&page, field->geometry().topLeft()).x();
+            if (!seen.contains(x))
+                starts << static_cast<const QLabel*>(label->widget())->text() + ": " + QString::number(x);
+            seen.insert(x);
+        }
+    }
+    return starts;
+}
+
+TEST(SettingsPage, TheFieldsOfAllItsGroupsLineUp) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    Installation installation;
+    EXPECT_THAT(field_starts(settings_in_a_laptops_window(installation)), testing::SizeIs(1));
 }
 
 TEST(SettingsPage, BindsToTheStatisticsServiceWithoutKeepingThePassword) {

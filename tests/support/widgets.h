@@ -22,6 +22,7 @@
 #include "base/error.h"
 #include "base/resource.h"
 #include "shell/ui/name_lines.h"
+#include "shell/ui/natural_label.h"
 
 namespace vantelo::test {
 
@@ -122,6 +123,50 @@ public:
     ProgramStyle(const ProgramStyle&) = delete;
     ProgramStyle& operator=(const ProgramStyle&) = delete;
 };
+
+// The wrapped labels shown below `root` whose painted lines break inside a word, or part a value from its unit ("480"
+// over "px"), or that are lower than their lines, as "text: line|line". Qt's own labels are laid out as Qt paints them.
+inline QStringList labels_broken_inside_words(const QWidget& root) {
+    QStringList broken;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        const auto* natural = dynamic_cast<const shell::NaturalLabel*>(label);
+        if (!label->isVisible() || (!natural && !label->wordWrap()) || label->text().isEmpty()) continue;
+        const QString text = label->text();
+        QStringList lines;
+        if (natural) {
+            lines = natural->shown_lines();
+        } else {
+            QTextLayout layout(text, label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(label->contentsRect().width());
+                lines << text.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+        }
+        QList<int> breaks{0};
+        for (const QString& piece : shell::natural_pieces(text)) breaks << breaks.back() + int(piece.size());
+        const int needed =
+            label->fontMetrics()
+                .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QString("国\n").repeated(lines.size()).chopped(1))
+                .height();
+        bool sound = true;
+        int at = 0;
+        for (int line = 0; line + 1 < lines.size(); ++line) {
+            at = int(text.indexOf(lines[line], at)) + int(lines[line].size());
+            while (at < text.size() && text[at].isSpace()) ++at;
+            const bool after_value = at >= 2 && text[at - 1].isSpace() && text[at - 2].isDigit();
+            sound = sound && breaks.contains(at) && !after_value;
+        }
+        if (!sound) broken << text + ": " + lines.join('|');
+        if (needed > label->contentsRect().height())
+            broken << QString("%1: needs %2, has %3").arg(text).arg(needed).arg(label->contentsRect().height());
+    }
+    return broken;
+}
 
 // Account names as long as operators give them, of four lengths.
 inline QString long_account_name(int index) {

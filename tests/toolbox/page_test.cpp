@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QScrollBar>
 
 #include "base/text.h"
 #include "platform/process_table.h"
@@ -165,6 +166,50 @@ TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
             }
         }
         press(page, "← 工具箱首页");
+    }
+}
+
+// Beside the expanded sidebar, in a large window and a laptop's: the home view's cards and steps, the forms' notes and
+// the summary break their lines only between words, and each value keeps its unit.
+TEST(ToolboxForms, TextsBreakOnlyBetweenWords) {
+    const ProgramStyle style;
+    FakePrompts prompts;
+    toolbox::MediaToolboxPrototype page(prompts, system_clock(), {});
+    page.show();
+    for (const QSize window : {QSize(1740, 980), QSize(1280, 720)}) {
+        page.resize(window - QSize(260 + 2 * 12, 2 * 12));
+        QCoreApplication::processEvents();
+        EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << window.width();
+        for (const QString tool : {"视频分割", "视频转 GIF", "视频转图片"}) {
+            press(page, "进入" + tool + "  →");
+            QCoreApplication::processEvents();
+            EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << tool << window.width();
+            press(page, "← 工具箱首页");
+        }
+    }
+}
+
+// The list in a large window and a laptop's: it fits its width, the names break only between their words and keep
+// their end, the short values stand on one line, and the captions break only between their words.
+TEST(ToolboxForms, TheListFitsItsWidthWithItsNamesWhole) {
+    const ProgramStyle style;
+    const TempDir folder;
+    FakePrompts prompts;
+    toolbox::MediaToolboxPrototype page(prompts, system_clock(), {});
+    page.show();
+    press(page, "进入视频分割  →");
+    prompts.answers =
+        QStringList{folder.write("杭州美食探店第01期_门店环境实拍_最终版.mp4", ""), folder.write("a.mov", "")};
+    press(page, "＋ 添加视频");
+    const auto& table = *page.findChild<QTableWidget*>();
+    for (const QSize window : {QSize(1740, 980), QSize(1280, 720)}) {
+        page.resize(window - QSize(260 + 2 * 12, 2 * 12));
+        QTest::qWait(50);
+        EXPECT_LE(column_widths(table), table.viewport()->width()) << window.width();
+        EXPECT_THAT(names_cut(table, 0), testing::IsEmpty()) << window.width();
+        for (const int column : {1, 2, 3})
+            EXPECT_THAT(short_values_cut(table, column), testing::IsEmpty()) << window.width();
+        EXPECT_THAT(captions_broken_in_words(table, {"文件", "处理"}), testing::IsEmpty()) << window.width();
     }
 }
 

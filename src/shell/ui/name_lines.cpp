@@ -12,10 +12,11 @@ const QString OPENING = "（([【「《“‘<{";
 // Not the full stop: a file name keeps its extension.
 const QString CLOSING = "）)]】」》”’>}、，,；;：:。!！?？/\\|-_·—~";
 
-// Letters, digits and the full stop of a file's extension hold together.
+// Letters, digits and the full stop of a file's extension hold together; so do full-width letters and digits, but not
+// the full-width commas and colons of Chinese text, which end a piece.
 bool latin(QChar letter) {
     if (letter == QChar(u'.')) return true;
-    return letter.unicode() < 0x80 ? letter.isLetterOrNumber() : letter.decompositionTag() == QChar::Wide;
+    return letter.isLetterOrNumber() && (letter.unicode() < 0x80 || letter.decompositionTag() == QChar::Wide);
 }
 
 // Whether a line may begin at `at`.

@@ -5,6 +5,9 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 #include "toolbox/time_text.h"
 
@@ -24,19 +27,16 @@ FilePanel::FilePanel(shell::Prompts& prompts)
                                              "视频文件 (*.mp4 *.mov *.mkv *.avi *.flv *.webm *.m4v);;所有文件 (*.*)"));
     });
     clear_button_ = shell::make_button("清空列表", {}, this, &FilePanel::clear_toolbox_files);
-    QLabel* hint =
-        shell::make_label("可批量选择或直接拖入视频；系统按列表顺序处理，任何模式都不会修改原视频。", "muted");
-    hint->setWordWrap(true);
+    auto* hint = new shell::NaturalLabel("可批量选择或直接拖入视频；系统按列表顺序处理，任何模式都不会修改原视频。");
 
-    QHeaderView* header = table_->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(NAME, QHeaderView::Stretch);
-    header->setSectionResizeMode(ACTION, QHeaderView::Fixed);
-    header->resizeSection(ACTION, 92);
-    // In a narrow window the stretched name column gives way first: it keeps its caption, and the table scrolls.
-    header->ensurePolished();
-    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance("视频文件") + 28);
+    // The name takes the room that the short values leave, and the table fits its width rather than scroll sideways:
+    // short of room, a name breaks between its words, a failure's reason gives way first, and the captions stand in
+    // two lines.
+    using Kind = shell::ReadingColumns::Kind;
+    columns_ = new shell::ReadingColumns(*table_, {Kind::Name, Kind::Short, Kind::Short, Kind::Free, Kind::Fixed});
+    shell::wrap_names(*table_, NAME);
+    shell::wrap_free_text(*table_, STATE);
+    fit_columns();
     table_->setMinimumHeight(320);
 
     auto* heading = new QHBoxLayout;
@@ -47,6 +47,20 @@ FilePanel::FilePanel(shell::Prompts& prompts)
     layout->addLayout(heading);
     layout->addWidget(hint);
     layout->addWidget(table_, 1);
+}
+
+void FilePanel::fit_columns() {
+    // A name too long for two lines keeps its start and, after an ellipsis, its end; the tool tip holds the path.
+    columns_->set_text_widths(NAME, shell::widest_in_column(*table_, NAME),
+                              std::min(shell::widest_in_lines(*table_, NAME, 2),
+                                       table_->fontMetrics().horizontalAdvance(QString(6, QChar(u'国')))));
+    for (const int column : {DURATION, SIZE}) {
+        const int whole = shell::widest_in_column(*table_, column);
+        columns_->set_text_widths(column, whole, whole);
+    }
+    columns_->set_text_widths(STATE, shell::widest_in_column(*table_, STATE),
+                              table_->fontMetrics().horizontalAdvance("处理中 100%"));
+    columns_->set_text_widths(ACTION, 92, 92);
 }
 
 void FilePanel::add_toolbox_paths(const QStringList& given) {
@@ -63,6 +77,7 @@ void FilePanel::add_toolbox_paths(const QStringList& given) {
         add_toolbox_row(platform::resolve_path(path));
     }
     if (const int added = table_->rowCount() - rows_before; added > 0) {
+        fit_columns();
         emit log(fmt("已添加 {} 个视频，等待开始处理。", added));
     } else if (!given.isEmpty()) {
         emit log("没有新增支持的视频文件，可能是格式不支持或文件已在列表中。");
@@ -85,11 +100,13 @@ void FilePanel::set_running(bool running) {
 
 void FilePanel::show_duration(int row, const QString& duration) {
     table_->item(row, DURATION)->setText(duration);
+    fit_columns();
 }
 
 void FilePanel::show_state(int row, const QString& state, const QString& detail) {
     table_->item(row, STATE)->setText(state);
     table_->item(row, STATE)->setToolTip(shell::plain_tool_tip(first_non_empty({detail, state})));
+    fit_columns();
 }
 
 void FilePanel::add_toolbox_row(const QString& path) {
@@ -103,7 +120,9 @@ void FilePanel::add_toolbox_row(const QString& path) {
     name->setToolTip(shell::plain_tool_tip(path));
 
     QPushButton* remove = shell::make_button("移除", {}, this, [this, name] {
-        if (!running_) table_->removeRow(name->row());
+        if (running_) return;
+        table_->removeRow(name->row());
+        fit_columns();
     });
     remove->setMinimumWidth(68);
     table_->setCellWidget(row, ACTION, remove);
@@ -112,6 +131,7 @@ void FilePanel::add_toolbox_row(const QString& path) {
 void FilePanel::clear_toolbox_files() {
     if (running_) return emit log("处理中不能清空列表，请先停止。");
     table_->setRowCount(0);
+    fit_columns();
     emit cleared();
     emit log("已清空待处理列表。");
 }

@@ -7,6 +7,10 @@
 #include "shell/prompts.h"
 #include "toolbox/ui/workbench_card.h"
 
+namespace vantelo::shell {
+class ReadingColumns;
+}
+
 namespace vantelo::toolbox {
 
 class FilePanel : public WorkbenchCard {
@@ -30,10 +34,13 @@ signals:
 private:
     void add_toolbox_row(const QString& path);
     void clear_toolbox_files();
+    // The columns' widths for the texts they now hold.
+    void fit_columns();
 
     QPushButton* add_button_;
     QPushButton* clear_button_;
     QTableWidget* table_;
+    shell::ReadingColumns* columns_;
     bool running_ = false;
 };
 

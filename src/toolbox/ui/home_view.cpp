@@ -1,6 +1,10 @@
 #include "toolbox/ui/home_view.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include "base/text.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 #include "toolbox/ui/tools.h"
 
@@ -8,7 +12,45 @@ namespace vantelo::toolbox {
 namespace {
 
 using shell::make_label;
-using shell::make_note;
+
+QLabel* make_note(const QString& text, const QString& style) {
+    return new shell::NaturalLabel(text, style);
+}
+
+// The images tool's square with its diagonal fill is drawn rather than taken from a font: the program's fonts lack it,
+// and the one found in their place, if any, draws it as thin as the box of a missing glyph. It stands as high as the
+// capitals of "GIF" beside it, in strokes as heavy.
+class ToolIcon : public QLabel {
+public:
+    explicit ToolIcon(const QString& icon) {
+        setTextFormat(Qt::PlainText);
+        setObjectName("toolIcon");
+        setText(icon);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (text() != TOOL_SPECS.back().icon) return QLabel::paintEvent(event);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect room = contentsRect();
+        const int side = metrics.capHeight();
+        const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+        const double stroke = std::max(2.0, side / 9.0);
+        const QRectF square(room.left() + stroke / 2, baseline - side + stroke / 2, side - stroke, side - stroke);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(foregroundRole()), stroke, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(square);
+        QPainterPath inside;
+        inside.addRect(square);
+        painter.setClipPath(inside);
+        // Lines from the upper left to the lower right.
+        for (double offset = -side; offset < side; offset += side / 3.0) {
+            painter.drawLine(QPointF(square.left() + offset, square.top()),
+                             QPointF(square.left() + offset + side, square.top() + side));
+        }
+    }
+};
 
 QWidget* build_header() {
     QFrame* panel = shell::make_card();
@@ -26,7 +68,7 @@ QWidget* build_tool_card(const ToolDescription& tool, std::function<void()> open
     card->setMinimumHeight(230);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 16, 20, 16);
-    layout->addWidget(make_label(tool.icon, "toolIcon"));
+    layout->addWidget(new ToolIcon(tool.icon));
     layout->addWidget(make_label(tool.title, "title"));
     layout->addWidget(make_note(tool.description, "muted"), 1);
     layout->addWidget(shell::make_button(fmt("进入{}  →", tool.title), "primary", card, std::move(open)));

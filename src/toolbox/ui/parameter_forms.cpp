@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/widgets.h"
 #include "toolbox/time_text.h"
@@ -25,8 +26,11 @@ int chosen_width(const QComboBox* choice) {
     return NUMBER.match(choice->currentText()).captured().toInt();
 }
 
-QString plan(const QStringList& parts) {
-    return "当前方案：" + parts.join(" · ");
+QStringList plan(const QStringList& parts) {
+    QStringList pieces{"当前方案："};
+    for (const QString& part : parts) pieces << part + " · ";
+    pieces.back().chop(3);
+    return pieces;
 }
 
 class SplitForm : public ParameterForm {
@@ -45,7 +49,7 @@ public:
         return split;
     }
 
-    QString summary() const override {
+    QStringList summary() const override {
         const QStringList details = {fmt("每 {} 秒生成一段", seconds_->value()), fmt("平均生成 {} 段", count_->value()),
                                      fmt("截取 {} 至 {}", start_->text(), end_->text()),
                                      fmt("最短 {} 秒，{}", shortest_->value(), sensitivity_->currentText())};
@@ -67,11 +71,7 @@ private:
 
 class GifForm : public ParameterForm {
 public:
-    GifForm() {
-        QLabel* note = shell::make_label("使用调色板两步生成，减少直接转换造成的颜色失真。", "muted");
-        note->setWordWrap(true);
-        add_row("质量说明", note);
-    }
+    GifForm() { add_row("质量说明", new shell::NaturalLabel("使用调色板两步生成，减少直接转换造成的颜色失真。")); }
 
     ToolParameters parameters() const override {
         return GifParameters{.range = read_range(start_, end_, "GIF 结束时间必须大于开始时间"),
@@ -81,7 +81,7 @@ public:
                              .loop = loop_->isChecked()};
     }
 
-    QString summary() const override {
+    QStringList summary() const override {
         return plan({fmt("{} 至 {}", start_->text(), end_->text()), width_->currentText(), fps_->text(),
                      quality_->currentText(), loop_->isChecked() ? "循环播放" : "播放一次"});
     }
@@ -109,7 +109,7 @@ public:
                                .quality = quality_->value()};
     }
 
-    QString summary() const override {
+    QStringList summary() const override {
         const QStringList details = {fmt("在 {} 截取一张", time_->text()), fmt("每 {} 秒提取一张", interval_->value()),
                                      fmt("平均提取 {} 张", count_->value())};
         return plan({mode_->currentText(), details[mode_->currentIndex()], format_->currentText(), size_->currentText(),
@@ -142,6 +142,9 @@ ParameterForm* ParameterForm::create(int tool) {
 
 QComboBox* ParameterForm::add_choice(const QString& label, const QStringList& choices, int current) {
     auto* choice = new QComboBox;
+    // A narrow panel elides the longest choice rather than scroll the form sideways.
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(6);
     choice->addItems(choices);
     choice->setCurrentIndex(current);
     connect(choice, &QComboBox::currentTextChanged, this, &ParameterForm::changed);

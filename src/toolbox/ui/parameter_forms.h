@@ -22,9 +22,10 @@ public:
 
     // Throws ValueError for a time that cannot be used.
     virtual ToolParameters parameters() const = 0;
-    virtual QString summary() const = 0;
+    // The line that sums the form up, in pieces between which it may break: a value keeps its unit.
+    virtual QStringList summary() const = 0;
 
-    // As high as its rows would be: a form is scrolled, never squeezed.
+    // As high as its rows would be: a form is never squeezed, the page scrolls instead.
     QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), sizeHint().height()}; }
 
 signals:

@@ -1,7 +1,5 @@
 #include "toolbox/ui/parameter_panel.h"
 
-#include <QScrollArea>
-
 #include "shell/ui/widgets.h"
 #include "toolbox/ui/tools.h"
 
@@ -17,31 +15,18 @@ void show_split_help(shell::Prompts& prompts) {
         "重新处理切割点附近或整段视频，可以准确切在指定时间。速度较慢，会占用更多电脑资源，文件大小和画质也可能略有变化。");
 }
 
-// A short window scrolls the form: squeezed, its rows would lie over one another. Each form has a frame of its own, so
-// that a short form does not scroll as far as the longest.
-void add_scrolled_form(QStackedWidget& stack, ParameterForm* form) {
-    auto* area = new QScrollArea;
-    stack.addWidget(area);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    form->setObjectName("scrolled");
-    area->setWidget(form);
-}
-
 }  // namespace
 
 ParameterPanel::ParameterPanel(shell::Prompts& prompts)
     : title_(shell::make_label({}, "title")),
       help_(shell::make_button("分割说明", {}, this, [&prompts] { show_split_help(prompts); })),
-      description_(shell::make_label({}, "muted")),
+      description_(new shell::NaturalLabel({}, "muted")),
       forms_(new QStackedWidget),
-      summary_(shell::make_label({}, "summary")) {
-    description_->setWordWrap(true);
-    summary_->setWordWrap(true);
+      summary_(new shell::NaturalLabel({}, "summary")) {
     for (int tool = 0; tool < std::ssize(TOOL_SPECS); ++tool) {
         ParameterForm* form = ParameterForm::create(tool);
         connect(form, &ParameterForm::changed, this, &ParameterPanel::update_parameter_summary);
-        add_scrolled_form(*forms_, form);
+        forms_->addWidget(form);
     }
 
     auto* heading = new QHBoxLayout;
@@ -56,13 +41,19 @@ ParameterPanel::ParameterPanel(shell::Prompts& prompts)
 }
 
 const ParameterForm& ParameterPanel::form() const {
-    return *static_cast<ParameterForm*>(static_cast<QScrollArea*>(forms_->currentWidget())->widget());
+    return *static_cast<ParameterForm*>(forms_->currentWidget());
 }
 
 void ParameterPanel::show_tool(int tool) {
     title_->setText(QString(TOOL_SPECS[tool].title) + "参数");
     description_->setText(TOOL_SPECS[tool].description);
     help_->setHidden(tool != SPLIT_TOOL);
+    // The panel is as high as the form shown needs, whatever the others need: a short window scrolls the page, and
+    // the form's rows are never squeezed or scrolled out of sight beside an empty list.
+    for (int form = 0; form < forms_->count(); ++form) {
+        const auto policy = form == tool ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        forms_->widget(form)->setSizePolicy(policy, policy);
+    }
     forms_->setCurrentIndex(tool);
     update_parameter_summary();
 }

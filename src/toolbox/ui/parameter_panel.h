@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 
 #include "shell/prompts.h"
+#include "shell/ui/natural_label.h"
 #include "toolbox/ui/parameter_forms.h"
 #include "toolbox/ui/workbench_card.h"
 
@@ -24,13 +25,13 @@ public:
 
 private:
     const ParameterForm& form() const;
-    void update_parameter_summary() { summary_->setText(form().summary()); }
+    void update_parameter_summary() { summary_->set_pieces(form().summary()); }
 
     QLabel* title_;
     QPushButton* help_;
-    QLabel* description_;
+    shell::NaturalLabel* description_;
     QStackedWidget* forms_;
-    QLabel* summary_;
+    shell::NaturalLabel* summary_;
 };
 
 }  // namespace vantelo::toolbox

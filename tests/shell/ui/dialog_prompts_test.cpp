@@ -1,6 +1,7 @@
 // The file choosers open where the operator chose last, also after a new start; message boxes keep their lines whole.
 #include "shell/ui/dialog_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -151,6 +152,28 @@ TEST(DialogPrompts, AMessageBoxBreaksALineOnlyWhereTheScreenEnds) {
     // Longer than the screen is wide: it breaks, and the box stays on the screen.
     EXPECT_THAT(lines_broken_in_next_box([&] { prompts.warning("失败", title + title + title); }),
                 ElementsAre(HasText("needs")));
+}
+
+TEST(DialogPrompts, ABoxsButtonsShowTheirWordsAlone) {
+    // The style's icons on Linux would touch the words "是", "否" and "确定".
+    if (ran_on_virtual_display(60s)) return;
+    shell::apply_appearance({});
+    shell::DialogPrompts prompts;
+    QStringList with_icons;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [&with_icons, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        for (const QAbstractButton* button : box->buttons()) {
+            if (!button->icon().isNull() && button->iconSize().width() > 0) with_icons << button->text();
+        }
+        box->close();
+    });
+    poll->start(20);
+    prompts.question("删除账号", "确定删除所选的 3 个账号吗？");
+    EXPECT_THAT(with_icons, IsEmpty());
 }
 
 }  // namespace

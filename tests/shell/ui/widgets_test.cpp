@@ -11,6 +11,7 @@
 #include "shell/ui/appearance.h"
 #include "shell/ui/column_fit.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
 #include "support/checks.h"
@@ -47,6 +48,34 @@ TEST(Appearance, AWindowLargerThanTheScreenIsShrunkOntoIt) {
     growing.resize(growing.width(), available.height() - 40);
     EXPECT_TRUE(available.contains(growing.frameGeometry()))
         << growing.frameGeometry().y() << "+" << growing.frameGeometry().height();
+}
+
+// A line breaks before a name's number and after a comma, never before the comma; a value keeps its unit.
+TEST(NaturalLabel, BreaksWhereAReaderWould) {
+    const struct {
+        QStringList pieces;
+        QString first_line;
+        QStringList lines;
+    } cases[] = {
+        {{"已检测 杭州美食探店官方旗舰01号：需检查"},
+         "已检测 杭州美食探店官方旗舰",
+         {"已检测 杭州美食探店官方旗舰", "01号：需检查"}},
+        {{"设置时间范围、尺寸、帧率和质量，预览转换方案"},
+         "设置时间范围、尺寸、帧率和质量",
+         {"设置时间范围、尺寸、", "帧率和质量，预览转换方案"}},
+        {{"当前方案：", "00:00:00 至 00:00:08 · ", "480 px · ", "12 FPS"},
+         "当前方案：00:00:00 至 00:00:08 · 480",
+         {"当前方案：00:00:00 至 00:00:08 ·", "480 px · 12 FPS"}},
+    };
+    for (const auto& [pieces, first_line, lines] : cases) {
+        shell::NaturalLabel label;
+        label.set_pieces(pieces.size() == 1 ? shell::natural_pieces(pieces[0]) : pieces);
+        label.resize(
+            label.fontMetrics().horizontalAdvance(first_line) + 2 + label.width() - label.contentsRect().width(), 100);
+        EXPECT_EQ(label.shown_lines(), lines);
+        EXPECT_GE(label.heightForWidth(label.width()),
+                  label.fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, "国\n国").height());
+    }
 }
 
 TEST(PaginationBar, SlicesClampsAndSignalsOnlyTheOperatorsChanges) {

@@ -4,7 +4,7 @@
 
 #include "base/text.h"
 #include "publishing/accounts/account_service.h"
-#include "shell/ui/widgets.h"
+#include "shell/ui/natural_label.h"
 
 namespace vantelo::pages {
 
@@ -39,7 +39,12 @@ QStringList Preflight::obstacles(const std::vector<Account>& accounts) const {
 
 void Preflight::open_progress(int total, const StopToken& cancel) {
     progress_ = new QProgressDialog({}, "取消检测", 0, total, window_);
-    progress_->setLabel(shell::make_label("正在后台检测账号，请稍候…"));
+    // The line of the latest account keeps a width that an ordinary name leaves room in; a longer name takes a
+    // second line, broken before its number, rather than the dialog growing with each name up to the text's end.
+    auto* label = new shell::NaturalLabel("正在后台检测账号，请稍候…", {});
+    progress_->setLabel(label);
+    label->ensurePolished();
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(QString(26, QChar(u'国'))));
     progress_->setWindowTitle("运行前检测");
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoClose(false);

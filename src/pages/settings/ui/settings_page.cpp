@@ -19,6 +19,25 @@ QCheckBox* make_switch(const QString& caption, bool& value) {
     return box;
 }
 
+// The groups' forms start their fields at one x, each label as wide as the widest of them all, so that the rows line up
+// from one group to the next. Measured in the page's own type, once the labels have their place.
+void line_up_labels(std::initializer_list<QWidget*> groups) {
+    QList<QWidget*> labels;
+    for (QWidget* group : groups) {
+        const auto* form = qobject_cast<QFormLayout*>(group->layout());
+        for (int row = 0; form != nullptr && row < form->rowCount(); ++row) {
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget())
+                labels << item->widget();
+        }
+    }
+    int widest = 0;
+    for (QWidget* label : labels) {
+        label->ensurePolished();
+        widest = std::max(widest, label->sizeHint().width());
+    }
+    for (QWidget* label : labels) label->setMinimumWidth(widest);
+}
+
 }  // namespace
 
 QWidget* make_run_options_box(shell::RunOptions& options) {
@@ -67,6 +86,7 @@ QWidget* build_settings(std::initializer_list<QWidget*> groups, QWidget* parent)
     for (QWidget* group : groups) column->addWidget(group);
     column->addStretch();
     area->setWidget(content);
+    line_up_labels(groups);
     return page;
 }
 
