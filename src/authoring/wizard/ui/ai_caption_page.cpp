@@ -61,7 +61,8 @@ AiCaptionPage::AiCaptionPage(const WizardContext& context, TaskDraft& draft, Cap
     grid->setVerticalSpacing(12);
     for (const int column : {1, 3}) grid->setColumnStretch(column, 1);
     add_form_fields(grid);
-    grid->addWidget(make_label("参与生成模型"), 6, 0);
+    first_labels_ << make_label("参与生成模型");
+    grid->addWidget(first_labels_.back(), 6, 0);
     grid->addLayout(build_model_boxes(), 6, 1, 1, 3);
     grid->addWidget(generate_button_, 7, 0, 1, 2);
     grid->addWidget(status_, 7, 2, 1, 2);
@@ -77,9 +78,11 @@ AiCaptionPage::~AiCaptionPage() {
 }
 
 void AiCaptionPage::add_form_fields(QGridLayout* grid) {
-    auto add = [grid, place = 0](const QString& label, QWidget* control, int span = 1) mutable {
+    auto add = [this, grid, place = 0](const QString& label, QWidget* control, int span = 1) mutable {
         control->setAccessibleName(label);
-        grid->addWidget(make_label(label), place / 2, place % 2 * 2);
+        QLabel* caption = make_label(label);
+        if (place % 2 == 0) first_labels_ << caption;
+        grid->addWidget(caption, place / 2, place % 2 * 2);
         grid->addWidget(control, place / 2, place % 2 * 2 + 1, 1, span);
         ++place;
     };

@@ -21,6 +21,9 @@ public:
     // Ends a running generation, whose result nobody would see.
     ~AiCaptionPage() override;
 
+    // The labels of the left-hand column.
+    QList<QWidget*> first_labels() const { return first_labels_; }
+
 private:
     void add_form_fields(QGridLayout* grid);
     QWidget* build_media_count();
@@ -47,6 +50,7 @@ private:
     QPushButton* generate_button_;
     QLabel* status_;
     QProgressBar* progress_ = new QProgressBar;
+    QList<QWidget*> first_labels_;
 };
 
 }  // namespace vantelo::authoring
