@@ -38,7 +38,7 @@ QLayout* CaptionPoolPanel::build_actions() {
     // Not as wide as its longest rule, which its list shows whole: in a narrow window the row then holds the buttons
     // without sideways scrolling. Where there is room it takes a third of what the row has over.
     strategy->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    strategy->setMinimumContentsLength(12);
+    strategy->setMinimumContentsLength(8);
     strategy->setAccessibleName("写入规则");
     rule_label_ = make_label("写入规则");
     // The label and its box stand as in the forms above, whose margin the row keeps.
