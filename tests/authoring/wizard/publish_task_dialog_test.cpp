@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -554,7 +555,7 @@ TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
 }
 
 // In the dialog's least width the caption tab holds its rule and its buttons beside each other without sideways
-// scrolling.
+// scrolling, and the AI page shows the examples of its fields whole.
 TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
     open();
     next(2);
@@ -567,6 +568,24 @@ TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
     // The test's screen is smaller than the dialog's least width, so the room is reckoned from what lies beside.
     const int room = 1000 - (wizard->width() - area.viewport()->width());
     EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
+
+    click("AI 批量生成");
+    QCoreApplication::processEvents();
+    EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
+    area.setWidgetResizable(false);
+    area.widget()->resize(room, area.widget()->height());
+    QCoreApplication::processEvents();
+    for (const char* name : {"主题/产品", "目标人群"}) {
+        const auto& line = field<QLineEdit>(name);
+        QStyleOptionFrame option;
+        option.initFrom(&line);
+        option.rect = line.rect();
+        const QMargins margins = line.textMargins();
+        // The room of the text, inside the line's own margin of two pixels on either side.
+        const int text_room = line.style()->subElementRect(QStyle::SE_LineEditContents, &option, &line).width() -
+                              margins.left() - margins.right() - 4;
+        EXPECT_LE(line.fontMetrics().horizontalAdvance(line.placeholderText()), text_room) << name;
+    }
 }
 
 // Each tab of the publish settings, in each of its states, starts its fields at one line behind one column of labels,
