@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -18,6 +19,8 @@
 #include "platform/files.h"
 #include "shell/ui/appearance.h"
 #include "shell/ui/elided_label.h"
+#include "shell/ui/name_lines.h"
+#include "shell/ui/natural_note.h"
 #include "store/workbook/edit_lock.h"
 #include "support/checks.h"
 #include "support/http_server.h"
@@ -552,7 +555,7 @@ TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
 }
 
 // In the dialog's least width the caption tab holds its rule and its buttons beside each other without sideways
-// scrolling.
+// scrolling, and the AI page shows the examples of its fields whole.
 TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
     open();
     next(2);
@@ -565,6 +568,101 @@ TEST_F(TaskWizard, TheCaptionTabFitsTheLeastWindow) {
     // The test's screen is smaller than the dialog's least width, so the room is reckoned from what lies beside.
     const int room = 1000 - (wizard->width() - area.viewport()->width());
     EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
+
+    click("AI 批量生成");
+    QCoreApplication::processEvents();
+    EXPECT_LE(area.widget()->minimumSizeHint().width(), room);
+    area.setWidgetResizable(false);
+    area.widget()->resize(room, area.widget()->height());
+    QCoreApplication::processEvents();
+    for (const char* name : {"主题/产品", "目标人群"}) {
+        const auto& line = field<QLineEdit>(name);
+        QStyleOptionFrame option;
+        option.initFrom(&line);
+        option.rect = line.rect();
+        const QMargins margins = line.textMargins();
+        // The room of the text, inside the line's own margin of two pixels on either side.
+        const int text_room = line.style()->subElementRect(QStyle::SE_LineEditContents, &option, &line).width() -
+                              margins.left() - margins.right() - 4;
+        EXPECT_LE(line.fontMetrics().horizontalAdvance(line.placeholderText()), text_room) << name;
+    }
+}
+
+// Each tab of the publish settings, in each of its states, starts its fields at one line behind one column of labels,
+// and no label's text runs up to its field.
+TEST_F(TaskWizard, EachSettingsTabLinesItsFieldsUpBehindItsLabels) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    struct Case {
+        int tab;
+        std::function<void()> prepare;
+        QStringList rows;
+    };
+    const auto mount = [this](const QString& type) {
+        return [this, type] { field<QComboBox>("独立任务功能").setCurrentText(type); };
+    };
+    const std::vector<Case> cases{
+        {0, {}, {"内容发布模式", "横封面文件夹", "竖封面文件夹", "无封面路径时", "音乐设置"}},
+        {1, {}, {"统一文案", "统一话题", "写入规则"}},
+        {1, [this] { click("AI 批量生成"); }, {"主题/产品", "语气", "话题数量", "必须包含", "补充提示词", "写入规则"}},
+        {2, mount("位置"), {"独立任务功能", "任务值 / 链接", "位置模式", "位置范围", "地址库"}},
+        {2, mount("团购"), {"独立任务功能", "任务值 / 链接", "团购推广标题", "团购智能推荐", "商品推荐范围"}},
+        {3, {}, {"账号发布模式", "间隔发布数量", "视频发布模式", "每账号每天发布条数", "视频发布间隔（秒）"}},
+    };
+    for (const Case& tab : cases) {
+        show_tab(tab.tab);
+        if (tab.prepare) tab.prepare();
+        QCoreApplication::processEvents();
+        QSet<int> lefts;
+        QStringList crowded;
+        for (const QString& row : tab.rows) {
+            const QWidget& control = shown_field<QWidget>(*wizard, row);
+            const QLabel* label = nullptr;
+            for (const QLabel* candidate : wizard->findChildren<QLabel*>()) {
+                if (candidate->isVisible() && candidate->text() == row) label = candidate;
+            }
+            ASSERT_NE(label, nullptr) << row.toStdString();
+            const int text_end = label->mapTo(wizard.get(), label->contentsRect().topLeft()).x() +
+                                 label->fontMetrics().horizontalAdvance(label->text());
+            const int left = control.mapTo(wizard.get(), QPoint()).x();
+            lefts << left;
+            if (left - text_end < 10) crowded << fmt("{}: {} px", row, left - text_end);
+        }
+        EXPECT_EQ(lefts.size(), 1) << tab.rows.join(" ").toStdString();
+        EXPECT_THAT(crowded, testing::IsEmpty());
+    }
+}
+
+// The note beside the last step's buttons breaks only at its punctuation or its blanks, never inside a word, and shows
+// all its lines: from the dialog's least width up to the width it opens with.
+TEST_F(TaskWizard, TheSavingNoteBreaksOnlyBetweenWords) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    const shell::NaturalNote* note = nullptr;
+    for (const shell::NaturalNote* candidate : wizard->findChildren<shell::NaturalNote*>()) {
+        if (candidate->isVisible() && candidate->text().startsWith("确认后")) note = candidate;
+    }
+    ASSERT_NE(note, nullptr);
+    QSet<int> breaks;
+    int at = 0;
+    for (const QString& piece : shell::natural_pieces(note->text())) breaks << (at += piece.size());
+    for (const int width : {1000, 1120, 1600}) {
+        wizard->resize(width, wizard->height());
+        QCoreApplication::processEvents();
+        const QStringList lines = note->shown_lines();
+        EXPECT_EQ(lines.join(QString()), note->text()) << width;
+        int end = 0;
+        for (const QString& line : lines) {
+            end += line.size();
+            EXPECT_TRUE(breaks.contains(end)) << width << ": " << line.toStdString();
+            EXPECT_LE(note->fontMetrics().horizontalAdvance(line), note->contentsRect().width()) << width;
+        }
+        EXPECT_GE(note->contentsRect().height(), note->fontMetrics().lineSpacing() * lines.size()) << width;
+    }
 }
 
 // The table of shares shows the account names and the shares whole, the workbook's name too where the laptop's window

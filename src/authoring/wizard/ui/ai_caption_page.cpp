@@ -61,7 +61,8 @@ AiCaptionPage::AiCaptionPage(const WizardContext& context, TaskDraft& draft, Cap
     grid->setVerticalSpacing(12);
     for (const int column : {1, 3}) grid->setColumnStretch(column, 1);
     add_form_fields(grid);
-    grid->addWidget(make_label("参与生成模型"), 6, 0);
+    first_labels_ << make_label("参与生成模型");
+    grid->addWidget(first_labels_.back(), 6, 0);
     grid->addLayout(build_model_boxes(), 6, 1, 1, 3);
     grid->addWidget(generate_button_, 7, 0, 1, 2);
     grid->addWidget(status_, 7, 2, 1, 2);
@@ -72,19 +73,35 @@ AiCaptionPage::AiCaptionPage(const WizardContext& context, TaskDraft& draft, Cap
     refresh_ai_model_choices();
 }
 
+bool AiCaptionPage::event(QEvent* event) {
+    // The two fields of a row share its room, but neither so little that it cuts its example short. Measured in the
+    // type that the style sheet gives them.
+    if (event->type() == QEvent::Polish) {
+        for (QLineEdit* field : whole_hint_fields_) {
+            field->ensurePolished();
+            const QFontMetrics metrics = field->fontMetrics();
+            const int beside_text = field->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+            field->setMinimumWidth(metrics.horizontalAdvance(field->placeholderText()) + beside_text + 2);
+        }
+    }
+    return QWidget::event(event);
+}
+
 AiCaptionPage::~AiCaptionPage() {
     if (generation_.running()) generation_.cancel();
 }
 
 void AiCaptionPage::add_form_fields(QGridLayout* grid) {
-    auto add = [grid, place = 0](const QString& label, QWidget* control, int span = 1) mutable {
+    auto add = [this, grid, place = 0](const QString& label, QWidget* control, int span = 1) mutable {
         control->setAccessibleName(label);
-        grid->addWidget(make_label(label), place / 2, place % 2 * 2);
+        QLabel* caption = make_label(label);
+        if (place % 2 == 0) first_labels_ << caption;
+        grid->addWidget(caption, place / 2, place % 2 * 2);
         grid->addWidget(control, place / 2, place % 2 * 2 + 1, 1, span);
         ++place;
     };
-    add("主题/产品", bound_line(form_.theme, "产品、门店、活动或视频主题"));
-    add("目标人群", bound_line(form_.audience, "例如：宝妈、游客、本地生活用户"));
+    add("主题/产品", whole_hint_fields_.emplace_back(bound_line(form_.theme, "产品、门店、活动或视频主题")));
+    add("目标人群", whole_hint_fields_.emplace_back(bound_line(form_.audience, "例如：宝妈、游客、本地生活用户")));
     add("语气", bound_combo(form_.tone, {"自然真诚", "种草推荐", "专业可信", "轻松幽默", "简洁直接"}));
     add("文案字数", bound_spin(form_.length, 20, 500));
     add("话题数量", bound_spin(form_.topic_count, 1, 10));

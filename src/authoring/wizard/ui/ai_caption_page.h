@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -20,6 +21,10 @@ public:
     AiCaptionPage(const WizardContext& context, TaskDraft& draft, CaptionPoolPanel& pool);
     // Ends a running generation, whose result nobody would see.
     ~AiCaptionPage() override;
+    bool event(QEvent* event) override;
+
+    // The labels of the left-hand column.
+    QList<QWidget*> first_labels() const { return first_labels_; }
 
 private:
     void add_form_fields(QGridLayout* grid);
@@ -47,6 +52,9 @@ private:
     QPushButton* generate_button_;
     QLabel* status_;
     QProgressBar* progress_ = new QProgressBar;
+    QList<QWidget*> first_labels_;
+    // Those whose example stands whole however narrow the window.
+    std::vector<QLineEdit*> whole_hint_fields_;
 };
 
 }  // namespace vantelo::authoring

@@ -38,14 +38,19 @@ QLayout* CaptionPoolPanel::build_actions() {
     // Not as wide as its longest rule, which its list shows whole: in a narrow window the row then holds the buttons
     // without sideways scrolling. Where there is room it takes a third of what the row has over.
     strategy->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    strategy->setMinimumContentsLength(12);
-    QHBoxLayout* row = row_of({make_label("写入规则"), strategy, nullptr,
-                               make_button("＋ 新增一条", {}, this, &CaptionPoolPanel::add_copywriting_row),
+    strategy->setMinimumContentsLength(8);
+    strategy->setAccessibleName("写入规则");
+    rule_label_ = make_label("写入规则");
+    // The label and its box stand as in the forms above, whose margin the row keeps.
+    QHBoxLayout* rule = row_of({rule_label_, strategy});
+    rule->setSpacing(LABEL_GAP);
+    QHBoxLayout* row = row_of({nullptr, make_button("＋ 新增一条", {}, this, &CaptionPoolPanel::add_copywriting_row),
                                make_button("删除选中", {}, this, &CaptionPoolPanel::remove_copywriting_rows),
                                make_button("清空文案池", {}, this, &CaptionPoolPanel::clear_copywriting_pool),
                                make_button("导出文案池", {}, this, &CaptionPoolPanel::export_copywriting_pool)});
-    row->setStretch(1, 1);
-    row->setStretch(2, 2);
+    row->insertLayout(0, rule, 1);
+    row->setStretch(1, 2);
+    row->setContentsMargins(6, 0, 0, 0);
     return row;
 }
 

@@ -1,6 +1,7 @@
 // The caption pool as an editable table, with its assignment strategy and its actions.
 #pragma once
 
+#include <QLabel>
 #include <QTableWidget>
 
 #include "shell/prompts.h"
@@ -13,6 +14,8 @@ public:
     CaptionPoolPanel(TaskSettings& settings, shell::Prompts& prompts);
 
     void set_copywriting_items(const CaptionPool& items);
+    // "写入规则", beside the rule's box.
+    QWidget* rule_label() const { return rule_label_; }
 
 private:
     QLayout* build_actions();
@@ -27,6 +30,7 @@ private:
     TaskSettings& settings_;
     shell::Prompts& prompts_;
     QTableWidget* table_;
+    QLabel* rule_label_ = nullptr;
 };
 
 }  // namespace vantelo::authoring

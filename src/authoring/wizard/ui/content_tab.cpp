@@ -18,10 +18,16 @@ QStringList content_modes(const TaskDraft& draft) {
 class ContentTab : public QWidget {
 public:
     ContentTab(TaskDraft& draft, Prompts& prompts) : draft_(draft), prompts_(prompts), form_(new QFormLayout(this)) {
+        form_->setHorizontalSpacing(LABEL_GAP);
         add_content_mode();
         add_random_image_panel();
         add_covers();
         add_music();
+        QList<QWidget*> labels{image_count_label_};
+        for (int row = 0; row < form_->rowCount(); ++row) {
+            if (QLayoutItem* label = form_->itemAt(row, QFormLayout::LabelRole)) labels << label->widget();
+        }
+        share_label_column(this, labels);
     }
 
 private:
@@ -50,7 +56,9 @@ private:
 
         auto* panel = new QWidget;
         QFormLayout* form = inner_form(panel);
-        form->addRow("每条图片数量",
+        form->setHorizontalSpacing(LABEL_GAP);
+        image_count_label_ = make_label("每条图片数量");
+        form->addRow(image_count_label_,
                      row_of({count, make_label("张图片组成一条图文；设置区间后请先完成图片分配"), action}));
         form->addRow(QString(), status);
         form_->addRow(panel);
@@ -125,6 +133,7 @@ private:
     TaskDraft& draft_;
     Prompts& prompts_;
     QFormLayout* form_;
+    QLabel* image_count_label_ = nullptr;
 };
 
 }  // namespace

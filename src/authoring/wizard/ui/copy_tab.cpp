@@ -14,15 +14,19 @@ namespace {
 
 using namespace shell;
 
-QWidget* manual_page(TaskSettings& settings) {
+// Adds its labels to `labels`.
+QWidget* manual_page(TaskSettings& settings, QList<QWidget*>& labels) {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     form->setContentsMargins(6, 10, 6, 10);
     form->setSpacing(12);
-    add_field(form, "统一文案",
-              bound_text(settings.caption, "统一文案；支持 @好友昵称 或 @抖音号，推荐使用抖音号精确匹配"))
-        ->setMaximumHeight(86);
-    add_field(form, "统一话题", bound_text(settings.topic, "统一话题，多个话题用空格分开"))->setMaximumHeight(66);
+    form->setHorizontalSpacing(LABEL_GAP);
+    QPlainTextEdit* caption = add_field(
+        form, "统一文案", bound_text(settings.caption, "统一文案；支持 @好友昵称 或 @抖音号，推荐使用抖音号精确匹配"));
+    caption->setMaximumHeight(86);
+    QPlainTextEdit* topic = add_field(form, "统一话题", bound_text(settings.topic, "统一话题，多个话题用空格分开"));
+    topic->setMaximumHeight(66);
+    labels << form->labelForField(caption) << form->labelForField(topic);
     page->setFixedHeight(204);
     return page;
 }
@@ -73,10 +77,14 @@ QWidget* make_copy_tab(const WizardContext& context, TaskDraft& draft) {
     };
 
     auto* pool = new CaptionPoolPanel(draft.settings, context.prompts);
-    add_mode(COPY_MODE_MANUAL, "手动统一文案", manual_page(draft.settings));
+    QList<QWidget*> labels{pool->rule_label()};
+    add_mode(COPY_MODE_MANUAL, "手动统一文案", manual_page(draft.settings, labels));
     add_mode(COPY_MODE_IMPORT, "批量导入文案", import_page(pool, context.prompts));
-    add_mode(COPY_MODE_AI, "AI 批量生成", new AiCaptionPage(context, draft, *pool));
+    auto* ai = new AiCaptionPage(context, draft, *pool);
+    add_mode(COPY_MODE_AI, "AI 批量生成", ai);
     layout->addWidget(pool, 1);
+    // Whichever page shows, its fields start where the rule's box does.
+    share_label_column(content, labels + ai->first_labels());
     return scrolling(content);
 }
 

@@ -1,10 +1,41 @@
 #include "authoring/wizard/ui/form_fields.h"
 
+#include <QEvent>
+
 #include "base/text.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
+namespace {
+
+// Measures the labels when their owner takes the style sheet's type, before it is first laid out.
+class LabelColumn : public QObject {
+public:
+    LabelColumn(QWidget* owner, const QList<QWidget*>& labels) : QObject(owner), labels_(labels) {
+        owner->installEventFilter(this);
+        if (owner->testAttribute(Qt::WA_WState_Polished)) widen();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) widen();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void widen() const {
+        int widest = 0;
+        for (QWidget* label : labels_) {
+            label->ensurePolished();
+            widest = std::max(widest, label->sizeHint().width());
+        }
+        for (QWidget* label : labels_) label->setMinimumWidth(widest);
+    }
+
+    QList<QWidget*> labels_;
+};
+
+}  // namespace
 
 QLineEdit* bound_line(QString& field, const QString& placeholder) {
     field = trim(field);
@@ -68,6 +99,10 @@ QFormLayout* inner_form(QWidget* panel) {
     auto* form = new QFormLayout(panel);
     form->setContentsMargins({});
     return form;
+}
+
+void share_label_column(QWidget* owner, const QList<QWidget*>& labels) {
+    new LabelColumn(owner, labels);
 }
 
 QScrollArea* scrolling(QWidget* content) {

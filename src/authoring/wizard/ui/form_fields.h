@@ -33,10 +33,16 @@ Control* add_field(QFormLayout* form, const QString& label, Control* control) {
     return control;
 }
 
+// Between a label and its field.
+constexpr int LABEL_GAP = 14;
+
 // A null widget stands for a stretch.
 QHBoxLayout* row_of(std::initializer_list<QWidget*> widgets, QWidget* parent = nullptr);
 // For a panel that lies inside another form.
 QFormLayout* inner_form(QWidget* panel);
+// The labels of rows that belong together but lie in different layouts of `owner`, each as wide as the widest once
+// they have their type, so that their fields start at one line. The layouts must leave alike room beside the labels.
+void share_label_column(QWidget* owner, const QList<QWidget*>& labels);
 QScrollArea* scrolling(QWidget* content);
 // Lays out a step of the wizard, with its title and description at the top.
 QVBoxLayout* section_intro(QWidget* page, const QString& title, const QString& description);

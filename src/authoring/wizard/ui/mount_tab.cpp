@@ -11,6 +11,8 @@ namespace {
 
 using namespace shell;
 
+constexpr int ROW_GAP = 12;
+
 // Picks the task's locations from the library and writes them into the mount value.
 class LocationSelector : public QWidget {
 public:
@@ -104,10 +106,18 @@ QWidget* merchandise_options(TaskSettings& settings) {
     return box;
 }
 
+// A form inside the tab's form, spaced as that one.
+QFormLayout* nested_form(QWidget* panel) {
+    QFormLayout* form = inner_form(panel);
+    form->setHorizontalSpacing(LABEL_GAP);
+    form->setVerticalSpacing(ROW_GAP);
+    return form;
+}
+
 QWidget* position_options(TaskSettings& settings, LocationSelector* selector) {
     const QString none = "无";
     auto* panel = new QWidget;
-    QFormLayout* form = inner_form(panel);
+    QFormLayout* form = nested_form(panel);
     QComboBox* mode =
         add_field(form, "位置模式", bound_combo(settings.position_mode, {none, "打卡模式", POSITION_MODE_MERCHANDISE}));
     QComboBox* scope = add_field(form, "位置范围", bound_combo(settings.position_scope, {none, "本地", "国内"}));
@@ -124,7 +134,7 @@ QWidget* position_options(TaskSettings& settings, LocationSelector* selector) {
 
 QWidget* groupbuy_options(TaskSettings& settings) {
     auto* panel = new QWidget;
-    QFormLayout* form = inner_form(panel);
+    QFormLayout* form = nested_form(panel);
     add_field(form, "团购推广标题", bound_line(settings.groupbuy_title, "例如：长隆野生动物园亲子特惠"));
     add_field(form, "团购智能推荐", bound_combo(settings.smart_recommend, {"开启智能推荐", "关闭智能推荐"}));
     add_field(form, "商品推荐范围",
@@ -139,8 +149,8 @@ QWidget* make_mount_tab(const WizardContext& context, TaskSettings& settings, Ad
     content->setObjectName("mountSettingsContent");
     auto* form = new QFormLayout(content);
     form->setContentsMargins(8, 10, 8, 12);
-    form->setHorizontalSpacing(14);
-    form->setVerticalSpacing(12);
+    form->setHorizontalSpacing(LABEL_GAP);
+    form->setVerticalSpacing(ROW_GAP);
     QComboBox* mount = add_field(
         form, "独立任务功能",
         bound_combo(settings.mount, {"不挂载", MOUNT_STAR_TASK, MOUNT_LOCATION, "购物车", MOUNT_GROUPBUY, "小程序"}));
@@ -153,6 +163,15 @@ QWidget* make_mount_tab(const WizardContext& context, TaskSettings& settings, Ad
     QWidget* groupbuy = groupbuy_options(settings);
     form->addRow(position);
     form->addRow(groupbuy);
+    // The rows of the panels line up with those of the tab; the merchandise box keeps its own column.
+    QList<QWidget*> labels{form->labelForField(mount), form->labelForField(value)};
+    for (QWidget* panel : {position, groupbuy}) {
+        auto* inner = static_cast<QFormLayout*>(panel->layout());
+        for (int row = 0; row < inner->rowCount(); ++row) {
+            if (QLayoutItem* label = inner->itemAt(row, QFormLayout::LabelRole)) labels << label->widget();
+        }
+    }
+    share_label_column(content, labels);
     follow(mount, [=, &settings] {
         position->setVisible(settings.mount == MOUNT_LOCATION);
         groupbuy->setVisible(settings.mount == MOUNT_GROUPBUY);

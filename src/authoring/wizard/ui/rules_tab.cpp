@@ -109,6 +109,7 @@ void add_collection(QFormLayout* form, TaskSettings& settings) {
 QWidget* make_rules_tab(TaskSettings& settings, QDate today) {
     auto* content = new QWidget;
     auto* form = new QFormLayout(content);
+    form->setHorizontalSpacing(LABEL_GAP);
     add_account_mode(form, settings);
     add_publish_mode(form, settings, today);
     add_field(form, "视频发布间隔（秒）", bound_line(settings.interval));
