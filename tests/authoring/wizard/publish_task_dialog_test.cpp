@@ -20,7 +20,7 @@
 #include "shell/ui/appearance.h"
 #include "shell/ui/elided_label.h"
 #include "shell/ui/name_lines.h"
-#include "shell/ui/natural_note.h"
+#include "shell/ui/natural_label.h"
 #include "store/workbook/edit_lock.h"
 #include "support/checks.h"
 #include "support/http_server.h"
@@ -642,8 +642,8 @@ TEST_F(TaskWizard, TheSavingNoteBreaksOnlyBetweenWords) {
     next(2);
     choose_folder("videos");
     next();
-    const shell::NaturalNote* note = nullptr;
-    for (const shell::NaturalNote* candidate : wizard->findChildren<shell::NaturalNote*>()) {
+    const shell::NaturalLabel* note = nullptr;
+    for (const shell::NaturalLabel* candidate : wizard->findChildren<shell::NaturalLabel*>()) {
         if (candidate->isVisible() && candidate->text().startsWith("确认后")) note = candidate;
     }
     ASSERT_NE(note, nullptr);

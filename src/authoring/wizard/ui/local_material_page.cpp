@@ -9,7 +9,7 @@
 #include "base/background_job.h"
 #include "base/error.h"
 #include "base/text.h"
-#include "shell/ui/natural_note.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 #include "store/rules/media.h"
 
@@ -38,8 +38,8 @@ QString saved_materials_text(const EditedTask& task) {
 LocalMaterialPage::LocalMaterialPage(const WizardContext& context, TaskDraft& draft)
     : MaterialPage(context, draft),
       media_type_(draft.settings.media_type),
-      description_(new NaturalNote),
-      scan_text_(new NaturalNote(draft.edit ? saved_materials_text(*draft.edit) : NOT_SCANNED)),
+      description_(new NaturalLabel),
+      scan_text_(new NaturalLabel(draft.edit ? saved_materials_text(*draft.edit) : NOT_SCANNED)),
       allocation_(new AllocationTable(draft, context.prompts)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(make_label("选择本地电脑素材文件夹", "title"));

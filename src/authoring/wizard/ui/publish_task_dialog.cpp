@@ -15,7 +15,7 @@
 #include "base/path.h"
 #include "base/resource.h"
 #include "base/text.h"
-#include "shell/ui/natural_note.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
@@ -53,7 +53,7 @@ PublishTaskDialog::PublishTaskDialog(WizardContext context, AddLocationPrompt ad
       step_text_(make_label({}, "muted")),
       step_bar_(new QLabel),
       pages_(new QStackedWidget),
-      footer_note_(new NaturalNote),
+      footer_note_(new NaturalLabel),
       back_button_(make_button({}, {}, this, &PublishTaskDialog::back)),
       next_button_(make_button({}, "primary", this, &PublishTaskDialog::next)) {
     setWindowTitle(draft_.edit ? "编辑发布任务设置" : "新建发布任务");
