@@ -200,20 +200,26 @@ inline QStringList cut_captions(const QTableView& table) {
     }
     return cut;
 }
-// The lines of a cell as its delegate paints them: laid out in the text's room, the lines below the cell's height left
-// out, and a line too wide for the room, or the last shown where more follow, elided as the style elides it.
-inline QStringList painted_lines(const QTableView& table, int row, int column) {
+// The options with which the cell's delegate paints it: the view's, laid out in the cell's rectangle and completed by
+// the delegate (its text as shown, its font, its check box).
+inline QStyleOptionViewItem painted_option(const QTableView& table, const QModelIndex& index) {
     struct View : QTableView {
         using QTableView::viewOptions;
     };
     struct Delegate : QStyledItemDelegate {
         using QStyledItemDelegate::initStyleOption;
     };
-    const QModelIndex index = table.model()->index(row, column);
     QStyleOptionViewItem option = static_cast<const View&>(table).viewOptions();
     option.rect = table.visualRect(index);
     static_cast<Delegate*>(qobject_cast<QStyledItemDelegate*>(table.itemDelegate(index)))
         ->initStyleOption(&option, index);
+    return option;
+}
+// The lines of a cell as its delegate paints them: laid out in the text's room, the lines below the cell's height left
+// out, and a line too wide for the room, or the last shown where more follow, elided as the style elides it.
+inline QStringList painted_lines(const QTableView& table, int row, int column) {
+    const QModelIndex index = table.model()->index(row, column);
+    const QStyleOptionViewItem option = painted_option(table, index);
     const QStyle& style = *table.style();
     const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
     const QRect room =
@@ -424,19 +430,10 @@ inline QStringList captions_broken_in_words(const QTableView& table, const QStri
 // column that a line of which does not fit or that leave out some of their text; names may drop their middle, and
 // show it by an ellipsis, where `middle_may_go`.
 inline QStringList cells_not_painted_whole(const QTableView& table, int column, bool middle_may_go = false) {
-    struct View : QAbstractItemView {
-        using QAbstractItemView::viewOptions;
-    };
-    struct Delegate : QStyledItemDelegate {
-        using QStyledItemDelegate::initStyleOption;
-    };
     QStringList cut;
     for (int row = 0; row < table.model()->rowCount(); ++row) {
         const QModelIndex index = table.model()->index(row, column);
-        QStyleOptionViewItem option = (table.*(&View::viewOptions))();
-        option.rect = table.visualRect(index);
-        auto* delegate = qobject_cast<QStyledItemDelegate*>(table.itemDelegate(index));
-        (delegate->*(&Delegate::initStyleOption))(&option, index);
+        const QStyleOptionViewItem option = painted_option(table, index);
         const QString whole = index.data().toString();
         const QStyle* style = table.style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, &table) + 1;
@@ -478,19 +475,10 @@ inline QStringList captions_broken_but(const QTableView& table, const QStringLis
 // The check boxes of the column's cells whose indicator the style paints narrower or lower than `least`, as "row N:
 // W by H".
 inline QStringList ticks_smaller_than(const QTableView& table, int column, int least) {
-    struct View : QAbstractItemView {
-        using QAbstractItemView::viewOptions;
-    };
-    struct Delegate : QStyledItemDelegate {
-        using QStyledItemDelegate::initStyleOption;
-    };
     QStringList small;
     for (int row = 0; row < table.model()->rowCount(); ++row) {
         const QModelIndex index = table.model()->index(row, column);
-        QStyleOptionViewItem option = (table.*(&View::viewOptions))();
-        option.rect = table.visualRect(index);
-        auto* delegate = qobject_cast<QStyledItemDelegate*>(table.itemDelegate(index));
-        (delegate->*(&Delegate::initStyleOption))(&option, index);
+        const QStyleOptionViewItem option = painted_option(table, index);
         const QRect tick = table.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &table);
         if (tick.width() < least || tick.height() < least)
             small << QString("row %1: %2 by %3").arg(row).arg(tick.width()).arg(tick.height());
