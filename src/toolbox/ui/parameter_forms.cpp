@@ -136,6 +136,8 @@ ParameterForm* ParameterForm::create(int tool) {
                                       : new ImageForm;
     form->rows_->setContentsMargins(0, 0, 0, 0);
     form->rows_->setColumnStretch(1, 1);
+    // A label stands apart from its field.
+    form->rows_->setHorizontalSpacing(14);
     form->rows_->setRowStretch(form->rows_->rowCount(), 1);
     return form;
 }

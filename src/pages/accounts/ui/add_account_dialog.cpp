@@ -50,6 +50,8 @@ QWidget* AddAccountDialog::build_form(const QStringList& groups) {
     nickname_->setAccessibleName("抖音昵称");
     auto* form = new QWidget;
     auto* rows = new QFormLayout(form);
+    // A label stands apart from its field.
+    rows->setHorizontalSpacing(14);
     rows->setContentsMargins({});
     rows->addRow("账号分组", group_);
     rows->addRow("抖音昵称", nickname_);
