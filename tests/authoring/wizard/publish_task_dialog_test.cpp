@@ -492,11 +492,23 @@ TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
         const int room = width - beside_list;
         EXPECT_LE(list.minimumSizeHint().width(), room) << width;
         list.resize(room, list.height());
+        // The groups and the notes share out the width once the resize has been handled.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         QStringList cut;
         for (const shell::ElidedLabel* name : list.findChildren<shell::ElidedLabel*>("taskAccountName")) {
             if (name->shown_text() != name->text()) cut << name->shown_text();
         }
         EXPECT_THAT(cut, testing::IsEmpty()) << width;
+        // At the dialog's first width the notes give way with the groups, not to a character while the groups keep
+        // most of theirs; at its least width both are down to their least.
+        QStringList starved;
+        for (const shell::ElidedLabel* note : list.findChildren<shell::ElidedLabel*>("taskAccountRemark")) {
+            const QString shown = note->shown_text();
+            if (width == 1120 && shown != note->text() && shown.size() < QString("备注：主号，…").size())
+                starved << shown;
+        }
+        EXPECT_THAT(starved, testing::IsEmpty()) << width;
     }
 }
 
@@ -522,6 +534,9 @@ TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
     // it to its own width at once.
     area.setWidgetResizable(false);
     list.resize(list.sizeHint().width(), list.height());
+    // The groups and the notes share out the new width once the resize has been handled.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     for (const char* column : {"taskAccountName", "taskAccountGroup", "taskAccountRemark", "taskAccountStatus"}) {
         const QList<shell::ElidedLabel*> cells = list.findChildren<shell::ElidedLabel*>(column);
         ASSERT_EQ(cells.size(), 6) << column;

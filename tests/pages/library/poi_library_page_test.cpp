@@ -25,10 +25,11 @@ struct PoiLibrary : testing::Test {
     void add_chain() {
         for (const PoiItem& item : store.poi_library()) store.delete_pois({item.poi_id});
         for (int index = 0; index < 10; ++index) {
-            store.upsert_poi({.poi_id = "70" + QString::number(4'200'000 + index).rightJustified(14, '0'),
-                              .poi_name = fmt("上海万象城{}号门旁的网红咖啡馆（浦东新区店）", index + 10),
-                              .address = fmt("上海市浦东新区某某大道{}号万象城购物中心负一层B1-{}铺", 110 + index, index),
-                              .city = "上海市"});
+            store.upsert_poi(
+                {.poi_id = "70" + QString::number(4'200'000 + index).rightJustified(14, '0'),
+                 .poi_name = fmt("上海万象城{}号门旁的网红咖啡馆（浦东新区店）", index + 10),
+                 .address = fmt("上海市浦东新区某某大道{}号万象城购物中心负一层B1-{}铺", 110 + index, index),
+                 .city = "上海市"});
         }
         page.refresh_poi_library();
     }

@@ -1,6 +1,7 @@
 #include "authoring/wizard/ui/accounts_step.h"
 
 #include <QScrollBar>
+#include <functional>
 
 #include "authoring/wizard/ui/form_fields.h"
 #include "base/text.h"
@@ -14,6 +15,7 @@ using namespace shell;
 
 // The list's grid has a column each for the tick, the avatar, the name, the groups, the note, the status, "无窗口"
 // and the moves.
+constexpr int GROUP_COLUMN = 3;
 constexpr int REMARK_COLUMN = 4;
 constexpr int COLUMNS = 8;
 constexpr int ROW_HEIGHT = 68;
@@ -46,6 +48,16 @@ QList<QWidget*> account_labels(const Account& account) {
             make_label("无窗口", "muted")};
 }
 
+// The list asks for the width that shows every row whole, also while the groups are held narrower for the notes.
+class AccountList : public QWidget {
+public:
+    explicit AccountList(std::function<int()> held_back) : held_back_(std::move(held_back)) {}
+    QSize sizeHint() const override { return QWidget::sizeHint() + QSize(held_back_(), 0); }
+
+private:
+    std::function<int()> held_back_;
+};
+
 // The tick and the two moves keep a margin from the card's edges.
 QWidget* inset(const QList<QWidget*>& widgets, QMargins margins) {
     auto* box = new QWidget;
@@ -72,7 +84,7 @@ AccountsStep::AccountsStep(TaskDraft& draft, std::vector<Account> accounts) : dr
 
     // One grid for all the rows, so that their columns line up: each column is as wide as its widest cell where there
     // is room, the notes take what is left over, and short of room the groups and the notes give way alike.
-    auto* list = new QWidget;
+    auto* list = new AccountList([this] { return groups_cut_by_cap(); });
     list->setObjectName("taskAccountList");
     cards_ = new QGridLayout(list);
     cards_->setContentsMargins({});
@@ -83,6 +95,7 @@ AccountsStep::AccountsStep(TaskDraft& draft, std::vector<Account> accounts) : dr
     lay_out_rows();
     area_ = scrolling(list);
     area_->setObjectName("taskAccountScroll");
+    list->installEventFilter(this);
     layout->addWidget(area_, 1);
     update_selected_count();
 }
@@ -158,6 +171,46 @@ void AccountsStep::lay_out_rows() {
     }
     cards_->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), shown, 0);
     cards_->setRowStretch(shown, 1);
+}
+
+// Short of room, the grid would take as many pixels from the groups as from the notes, so that the notes, the shorter,
+// fell to a character while the groups kept most of theirs. Instead each keeps a share of the room that the two have,
+// as large as its share of their whole widths.
+void AccountsStep::share_groups_and_notes() {
+    int groups = 0;
+    int notes = 0;
+    for (const Row& row : rows_) {
+        if (row.card->isHidden()) continue;
+        groups = std::max(groups, row.cells[GROUP_COLUMN]->sizeHint().width());
+        notes = std::max(notes, row.cells[REMARK_COLUMN]->sizeHint().width());
+    }
+    const QRect group_cell = cards_->cellRect(0, GROUP_COLUMN);
+    const QRect note_cell = cards_->cellRect(0, REMARK_COLUMN);
+    if (!group_cell.isValid() || !note_cell.isValid() || groups + notes == 0) return;
+    const int room = group_cell.width() + note_cell.width();
+    int cap = QWIDGETSIZE_MAX;
+    if (room < groups + notes) {
+        const int least = rows_.front().cells[GROUP_COLUMN]->minimumSizeHint().width();
+        cap = std::max(least, int(qint64(room) * groups / (groups + notes)));
+    }
+    if (cap == groups_cap_) return;
+    groups_cap_ = cap;
+    for (const Row& row : rows_) row.cells[GROUP_COLUMN]->setMaximumWidth(cap);
+}
+
+int AccountsStep::groups_cut_by_cap() const {
+    if (groups_cap_ == QWIDGETSIZE_MAX) return 0;
+    int groups = 0;
+    for (const Row& row : rows_) {
+        if (!row.card->isHidden()) groups = std::max(groups, row.cells[GROUP_COLUMN]->sizeHint().width());
+    }
+    return std::max(0, groups - groups_cap_);
+}
+
+bool AccountsStep::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &AccountsStep::share_groups_and_notes, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void AccountsStep::move_wizard_account(QWidget* card, int direction) {

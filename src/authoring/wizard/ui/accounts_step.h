@@ -31,6 +31,10 @@ private:
     QLayout* build_controls(const std::vector<Account>& accounts);
     void add_card(const Account& account);
     void lay_out_rows();
+    void share_groups_and_notes();
+    // How much narrower than their widest the groups are held.
+    int groups_cut_by_cap() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void move_wizard_account(QWidget* card, int direction);
     void filter_wizard_accounts();
     void set_visible_accounts_checked(bool ticked);
@@ -42,6 +46,7 @@ private:
     QLabel* selected_count_ = nullptr;
     QScrollArea* area_ = nullptr;
     QGridLayout* cards_ = nullptr;
+    int groups_cap_ = QWIDGETSIZE_MAX;
 };
 
 }  // namespace vantelo::authoring

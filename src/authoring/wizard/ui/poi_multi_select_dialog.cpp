@@ -84,7 +84,8 @@ void PoiMultiSelectDialog::fit_columns(QTableWidget& table) {
         return std::max(widest_text(table, column) + MARGINS, header.sectionSizeHint(column));
     };
     // The ticks take no more than their boxes and the caption need, the address wants the width.
-    const int tick = std::max(header.sectionSizeHint(TICK), ticks_.empty() ? 0 : ticks_.front()->sizeHint().width() + 8);
+    const int tick =
+        std::max(header.sectionSizeHint(TICK), ticks_.empty() ? 0 : ticks_.front()->sizeHint().width() + 8);
     auto* columns = new ColumnFit(table, {tick, content(NAME), content(CITY), content(ADDRESS), content(ID)},
                                   {TICK, CITY, ID}, ADDRESS);
     const QFontMetrics metrics = table.fontMetrics();

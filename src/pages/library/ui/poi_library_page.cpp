@@ -129,8 +129,8 @@ void PoiLibraryPage::fit_columns() {
         int two_lines = 0;
         for (int row = 0; row < poi_table_->rowCount(); ++row) {
             const QString text = poi_table_->item(row, column)->text();
-            two_lines = std::max({two_lines, natural_width(metrics, text, 2),
-                                  shell::widest_text(metrics, natural_pieces(text))});
+            two_lines = std::max(
+                {two_lines, natural_width(metrics, text, 2), shell::widest_text(metrics, natural_pieces(text))});
         }
         columns_->set_floor(column, two_lines + MARGINS);
     }

@@ -216,13 +216,19 @@ void PublishRecordTable::fit_columns() {
         const int whole = metrics.horizontalAdvance(text);
         const int lines = whole + LINE_SLACK;
         switch (column) {
-            case TIME: return {whole, widest_text(metrics, text.split(' '))};
-            case ACCOUNT: return {lines, std::max(in_two_lines(text), shell::name_least(*this, 0)) + LINE_SLACK};
-            case TASK: return {lines, std::max(start, end_of(text)) + LINE_SLACK};
-            case MEDIA: return {in_two_lines(text) + LINE_SLACK, std::max(start, end_of(text)) + LINE_SLACK};
+            case TIME:
+                return {whole, widest_text(metrics, text.split(' '))};
+            case ACCOUNT:
+                return {lines, std::max(in_two_lines(text), shell::name_least(*this, 0)) + LINE_SLACK};
+            case TASK:
+                return {lines, std::max(start, end_of(text)) + LINE_SLACK};
+            case MEDIA:
+                return {in_two_lines(text) + LINE_SLACK, std::max(start, end_of(text)) + LINE_SLACK};
             // Its first words, which tell what failed, come before a name that could stand in one line instead of two.
-            case REASON: return {lines, std::min(whole, start) + LINE_SLACK};
-            default: return {whole, whole};
+            case REASON:
+                return {lines, std::min(whole, start) + LINE_SLACK};
+            default:
+                return {whole, whole};
         }
     };
     constexpr std::array MEASURED{TIME, ACCOUNT, TASK, MEDIA, STATUS, TYPE, REASON};
