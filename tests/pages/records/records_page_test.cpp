@@ -75,6 +75,8 @@ struct RecordsPage : testing::Test, DeskFixture {
         for (int row = 1; row < table.model()->rowCount(); row += 2) {
             const QStringList lines = shell::shown_lines(table, table.model()->index(row, PublishRecordTable::REASON));
             EXPECT_TRUE(lines.join("").startsWith("上传超时")) << lines.join('|');
+            for (const QString& line : lines.mid(1))
+                EXPECT_FALSE(QString("，。：；、）").contains(line.left(1))) << lines.join('|');
         }
     }
 
