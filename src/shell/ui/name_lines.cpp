@@ -94,8 +94,9 @@ private:
                 while (lines.size() + 1 < held && metrics.horizontalAdvance(rest) > width) {
                     int fits = 1;
                     while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
-                    // A comma or a colon never begins a line: the character before it goes down with it.
-                    while (fits > 1 && CLOSING.contains(rest[fits]) && !rest[fits].isLetterOrNumber()) --fits;
+                    // A closing mark, such as a comma or a colon, never begins a line: the character before it goes
+                    // down with it.
+                    while (fits > 1 && CLOSING.contains(rest[fits])) --fits;
                     lines << rest.left(fits);
                     rest = rest.mid(fits);
                 }

@@ -177,13 +177,8 @@ void AccountsStep::lay_out_rows() {
 // fell to a character while the groups kept most of theirs. Instead each keeps a share of the room that the two have,
 // as large as its share of their whole widths.
 void AccountsStep::share_groups_and_notes() {
-    int groups = 0;
-    int notes = 0;
-    for (const Row& row : rows_) {
-        if (row.card->isHidden()) continue;
-        groups = std::max(groups, row.cells[GROUP_COLUMN]->sizeHint().width());
-        notes = std::max(notes, row.cells[REMARK_COLUMN]->sizeHint().width());
-    }
+    const int groups = widest_shown(GROUP_COLUMN);
+    const int notes = widest_shown(REMARK_COLUMN);
     const QRect group_cell = cards_->cellRect(0, GROUP_COLUMN);
     const QRect note_cell = cards_->cellRect(0, REMARK_COLUMN);
     if (!group_cell.isValid() || !note_cell.isValid() || groups + notes == 0) return;
@@ -198,13 +193,16 @@ void AccountsStep::share_groups_and_notes() {
     for (const Row& row : rows_) row.cells[GROUP_COLUMN]->setMaximumWidth(cap);
 }
 
-int AccountsStep::groups_cut_by_cap() const {
-    if (groups_cap_ == QWIDGETSIZE_MAX) return 0;
-    int groups = 0;
+int AccountsStep::widest_shown(int column) const {
+    int widest = 0;
     for (const Row& row : rows_) {
-        if (!row.card->isHidden()) groups = std::max(groups, row.cells[GROUP_COLUMN]->sizeHint().width());
+        if (!row.card->isHidden()) widest = std::max(widest, row.cells[column]->sizeHint().width());
     }
-    return std::max(0, groups - groups_cap_);
+    return widest;
+}
+
+int AccountsStep::groups_cut_by_cap() const {
+    return groups_cap_ == QWIDGETSIZE_MAX ? 0 : std::max(0, widest_shown(GROUP_COLUMN) - groups_cap_);
 }
 
 bool AccountsStep::eventFilter(QObject* watched, QEvent* event) {

@@ -32,6 +32,8 @@ private:
     void add_card(const Account& account);
     void lay_out_rows();
     void share_groups_and_notes();
+    // The widest that a cell of the column asks to be, among the rows shown.
+    int widest_shown(int column) const;
     // How much narrower than their widest the groups are held.
     int groups_cut_by_cap() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
