@@ -190,6 +190,16 @@ QString elided_path(const QFontMetricsF& metrics, const QString& path, qreal wid
         const QString shown = path.left(start) + "…" + path.mid(at);
         if (metrics.horizontalAdvance(shown) <= width) return shown;
     }
+    // Not even its last part fits beside the start: the start and as much of the end as fits, where that is more than
+    // a letter; in less room, more than a letter of the end and as much of the start as fits.
+    for (qsizetype kept = path.size() - start - 1; kept >= 2; --kept) {
+        const QString shown = path.left(start) + "…" + path.right(kept);
+        if (metrics.horizontalAdvance(shown) <= width) return shown;
+    }
+    for (qsizetype kept = start - 1; kept >= 3; --kept) {
+        const QString shown = path.left(kept) + "…" + path.right(2);
+        if (metrics.horizontalAdvance(shown) <= width) return shown;
+    }
     return path;
 }
 

@@ -52,7 +52,9 @@ private:
 // its file name.
 void elide_in_middle(QAbstractItemView& view, int column);
 // The column's cells show a path too long for them with its start, an ellipsis and as many of its last parts as fit,
-// as "/tmp/…/任务表格目录"; one whose last part alone does not fit drops its middle.
+// as "/tmp/…/任务表格目录"; one whose last part alone does not fit keeps its start and as much of its end as fits, as
+// "/tmp/…表格目录", or in less room more than a letter of either, as "/tmp…目录"; one too long for even that drops its
+// middle.
 void elide_path(QAbstractItemView& view, int column);
 QString elided_path(const QFontMetricsF& metrics, const QString& path, qreal width);
 // The least that `elide_path` shows of the path whole: its start and its last part.

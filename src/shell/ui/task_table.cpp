@@ -136,7 +136,7 @@ TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
     elide_path(*this, FOLDER);
     elide_in_middle(*this, STATE);
     // Names stay whole, one under the other where they need it; the counts and the time break only between their
-    // parts; the task names wrap and drop their middle where the lines of the row cannot hold them.
+    // parts; the task names wrap over the lines of the row, and drop their middle only where those cannot hold them.
     break_between(*this, ACCOUNTS, NAME_SEPARATOR);
     break_between(*this, PROGRESS, COUNT_SEPARATOR);
     break_between(*this, MODIFIED, TIME_SEPARATOR);
@@ -200,10 +200,10 @@ void TaskTable::apply_task_table_layout(int content_width) {
 
 // Every column starts at the least that keeps its caption on one line and its cells readable: the state whole, the
 // counts and the time in two lines, the end of a task name after an ellipsis, the start and end of each account name.
-// The room left raises the columns in turn to what shows their texts whole: the account names first, then the task
-// names in two lines and the start and end of the folders, then the task names in one line and the folders whole;
-// the counts and the time stand in one line, and the buttons in one row, only where that still leaves room; what
-// remains goes to the names.
+// The room left raises the columns in turn to what shows their texts whole: the task names in the lines of the row
+// and the account names first, then the start and the end of the folders, then the counts in one line, then the task
+// names in one line and the folders whole; the time stands in one line, and the buttons in one row, only where that
+// still leaves room; what remains goes to the names.
 TaskTable::Plan TaskTable::plan_columns(int font_size) const {
     QFont cell_font = font();
     cell_font.setPixelSize(font_size);
@@ -233,7 +233,16 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
             std::max(header.minimumSectionSize(), int(std::ceil(metrics.horizontalAdvance(caption) + padding)) + 1);
     }
     std::array<int, COLUMN_WIDTHS.size()> whole{};
-    int file_in_two_lines = 0;
+    // The lines that a row holds, as its cells are painted within the grid line.
+    const QFontMetrics line_metrics(cell_font);
+    const int row_height = verticalHeader()->defaultSectionSize() - (showGrid() ? 1 : 0);
+    const auto height_of = [&](int lines) {
+        return line_metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QString("国\n").repeated(lines).chopped(1))
+            .height();
+    };
+    int held = 1;
+    while (height_of(held + 1) <= row_height) ++held;
+    int file_in_lines = 0;
     int time_in_one_line = 0;
     int progress_in_one_line = 0;
     int one_name = 0;
@@ -245,7 +254,7 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
         const QString task = text(FILE_NAME);
         const QString suffix = task.mid(task.lastIndexOf('.'));
         raise(FILE_NAME, need("…" + task.chopped(suffix.size()).right(NAME_END) + suffix));
-        file_in_two_lines = std::max(file_in_two_lines, width_in_lines(QFontMetrics(cell_font), task, 2) + margins + 1);
+        file_in_lines = std::max(file_in_lines, width_in_lines(line_metrics, task, held) + margins + 1);
         whole[FILE_NAME] = std::max(whole[FILE_NAME], need(task));
         // The last line that the cell shows ends in an ellipsis where more names follow, which the style fits in a
         // little less than its room.
@@ -273,14 +282,13 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
         widths[column] += std::min(more, left);
         left -= std::min(more, left);
     };
+    // The names come first, the task names whole in the row's lines, then the folders as much of their start and
+    // end as the room holds, and the counts in one line only after those.
+    grow(FILE_NAME, file_in_lines, true);
     grow(ACCOUNTS, one_name, true);
-    plan.names_whole = widths[ACCOUNTS] >= one_name;
-    // Where the room holds the task names whole in two lines and the folders' ends, those come before the counts in
-    // one line; in a narrower table the counts stay whole in one line and the task names keep what room is left.
-    grow(FILE_NAME, file_in_two_lines);
-    grow(FOLDER, folder_ends);
+    plan.names_whole = widths[FILE_NAME] >= file_in_lines && widths[ACCOUNTS] >= one_name;
+    grow(FOLDER, folder_ends, true);
     grow(PROGRESS, progress_in_one_line);
-    grow(FILE_NAME, file_in_two_lines, true);
     // A large screen shows the task names in one line and the folders whole before it gives room to what reads as
     // well in two lines.
     grow(FILE_NAME, whole[FILE_NAME]);

@@ -201,9 +201,9 @@ struct Window {
 
 // A window of a laptop and a large screen, beside the expanded sidebar, in the program's own style, with the names
 // that operators give and a day's counts. Every cell paints what it must show whole (the state, the counts, the time,
-// each account name it shows), a task name whole or with its start and its distinguishing end, the folder whole or with
-// its start and end, both whole in their tool tips; no caption breaks, nothing scrolls sideways, and a laptop's window
-// shows three rows and the run log unscrolled.
+// each account name it shows), a task name whole in the lines of its row, the folder whole or with its start and end,
+// both whole in their tool tips; no caption breaks, nothing scrolls sideways, and a laptop's window shows three rows
+// and the run log unscrolled.
 TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
     const ProgramStyle style;
     QStringList names;
@@ -241,21 +241,16 @@ TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
                     EXPECT_TRUE(names.contains(name)) << line.toStdString();
             }
             const QString task = cell(row, 1);
-            const QString shown = painted(1);
-            if (width >= 1740) {
-                EXPECT_EQ(shown, task);
-            } else if (shown != task) {
-                EXPECT_TRUE(shown.startsWith(task.left(2)) && shown.contains("…") && shown.endsWith(task.right(8)))
-                    << shown.toStdString();
-            }
+            EXPECT_EQ(painted(1), task) << painted_lines(table, row, 1).join('|').toStdString();
             EXPECT_EQ(table.item(row, 1)->toolTip(), task);
             const QString folder = cell(row, 5);
             EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(this->folder.path("任务表格目录")));
             const QString place = painted(5);
-            // A large screen keeps the folder's root and its own name, as "/tmp/…/任务表格目录".
+            // A large screen keeps the folder's root and its own name, as "/tmp/…/任务表格目录"; a laptop's window
+            // more than a letter of either.
             const QString start =
-                width >= 1740 ? folder.left(folder.indexOf(QDir::separator(), 1) + 1) : folder.left(1);
-            const QString end = width >= 1740 ? QDir::separator() + QString("任务表格目录") : folder.right(1);
+                width >= 1740 ? folder.left(folder.indexOf(QDir::separator(), 1) + 1) : folder.left(3);
+            const QString end = width >= 1740 ? QDir::separator() + QString("任务表格目录") : folder.right(2);
             EXPECT_TRUE(place == folder || (place.startsWith(start) && place.contains("…") && place.endsWith(end)))
                 << place.toStdString();
             for (const QPushButton* button : row_buttons(row).findChildren<QPushButton*>()) {

@@ -176,7 +176,8 @@ TEST(ColumnFit, ANarrowTableShrinksTheTextColumnsDownToTheirCaptionsAndKeepsAWis
 }
 
 // A path too long for its room keeps its root or drive and as many of its last folders as fit; one whose last folder
-// does not fit with its start is left to the view, which drops its middle.
+// does not fit with its start keeps as much of its end as does, then more than a letter of its end and as much of its
+// start as fits; one that keeps no more than a letter of either is left to the view, which drops its middle.
 TEST(ElidedPath, KeepsTheStartAndTheLastFoldersThatFit) {
     const QFontMetricsF metrics(QApplication::font());
     const struct {
@@ -189,7 +190,10 @@ TEST(ElidedPath, KeepsTheStartAndTheLastFoldersThatFit) {
         {"/tmp/a1b2/数据/任务表格目录", "/tmp/…/任务表格目录国", "/tmp/…/任务表格目录"},
         {"D:\\抖音矩阵\\数据\\任务表格目录", "D:\\…\\任务表格目录", "D:\\…\\任务表格目录"},
         {"\\\\server\\共享\\任务表格目录", "\\\\server\\…\\任务表格目录", "\\\\server\\…\\任务表格目录"},
-        {"/tmp/a1b2/数据/任务表格目录", "/tmp/…/任务", "/tmp/a1b2/数据/任务表格目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp/…/任务", "/tmp/…目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp/…表格目录", "/tmp/…表格目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/tmp…目录", "/tmp…目录"},
+        {"/tmp/a1b2/数据/任务表格目录", "/t…目录", "/tmp/a1b2/数据/任务表格目录"},
     };
     for (const auto& [path, room_of, shown] : cases) {
         EXPECT_EQ(elided_path(metrics, path, metrics.horizontalAdvance(room_of)), shown) << room_of.toStdString();
