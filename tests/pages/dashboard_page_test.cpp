@@ -14,8 +14,9 @@ namespace {
 using testing::IsEmpty;
 
 // The dashboard in a laptop's window, in the program's own style: every account's name and state is painted whole,
-// each of its tasks keeps the end that tells the batches apart, the captions break only between their words, nothing
-// scrolls sideways, and the page shows more than a few rows of the table without being scrolled.
+// the name in two lines where its tasks need the room to stand whole, the captions break only between their words,
+// nothing scrolls sideways, and the page shows more than a few rows of the table without being scrolled. A smaller
+// window still keeps the batch of each task and the number of each account.
 TEST(Dashboard, ALaptopWindowShowsEveryAccountWholeAndWhichBatchItRuns) {
     const ProgramStyle style;
     const QStringList states = {"登录正常", "网络检测超时", "正在发布", "排队中"};
@@ -36,14 +37,14 @@ TEST(Dashboard, ALaptopWindowShowsEveryAccountWholeAndWhichBatchItRuns) {
     EXPECT_LE(column_widths(table), table.viewport()->width());
     EXPECT_THAT(cut_captions(table), IsEmpty());
     EXPECT_THAT(captions_broken_in_words(table, {"当前", "今日", "运行", "浏览器"}), IsEmpty());
-    EXPECT_THAT(cut_as_painted(table, 0, 11), IsEmpty());
+    // An account's name may stand in two lines, broken only before its number, for its tasks to stand whole.
+    EXPECT_THAT(names_cut(table, 0, true), IsEmpty());
     for (const int column : {2, 3, 4}) EXPECT_THAT(cut_as_painted(table, column, 11), IsEmpty()) << column;
-    // Each task stands on its own line, keeping at least the batch's number at its end.
-    const QFontMetrics metrics = table.fontMetrics();
-    const int room = table.columnWidth(1) - 2 * 11;
+    // Each task stands whole on its own line.
     for (int row = 0; row < table.rowCount(); ++row) {
-        const QString first = fmt("2026年货节短视频批量发布任务第{}批、", row + 1);
-        EXPECT_TRUE(metrics.elidedText(first, Qt::ElideMiddle, room).endsWith(fmt("第{}批、", row + 1))) << row;
+        const QStringList lines = painted_lines(table, row, 1);
+        EXPECT_EQ(lines.size(), 2) << row;
+        EXPECT_EQ(lines.join(""), table.item(row, 1)->text()) << lines.join('|').toStdString();
     }
     // The page scrolled to the end shows five rows of the table.
     auto& area = *page.findChild<QScrollArea*>();
@@ -52,6 +53,18 @@ TEST(Dashboard, ALaptopWindowShowsEveryAccountWholeAndWhichBatchItRuns) {
     const int bottom = std::min(area.viewport()->height(),
                                 table.viewport()->mapTo(area.viewport(), QPoint(0, table.viewport()->height())).y());
     EXPECT_GE(bottom - top, 5 * 68);
+
+    page.resize(1024 - 260 - 2 * 12, 640 - 2 * 12);
+    QTest::qWait(100);
+    EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(names_cut(table, 0), IsEmpty());
+    for (const int column : {2, 3, 4}) EXPECT_THAT(cut_as_painted(table, column, 11), IsEmpty()) << column;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QStringList lines = painted_lines(table, row, 1);
+        EXPECT_TRUE(lines.size() == 2 && lines[0].startsWith("2026") && lines[0].endsWith(fmt("第{}批、", row + 1)) &&
+                    lines[1].startsWith("2026") && lines[1].endsWith(fmt("第{}批…", row + 11)))
+            << lines.join('|').toStdString();
+    }
 }
 
 struct AccountDay : testing::Test, DeskFixture {};

@@ -442,7 +442,12 @@ QString caption_first_line(const QString& caption) {
 }
 
 ReadingColumns::ReadingColumns(QTableView& table, QList<Kind> kinds)
-    : QObject(&table), table_(table), kinds_(std::move(kinds)), wholes_(kinds_.size(), 0), leasts_(kinds_.size(), 0) {
+    : QObject(&table),
+      table_(table),
+      kinds_(std::move(kinds)),
+      wholes_(kinds_.size(), 0),
+      leasts_(kinds_.size(), 0),
+      lasts_(kinds_.size(), 0) {
     QHeaderView& header = *table_.horizontalHeader();
     header.setStretchLastSection(false);
     header.setMinimumSectionSize(16);
@@ -453,9 +458,10 @@ ReadingColumns::ReadingColumns(QTableView& table, QList<Kind> kinds)
     table_.viewport()->installEventFilter(this);
 }
 
-void ReadingColumns::set_text_widths(int column, int whole, int least) {
+void ReadingColumns::set_text_widths(int column, int whole, int least, int last) {
     wholes_[column] = whole;
     leasts_[column] = std::min(whole, least);
+    lasts_[column] = last < 0 ? leasts_[column] : std::min(leasts_[column], last);
     apply();
 }
 
@@ -472,6 +478,7 @@ void ReadingColumns::apply() {
     std::vector<int> broken_below(count);
     std::vector<int> want(count);
     std::vector<int> least(count);
+    std::vector<int> last(count);
     for (int column = 0; column < count; ++column) {
         const QString caption = table_.model()->headerData(column, Qt::Horizontal).toString();
         const int padding = std::max(0, header.sectionSizeHint(column) - captions.horizontalAdvance(caption));
@@ -498,6 +505,7 @@ void ReadingColumns::apply() {
         const bool fixed = kinds_[column] == Kind::Fixed;
         want[column] = fixed ? wholes_[column] : wholes_[column] + margins;
         least[column] = fixed ? wholes_[column] : leasts_[column] + margins;
+        last[column] = fixed ? wholes_[column] : lasts_[column] + margins;
     }
     // The least width at or above `width` at which the caption reads, in one line or, where allowed, in two.
     const auto readable = [&](int column, int width, bool wrapped) {
@@ -534,6 +542,22 @@ void ReadingColumns::apply() {
             // Between two lines broken in a word and one line, it takes the widest width that still breaks well.
             if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
                 widths[column] = std::max(lowest[column], broken_below[column] - 1);
+            excess = total() - room;
+        }
+    }
+    // Still short, the free text falls to its last, each column alike.
+    if (int excess = total() - room; excess > 0) {
+        int available = 0;
+        for (int column = 0; column < count; ++column) {
+            if (kinds_[column] == Kind::Free)
+                available += std::max(0, widths[column] - readable(column, last[column], true));
+        }
+        const double share = available > 0 ? std::min(1.0, double(excess) / available) : 0;
+        for (int column = 0; column < count && excess > 0; ++column) {
+            const int lowest = readable(column, last[column], true);
+            if (kinds_[column] != Kind::Free || widths[column] <= lowest) continue;
+            const int given = std::min(excess, int(std::ceil((widths[column] - lowest) * share)));
+            widths[column] = std::max(lowest, readable(column, widths[column] - given, true));
             excess = total() - room;
         }
     }

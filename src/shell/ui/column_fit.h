@@ -84,8 +84,9 @@ public:
 
     // Widths of the column's text, without the cell's padding: `whole` shows every cell of it on one line, `least` is
     // what it falls to, shown in the lines of its row, where the room is short. A fixed column takes `whole` as its
-    // width.
-    void set_text_widths(int column, int whole, int least);
+    // width. Free text whose `least` still shows it whole, such as a name in two lines, falls further, to `last`, only
+    // where the room is short even once the names have given way.
+    void set_text_widths(int column, int whole, int least, int last = -1);
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +96,7 @@ private:
     QList<Kind> kinds_;
     std::vector<int> wholes_;
     std::vector<int> leasts_;
+    std::vector<int> lasts_;
 };
 // The widest of the texts on one line.
 int widest_text(const QFontMetrics& metrics, const QStringList& texts);

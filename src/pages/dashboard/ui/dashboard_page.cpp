@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::pages {
@@ -85,11 +86,12 @@ QWidget* DashboardPage::build_account_panel() {
     table_->setMinimumHeight(TABLE_HEIGHT);
     // The numbers of the rows would only take width from the names.
     table_->verticalHeader()->hide();
-    // An account's name stays whole, in two lines where one has no room; its tasks stand one to a line and give way
-    // first, a task's name too long for its line keeping its start and its end, which tells the batches apart; the
-    // progress and the states are never cut. The tool tips hold the whole.
-    columns_ = new shell::ReadingColumns(*table_, {Kind::Name, Kind::Free, Kind::Short, Kind::Short, Kind::Short});
-    shell::wrap_eliding_middle(*table_, NAME_COLUMN);
+    // An account's tasks stand one to a line, each whole where the room can be found: the account's name gives way
+    // first, as in the row's two lines, broken before its number, it stays whole. Where even that leaves too little,
+    // a task's name keeps its start and, as far as it needs, its end, which tells the batches apart, and only then does
+    // the account's name drop its middle. The progress and the states are never cut. The tool tips hold the whole.
+    columns_ = new shell::ReadingColumns(*table_, {Kind::Free, Kind::Name, Kind::Short, Kind::Short, Kind::Short});
+    shell::wrap_names(*table_, NAME_COLUMN);
     shell::break_between(*table_, TASK_COLUMN, TASK_SEPARATOR);
     auto* head = new QHBoxLayout;
     head->addWidget(shell::make_heading("账号运行状态", "每个账号独立运行，异常不会影响其他任务"), 1);
@@ -127,12 +129,31 @@ void DashboardPage::refresh_dashboard() {
             table_->item(row, TASK_COLUMN)->setToolTip(shell::plain_tool_tip(tasks));
         }
     }
-    columns_->set_text_widths(NAME_COLUMN, shell::widest_in_column(*table_, NAME_COLUMN),
+    const QFontMetrics metrics = table_->fontMetrics();
+    QStringList names;
+    QStringList tasks;
+    QStringList task_ends;
+    int names_in_two_lines = 0;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const QString name = table_->item(row, NAME_COLUMN)->text();
+        names << name;
+        names_in_two_lines = std::max({names_in_two_lines, shell::natural_width(metrics, name, 2),
+                                       shell::widest_text(metrics, shell::natural_pieces(name))});
+        // A task to a line, the two of them in the two lines of the row, each but the last with its separator.
+        const QStringList parts = table_->item(row, TASK_COLUMN)->text().split(TASK_SEPARATOR);
+        for (int part = 0; part < parts.size(); ++part) {
+            const QString shown = parts[part] + (part + 1 < parts.size() ? TASK_SEPARATOR : QString());
+            tasks << shown;
+            // As many characters of its start as of its end, which the ellipsis in the middle keeps: the batch.
+            const QStringList pieces = shell::natural_pieces(shown);
+            const qsizetype end = pieces.isEmpty() ? 0 : pieces.back().size();
+            task_ends << shown.left(end) + "…" + shown.right(end);
+        }
+    }
+    columns_->set_text_widths(NAME_COLUMN, shell::widest_text(metrics, names), names_in_two_lines,
                               shell::widest_in_lines(*table_, NAME_COLUMN, 2));
-    // A task to a line, the two of them in the two lines of the row.
-    const int task = shell::widest_in_column(*table_, TASK_COLUMN, TASK_SEPARATOR) +
-                     table_->fontMetrics().horizontalAdvance(TASK_SEPARATOR);
-    columns_->set_text_widths(TASK_COLUMN, task, std::min(task, shell::name_least(*table_, 0)));
+    const int task = shell::widest_text(metrics, tasks);
+    columns_->set_text_widths(TASK_COLUMN, task, std::min(task, shell::widest_text(metrics, task_ends)));
     for (int column = TASK_COLUMN + 1; column < table_->columnCount(); ++column) {
         const int whole = shell::widest_in_column(*table_, column);
         columns_->set_text_widths(column, whole, whole);
