@@ -144,8 +144,8 @@ TEST_F(ToolboxPage, QuittingEndsTheRun) {
     expect_nothing_left();
 }
 
-// A laptop's window of 1280 x 720 beside the expanded sidebar, in the program's own style: the forms scroll, the page
-// scrolls, nothing is squeezed.
+// A laptop's window of 1280 x 720 beside the expanded sidebar, in the program's own style: nothing is squeezed, and
+// every tool shows its start button whole below its form without scrolling.
 TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
     const ProgramStyle style;
     FakePrompts prompts;
@@ -165,6 +165,8 @@ TEST(ToolboxForms, EachRowKeepsItsHeightInALaptopsWindow) {
                 EXPECT_THAT(squeezed_rows(*form), testing::IsEmpty()) << tool;
             }
         }
+        const QWidget& start = shown_button(page, "开始处理");
+        EXPECT_EQ(start.visibleRegion().boundingRect().height(), start.height()) << tool;
         press(page, "← 工具箱首页");
     }
 }

@@ -138,6 +138,8 @@ ParameterForm* ParameterForm::create(int tool) {
     form->rows_->setColumnStretch(1, 1);
     // A label stands apart from its field.
     form->rows_->setHorizontalSpacing(14);
+    // Rows close enough for a laptop's window to hold the longest form above the start button.
+    form->rows_->setVerticalSpacing(4);
     form->rows_->setRowStretch(form->rows_->rowCount(), 1);
     return form;
 }

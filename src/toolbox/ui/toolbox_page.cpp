@@ -64,7 +64,9 @@ void MediaToolboxPrototype::build_workbench_page(QWidget& view) {
     halves->addWidget(parameters_);
     halves->setStretchFactor(0, 3);
     halves->setStretchFactor(1, 2);
-    halves->setSizes({880, 560});
+    // The parameters are wide enough for their description on one line and the plan in two, so that a laptop's window
+    // shows the forms whole and the start button below them without scrolling; the list takes the rest.
+    halves->setSizes({780, 660});
     halves->setChildrenCollapsible(false);
     layout->addWidget(build_execution_panel());
 }

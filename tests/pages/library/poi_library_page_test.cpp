@@ -86,10 +86,21 @@ TEST_F(PoiLibrary, ARefusedServiceAddressShowsOnUse) {
 }
 
 // A laptop's window beside the expanded sidebar, in the program's style, with places of one chain.
+// The names stand whole, in three lines where two do not hold them; the task-row text keeps its start with the id, and
+// the address, which gives way first, still shows words of it.
 TEST_F(PoiLibrary, ALaptopWindowShowsWholeIdsAndNamesAndEveryCaption) {
     const ProgramStyle style;
     add_chain();
     show_at(1280, 720);
+    EXPECT_THAT(names_cut(table(), 2, true), IsEmpty());
+    for (int row = 0; row < table().rowCount(); ++row) {
+        const QString task_value = table().item(row, 5)->text();
+        const QString start = task_value.left(task_value.indexOf('}') + 1);
+        const QStringList task_lines = painted_lines(table(), row, 5);
+        EXPECT_TRUE(task_lines.join("").startsWith(start)) << task_lines.join('|').toStdString();
+        const QStringList address = painted_lines(table(), row, 4);
+        EXPECT_GE(address.join("").remove(QChar(0x2026)).size(), 12) << address.join('|').toStdString();
+    }
 }
 
 // On a large screen the address stands whole as well, in the row's two lines; the task-row text, which the copy button
@@ -100,6 +111,9 @@ TEST_F(PoiLibrary, ALargeScreenShowsWholeAddresses) {
     show_at(1740, 980);
     EXPECT_THAT(names_cut(table(), 2, true), IsEmpty());
     EXPECT_THAT(names_cut(table(), 4, true), IsEmpty());
+    // Two lines hold every name, so the rows take no third.
+    for (int row = 0; row < table().rowCount(); ++row) EXPECT_LE(painted_lines(table(), row, 2).size(), 2);
+    EXPECT_LT(table().rowHeight(0), 3 * table().fontMetrics().lineSpacing() + 12);
 }
 
 }  // namespace

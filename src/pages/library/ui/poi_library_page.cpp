@@ -26,8 +26,9 @@ constexpr int ADDRESS_COLUMN = 4;
 constexpr int TASK_VALUE_COLUMN = 5;
 constexpr int ACTION_COLUMN = 6;
 constexpr int CELL_PADDING = 4;
-// What a cell keeps beside its padding, so that a text as wide as its room is not elided.
-constexpr int TEXT_MARGIN = 10;
+constexpr int ACTION_WIDTH = 100;
+// The lines of a row where its name needs more than two.
+constexpr int MOST_LINES = 3;
 
 std::vector<PoiItem> matching_pois(std::vector<PoiItem> items, const QString& keyword) {
     std::erase_if(items, [&](const PoiItem& item) {
@@ -94,48 +95,86 @@ void PoiLibraryPage::build_table() {
     poi_table_->verticalHeader()->hide();
     poi_table_->setWordWrap(false);
     poi_table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QHeaderView* header = poi_table_->horizontalHeader();
-    header->setMinimumSectionSize(40);
-    header->setSectionResizeMode(QHeaderView::Interactive);
     // Ids and cities are short and shown whole; names break only at their natural breaks and keep their end; the
     // address and the task-row text, which the copy button holds, give way first.
     wrap_names(*poi_table_, NAME_COLUMN);
     wrap_free_text(*poi_table_, TASK_VALUE_COLUMN);
     wrap_free_text(*poi_table_, ADDRESS_COLUMN);
-    columns_ = new ColumnFit(*poi_table_, {0, 0, 0, 0, 0, 0, 100}, {TICK_COLUMN, ID_COLUMN, CITY_COLUMN, ACTION_COLUMN},
-                             ADDRESS_COLUMN);
+    two_line_height_ = poi_table_->verticalHeader()->defaultSectionSize();
+    using Kind = ReadingColumns::Kind;
+    columns_ = new ReadingColumns(
+        *poi_table_, {Kind::Fixed, Kind::Short, Kind::Name, Kind::Short, Kind::Free, Kind::Free, Kind::Fixed});
+    // A name that its column no longer holds in two lines takes a third, and so does the row.
+    connect(poi_table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == NAME_COLUMN) fit_row_height();
+    });
     fit_columns();
 }
 
 void PoiLibraryPage::fit_columns() {
     // Measured in the type that the page's style gives it.
     poi_table_->ensurePolished();
-    constexpr int MARGINS = 2 * CELL_PADDING + TEXT_MARGIN;
     const QFontMetrics metrics = poi_table_->fontMetrics();
     const QHeaderView& header = *poi_table_->horizontalHeader();
-    const auto content = [&](int column) {
-        return std::max(widest_text(*poi_table_, column) + MARGINS, header.sectionSizeHint(column));
-    };
-    columns_->set_width(TICK_COLUMN,
-                        std::max(static_cast<const QAbstractItemView&>(*poi_table_).sizeHintForColumn(TICK_COLUMN),
-                                 header.sectionSizeHint(TICK_COLUMN)));
-    for (const int column : {ID_COLUMN, NAME_COLUMN, CITY_COLUMN, ADDRESS_COLUMN, TASK_VALUE_COLUMN}) {
-        columns_->set_width(column, content(column));
+    columns_->set_text_widths(
+        TICK_COLUMN,
+        std::max(static_cast<const QAbstractItemView&>(*poi_table_).sizeHintForColumn(TICK_COLUMN),
+                 header.sectionSizeHint(TICK_COLUMN)),
+        0);
+    columns_->set_text_widths(ACTION_COLUMN, ACTION_WIDTH, ACTION_WIDTH);
+    for (const int column : {ID_COLUMN, CITY_COLUMN}) {
+        const int whole = widest_in_column(*poi_table_, column);
+        columns_->set_text_widths(column, whole, whole);
     }
     // A name, and after it the address, stands whole in the row's two lines, broken at its natural breaks, while there
-    // is room; short of room the name keeps its start and its end. The task-row text, which the copy button holds
-    // whole, takes what is left.
-    for (const int column : {NAME_COLUMN, ADDRESS_COLUMN}) {
-        int two_lines = 0;
-        for (int row = 0; row < poi_table_->rowCount(); ++row) {
-            const QString text = poi_table_->item(row, column)->text();
-            two_lines = std::max(
-                {two_lines, natural_width(metrics, text, 2), shell::widest_text(metrics, natural_pieces(text))});
-        }
-        columns_->set_floor(column, two_lines + MARGINS);
+    // is room; short of room a name takes three lines, and the address keeps a few words of each line. The task-row
+    // text, which the copy button holds whole, keeps its start with the id, on one line where there is room, else
+    // broken before the id.
+    int names = 0;
+    int names_least = 0;
+    int addresses = 0;
+    int starts = 0;
+    int starts_least = 0;
+    for (int row = 0; row < poi_table_->rowCount(); ++row) {
+        const QString name = poi_table_->item(row, NAME_COLUMN)->text();
+        names = std::max({names, natural_width(metrics, name, 2), widest_text(metrics, natural_pieces(name))});
+        names_least = std::max(
+            {names_least, natural_width(metrics, name, MOST_LINES), widest_text(metrics, natural_pieces(name))});
+        const QString address = poi_table_->item(row, ADDRESS_COLUMN)->text();
+        addresses = std::max(addresses, natural_width(metrics, address, 2));
+        const QString task_value = poi_table_->item(row, TASK_VALUE_COLUMN)->text();
+        const QString start = task_value.left(task_value.indexOf('}') + 1);
+        starts = std::max(starts, metrics.horizontalAdvance(start));
+        starts_least = std::max(starts_least, natural_width(metrics, start, 2));
     }
-    // Never less than the start of a name up to the number that tells the places of a chain apart, "上海万象城12号".
-    columns_->set_least(NAME_COLUMN, metrics.horizontalAdvance(QString(8, u'国')) + MARGINS);
+    columns_->set_text_widths(NAME_COLUMN, names, names_least);
+    columns_->set_text_widths(ADDRESS_COLUMN, addresses, metrics.horizontalAdvance(QString(5, u'国')));
+    columns_->set_text_widths(TASK_VALUE_COLUMN, starts, starts_least);
+    fit_row_height();
+}
+
+void PoiLibraryPage::fit_row_height() {
+    const QFontMetrics metrics = poi_table_->fontMetrics();
+    int lines = 2;
+    for (int row = 0; row < poi_table_->rowCount(); ++row) {
+        // The room that the cell's delegate lays the name out in, less the pixel of slack that it keeps.
+        QStyleOptionViewItem option;
+        option.initFrom(poi_table_->viewport());
+        option.widget = poi_table_;
+        option.font = poi_table_->font();
+        option.fontMetrics = metrics;
+        option.rect = poi_table_->visualRect(poi_table_->model()->index(row, NAME_COLUMN));
+        option.text = poi_table_->item(row, NAME_COLUMN)->text();
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const int room = cell_text_room(option).width() - 1;
+        lines = std::max(lines, int(natural_lines(metrics, option.text, room).size()));
+    }
+    const int height = two_line_height_ + (std::min(lines, MOST_LINES) - 2) * metrics.lineSpacing();
+    QHeaderView& rows = *poi_table_->verticalHeader();
+    if (rows.defaultSectionSize() == height) return;
+    rows.setMinimumSectionSize(height);
+    rows.setDefaultSectionSize(height);
 }
 
 void PoiLibraryPage::refresh_poi_library() {

@@ -12,7 +12,7 @@
 #include "store/config/poi_store.h"
 
 namespace vantelo::shell {
-class ColumnFit;
+class ReadingColumns;
 }
 
 namespace vantelo::pages {
@@ -40,6 +40,7 @@ private:
     void build_table();
     void fill_row(int row, const PoiItem& item);
     void fit_columns();
+    void fit_row_height();
 
     void poi_filter_changed();
     void poi_check_changed(const QString& poi_id, bool checked);
@@ -57,7 +58,9 @@ private:
     QLineEdit* poi_search_;
     QLabel* poi_library_status_;
     QTableWidget* poi_table_;
-    shell::ColumnFit* columns_ = nullptr;
+    shell::ReadingColumns* columns_ = nullptr;
+    // The table's rows as the program's tables have them, two lines high.
+    int two_line_height_ = 0;
     shell::PaginationBar* poi_pagination_;
 };
 
