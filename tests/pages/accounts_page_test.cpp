@@ -197,6 +197,10 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
     shared.set_groups(shared.group, {"华南母婴好物分组"});
     store.upsert_account(shared);
     page.refresh_accounts();
+    QTableWidget plain;
+    plain.ensurePolished();
+    const int style_type = plain.font().pixelSize();
+    ASSERT_GT(style_type, 15);
     for (const int width : {1280, 1740}) {
         page.resize(width - 260 - 2 * 12, 720 - 2 * 12);
         QTest::qWait(100);
@@ -207,6 +211,9 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
         const QString remark = painted_lines(table, 0, 8).join("");
         EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString() << " " << width;
         EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty()) << width;
+        // Denser only where the room is short, and never below 15 px.
+        const int type = painted_option(table, table.model()->index(0, 1)).font.pixelSize();
+        EXPECT_GE(type, width == 1740 ? style_type : 15) << width;
         EXPECT_THAT(captions_broken_but(table, {"抖音|昵称", "账号|分组", "登录|状态", "代理|状态", "账号|操作"}),
                     testing::IsEmpty())
             << width;
