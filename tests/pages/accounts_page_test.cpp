@@ -186,29 +186,34 @@ TEST_F(AccountCentre, ALaptopScreenShowsTheGroupsNamesBetweenTheirWords) {
     EXPECT_THAT(buttons_crowded(table, 6), testing::IsEmpty());
 }
 
-// An operator's accounts in a laptop's window and on a large screen: the ids, counts, states and ports whole, the
-// names whole or broken between their words, the buttons apart, and the captions whole or broken between their words.
-// On the large screen the nicknames are whole and the remark keeps more than a character or two.
+// An operator's accounts in a laptop's window and on a large screen: the ids, counts, states, ports and the proxies'
+// cities and addresses whole, the names whole or broken between their words, the buttons apart, and the captions
+// whole or broken between their words. The remark keeps more than a character or two.
 TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetweenWords) {
     const ProgramStyle style;
     fill_as_in_use();
+    // An account shown in two groups.
+    Account shared = store.accounts().front();
+    shared.set_groups(shared.group, {"华南母婴好物分组"});
+    store.upsert_account(shared);
     page.refresh_accounts();
+    QTableWidget plain;
+    plain.ensurePolished();
+    const int style_type = plain.font().pixelSize();
+    ASSERT_GT(style_type, 15);
     for (const int width : {1280, 1740}) {
         page.resize(width - 260 - 2 * 12, 720 - 2 * 12);
         QTest::qWait(100);
         const auto& table = *page.findChild<QTableWidget*>();
         EXPECT_LE(column_widths(table), table.viewport()->width()) << width;
-        for (const int column : {2, 3, 5, 7})
+        for (const int column : {1, 2, 3, 4, 5, 6, 7})
             EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty()) << width;
-        for (const int column : {4, 6})
-            EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty()) << width;
-        // Beside these exit addresses a laptop's window has room for the ends of the nicknames only.
-        EXPECT_THAT(cells_not_painted_whole(table, 1, width < 1740), testing::IsEmpty()) << width;
-        if (width == 1740) {
-            const QString remark = painted_lines(table, 0, 8).join("");
-            EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString();
-        }
+        const QString remark = painted_lines(table, 0, 8).join("");
+        EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString() << " " << width;
         EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty()) << width;
+        // Denser only where the room is short, and never below 15 px.
+        const int type = painted_option(table, table.model()->index(0, 1)).font.pixelSize();
+        EXPECT_GE(type, width == 1740 ? style_type : 15) << width;
         EXPECT_THAT(captions_broken_but(table, {"抖音|昵称", "账号|分组", "登录|状态", "代理|状态", "账号|操作"}),
                     testing::IsEmpty())
             << width;

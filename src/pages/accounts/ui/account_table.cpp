@@ -12,6 +12,7 @@ namespace {
 
 enum Column { Tick, Name, DouyinId, Followers, Groups, LoginStatus, Network, Port, Remark, Actions, ColumnCount };
 
+constexpr int ACTION_SPACING = 7;
 constexpr QColor UNDECIDED_AMBER(0xe5, 0x9a, 0x23);
 const QStringList UNDECIDED_STATUSES = {"检测未完成", "网络检测超时"};
 
@@ -29,6 +30,8 @@ AccountTable::AccountTable(const JsonStore& store, AccountSelection& selection)
     // Ten columns share a laptop's width: the cells and captions keep a little padding only.
     setStyleSheet("QTableView::item { padding: 2px 3px; } QHeaderView::section { padding: 11px 3px; }");
     columns_ = &fit_readable_columns(*this, Remark);
+    // A laptop's window keeps the names whole in a denser type.
+    columns_->try_denser_types({16, 15});
     for (const int column : {Name, Groups, Network}) show_names(*this, column);
     show_names(*this, LoginStatus);
     show_one_line(*this, Remark);
@@ -49,7 +52,13 @@ void AccountTable::show_accounts(const std::vector<Account>& accounts) {
 
 void AccountTable::fit_columns(const std::vector<Account>& accounts) {
     ensurePolished();
-    const QFontMetrics metrics = fontMetrics();
+    columns_->hold();
+    for (const int type : columns_->types()) fit_columns_in(accounts, type);
+    columns_->apply();
+}
+
+void AccountTable::fit_columns_in(const std::vector<Account>& accounts, int type) {
+    const QFontMetrics metrics(columns_->font_of(type));
     const int margins = cell_margins(*this);
     std::array<int, ColumnCount> widest{};
     std::array<int, ColumnCount> least{};
@@ -58,9 +67,7 @@ void AccountTable::fit_columns(const std::vector<Account>& accounts) {
     const auto measure = [&](int column, const QString& text) {
         widest[column] = std::max(widest[column], width_of(text));
         least[column] = std::max(least[column], name_width_in_two_lines(metrics, text) + margins);
-        // The network keeps its address whole.
-        hard[column] = std::max(hard[column], column == Network ? width_of(text.section(" · ", -1))
-                                                                : name_end_width(metrics, text) + margins);
+        hard[column] = std::max(hard[column], name_end_width(metrics, text) + margins);
     };
     for (int row = 0; row < rowCount(); ++row) {
         for (const int column : {Name, DouyinId, Followers, Groups, Network, Port, Remark})
@@ -69,18 +76,21 @@ void AccountTable::fit_columns(const std::vector<Account>& accounts) {
     // A state is whole; what it says about the state gives way.
     for (const Account& account : accounts) measure(LoginStatus, account.status);
     for (const int column : {Tick, DouyinId, Followers, LoginStatus, Port})
-        columns_->set(column, ReadableColumns::Whole, widest[column]);
+        columns_->set(column, ReadableColumns::Whole, widest[column], 0, 0, type);
+    // The network's city and address are short values: they stand whole, in two lines where the room is short.
+    hard[Network] = least[Network];
     for (const int column : {Name, Groups, Network}) {
         columns_->set(column, column == Name ? ReadableColumns::KeyName : ReadableColumns::Name, widest[column],
-                      least[column], hard[column]);
+                      least[column], hard[column], type);
     }
-    columns_->set(Remark, ReadableColumns::Free, widest[Remark]);
+    columns_->set(Remark, ReadableColumns::Free, widest[Remark], 0, 0, type);
     // The buttons stand one above the other before the names give way to their ends. The cell holds them inside
     // its padding.
     if (rowCount() > 0) {
         const auto& buttons = *static_cast<const ButtonCell*>(cellWidget(0, Actions));
-        columns_->set(Actions, ReadableColumns::Buttons, buttons.row_width() + margins,
-                      buttons.stack_width() + margins);
+        const QFont font = columns_->font_of(type);
+        columns_->set(Actions, ReadableColumns::Buttons, buttons.row_width(font) + margins,
+                      buttons.stack_width(font) + margins, 0, type);
     }
 }
 
@@ -152,7 +162,7 @@ void AccountTable::put_actions(int row, const QString& profile_dir) {
     setCellWidget(row, Actions,
                   new ButtonCell({shell::make_button("进入创作者中心", {}, this, open),
                                   at_least(74, shell::make_button("删除", "danger", this, remove))},
-                                 7));
+                                 ACTION_SPACING));
 }
 
 }  // namespace vantelo::pages

@@ -32,6 +32,7 @@ signals:
 
 private:
     void fit_columns(const std::vector<Account>& accounts);
+    void fit_columns_in(const std::vector<Account>& accounts, int type);
     void fill_row(int row, const Account& account);
     void put_tick(int row, const QString& profile_dir);
     void put_login_status(int row, const Account& account);

@@ -21,11 +21,15 @@ constexpr int STACK_SPACING = 4;
 constexpr int STACK_MARGIN = 3;
 constexpr int CELL_MARGIN = 2;
 
-// The button's width in a row, or one above the other, whichever style it has now.
-int button_width(QPushButton& button, bool now_stacked, bool stacked) {
+// The button's width in a row, or one above the other, whichever style it has now, and with its caption in `font`
+// where that is given.
+int button_width(QPushButton& button, bool now_stacked, bool stacked, const std::optional<QFont>& font) {
     button.ensurePolished();
     const int padding = 2 * ((stacked ? STACK_PADDING : ROW_PADDING) - (now_stacked ? STACK_PADDING : ROW_PADDING));
-    return std::max(button.minimumWidth(), button.sizeHint().width() + padding);
+    const int caption = font ? QFontMetrics(*font).horizontalAdvance(button.text()) -
+                                   button.fontMetrics().horizontalAdvance(button.text())
+                             : 0;
+    return std::max(button.minimumWidth(), button.sizeHint().width() + padding + caption);
 }
 
 }  // namespace
@@ -61,15 +65,15 @@ ButtonCell::ButtonCell(const QList<QPushButton*>& buttons, int spacing)
     lay_out(false);
 }
 
-int ButtonCell::row_width() const {
+int ButtonCell::row_width(const std::optional<QFont>& font) const {
     int width = 2 * CELL_MARGIN + spacing_ * (int(buttons_.size()) - 1);
-    for (QPushButton* button : buttons_) width += button_width(*button, stacked_, false);
+    for (QPushButton* button : buttons_) width += button_width(*button, stacked_, false, font);
     return width;
 }
 
-int ButtonCell::stack_width() const {
+int ButtonCell::stack_width(const std::optional<QFont>& font) const {
     int width = 0;
-    for (QPushButton* button : buttons_) width = std::max(width, button_width(*button, stacked_, true));
+    for (QPushButton* button : buttons_) width = std::max(width, button_width(*button, stacked_, true, font));
     return width + 2 * CELL_MARGIN;
 }
 

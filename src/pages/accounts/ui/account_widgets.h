@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "shell/ui/widgets.h"
 
@@ -19,8 +20,9 @@ void put_buttons(QTableWidget& table, int row, int column, const QList<QPushButt
 class ButtonCell : public QWidget {
 public:
     ButtonCell(const QList<QPushButton*>& buttons, int spacing);
-    int row_width() const;
-    int stack_width() const;
+    // In the buttons' type, or in `font` where it is given.
+    int row_width(const std::optional<QFont>& font = {}) const;
+    int stack_width(const std::optional<QFont>& font = {}) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
 
 #include "shell/ui/column_fit.h"
 
@@ -183,14 +185,34 @@ ReadableColumns::ReadableColumns(QTableView& table, int spare) : QObject(&table)
     connect(&settle_, &QTimer::timeout, this, &ReadableColumns::apply);
 }
 
-void ReadableColumns::set(int column, Kind kind, int widest, int least, int hard) {
-    columns_[column] = {kind, widest, least, hard};
-    apply();
+void ReadableColumns::try_denser_types(const QList<int>& pixels) {
+    denser_ = pixels;
+    style_sheet_ = table_.styleSheet();
 }
 
-int ReadableColumns::caption_width(int column, bool two_lines) const {
+QList<int> ReadableColumns::types() const {
+    return QList<int>{0} + denser_;
+}
+
+QFont ReadableColumns::font_of(int type) const {
+    // Once denser, the table's font is no longer the style's.
+    if (!style_font_known_) {
+        table_.ensurePolished();
+        style_font_ = table_.font();
+        style_font_known_ = true;
+    }
+    QFont font = style_font_;
+    if (type > 0) font.setPixelSize(type);
+    return font;
+}
+
+void ReadableColumns::set(int column, Kind kind, int widest, int least, int hard, int type) {
+    columns_[type][column] = {kind, widest, least, hard};
+    if (!held_) apply();
+}
+
+int ReadableColumns::caption_width(const QFontMetrics& metrics, int column, bool two_lines) const {
     const QHeaderView& header = *table_.horizontalHeader();
-    const QFontMetrics metrics = header.fontMetrics();
     const auto widest_line = [&](const QString& text) {
         int widest = 0;
         for (const QString& line : text.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -212,13 +234,13 @@ int ReadableColumns::caption_width(int column, bool two_lines) const {
     return widest_line(two_lines ? caption_in_two_lines(metrics, caption) : caption) + padding;
 }
 
-void ReadableColumns::apply() {
-    QHeaderView& header = *table_.horizontalHeader();
+ReadableColumns::Fit ReadableColumns::fit(int type) const {
     const int room = table_.viewport()->width();
     const int count = int(captions_.size());
-    if (room <= 0 || header.count() < count) return;
+    const QFontMetrics metrics(font_of(type));
+    const QHash<int, Column> columns = columns_.value(type);
     // Free text keeps a few characters while the names can give way.
-    const int few = table_.fontMetrics().horizontalAdvance("国国国国…") + cell_margins(table_);
+    const int few = metrics.horizontalAdvance("国国国国…") + cell_margins(table_);
     // The widths at each step of giving way: free text down to a few characters first, then the captions that are
     // wider than their column's values into two lines, then the names down to two lines, then the names that tell the
     // rows apart, then free text down to its caption, then the other names down to their ends, then those that tell
@@ -227,9 +249,9 @@ void ReadableColumns::apply() {
     const auto steps_with = [&](bool stacked) {
         std::array<QList<int>, STEPS> steps;
         for (int column = 0; column < count; ++column) {
-            const Column spec = columns_.value(column);
-            const int two_lines = caption_width(column, true);
-            const int preferred = std::max(spec.widest, caption_width(column, false));
+            const Column spec = columns.value(column);
+            const int two_lines = caption_width(metrics, column, true);
+            const int preferred = std::max(spec.widest, caption_width(metrics, column, false));
             const int broken = std::max(spec.widest, two_lines);
             const int least = std::max(std::min(spec.least, broken), two_lines);
             const int hard = std::clamp(spec.hard, two_lines, least);
@@ -258,7 +280,7 @@ void ReadableColumns::apply() {
     };
     const auto total = [](const QList<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
     // The widths that fit the room, between two steps, with the step that they reach.
-    const auto fitted = [&](const std::array<QList<int>, STEPS>& steps) -> std::pair<QList<int>, int> {
+    const auto fitted = [&](const std::array<QList<int>, STEPS>& steps) -> Fit {
         for (int step = 0; step < STEPS; ++step) {
             if (total(steps[step]) > room) continue;
             QList<int> widths = steps[step];
@@ -274,22 +296,59 @@ void ReadableColumns::apply() {
     };
     // The buttons stand in a row while the names that tell the rows apart are whole on one line, and else one above
     // the other.
-    auto [widths, step] = fitted(steps_with(false));
-    if (step > 3) widths = fitted(steps_with(true)).first;
-    if (const int used = total(widths); room > used && spare_ >= 0 && spare_ < count) widths[spare_] += room - used;
+    Fit fit = fitted(steps_with(false));
+    if (fit.step > 3) fit = fitted(steps_with(true));
+    if (const int used = total(fit.widths); room > used && spare_ >= 0 && spare_ < count)
+        fit.widths[spare_] += room - used;
+    return fit;
+}
+
+void ReadableColumns::show_type(int type) {
+    if (type == type_) return;
+    type_ = type;
+    // The style's type is named as well: a style sheet that loses its size does not give the style's back.
+    const QFont font = font_of(type);
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    table_.setStyleSheet(
+        style_sheet_ +
+        QString(" QTableView, QHeaderView, QHeaderView::section, QPushButton { font-size: %1px; }").arg(pixels));
+}
+
+void ReadableColumns::apply() {
+    held_ = false;
+    QHeaderView& header = *table_.horizontalHeader();
+    const int count = int(captions_.size());
+    if (applying_ || table_.viewport()->width() <= 0 || header.count() < count) return;
+    const QScopedValueRollback applying(applying_, true);
+    // The style's type where the names stay whole and free text keeps a few characters, else the first denser type
+    // that does so, else the first that keeps the names whole, else the densest.
+    QList<std::pair<int, Fit>> fits;
+    for (const int type : types()) {
+        if (columns_.contains(type)) fits.append({type, fit(type)});
+    }
+    if (fits.isEmpty()) return;
+    std::optional<std::pair<int, Fit>> chosen;
+    for (const int most_step : {4, 5}) {
+        for (const auto& candidate : fits) {
+            if (!chosen && candidate.second.step <= most_step) chosen = candidate;
+        }
+    }
+    if (!chosen) chosen = fits.back();
+    const auto& [type, fitted] = *chosen;
+    const QList<int>& widths = fitted.widths;
+    show_type(type);
+    const QFontMetrics metrics(font_of(type));
 
     bool broken = false;
     for (int column = 0; column < count; ++column) {
         if (header.sectionSize(column) != widths[column]) header.resizeSection(column, widths[column]);
-        const bool two_lines = widths[column] < caption_width(column, false);
-        const QString caption =
-            two_lines ? caption_in_two_lines(header.fontMetrics(), captions_[column]) : captions_[column];
+        const bool two_lines = widths[column] < caption_width(metrics, column, false);
+        const QString caption = two_lines ? caption_in_two_lines(metrics, captions_[column]) : captions_[column];
         broken = broken || caption.contains('\n');
         if (table_.model()->headerData(column, Qt::Horizontal).toString() != caption)
             table_.model()->setHeaderData(column, Qt::Horizontal, caption);
     }
     // The style's padding above and below, as in a header of one line.
-    const QFontMetrics metrics = header.fontMetrics();
     header.setMinimumHeight(broken ? std::max(header_height_, 2 * metrics.lineSpacing() + 24) : header_height_);
 }
 

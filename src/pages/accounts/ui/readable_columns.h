@@ -1,7 +1,8 @@
 // Column widths by what the operator has to read. Short values (ids, counts, ports, states, addresses) are always whole
 // on one line; names are whole on one line where the table has room, else in two lines broken at a natural break,
 // else their start and, after an ellipsis, their end; free text gives way first. Captions stay in one line and break
-// only between their words where their column is narrower.
+// only between their words where their column is narrower. A table too narrow for that in the style's type may take a
+// denser one.
 #pragma once
 
 #include <QHash>
@@ -48,9 +49,17 @@ public:
     // `spare` takes the room that is left over.
     ReadableColumns(QTableView& table, int spare);
 
+    // Denser types, in pixels, that the table, its header and its buttons take in turn where the style's type would
+    // not keep the names whole and the free text more than a few characters.
+    void try_denser_types(const QList<int>& pixels);
+    // The style's type, 0, and the denser ones; and the font of each.
+    QList<int> types() const;
+    QFont font_of(int type) const;
     // `widest` is the width of the widest value with the cell's margins; `least` that of a name in two lines, and
-    // `hard` the least that shows a name's distinguishing end.
-    void set(int column, Kind kind, int widest, int least = 0, int hard = 0);
+    // `hard` the least that shows a name's distinguishing end; each measured in the `type`.
+    void set(int column, Kind kind, int widest, int least = 0, int hard = 0, int type = 0);
+    // The widths set until the next `apply` wait for it.
+    void hold() { held_ = true; }
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,11 +72,25 @@ private:
         int hard = 0;
     };
 
-    int caption_width(int column, bool two_lines) const;
+    struct Fit {
+        QList<int> widths;
+        int step = 0;
+    };
+    int caption_width(const QFontMetrics& metrics, int column, bool two_lines) const;
+    Fit fit(int type) const;
+    void show_type(int type);
 
     QTableView& table_;
     int spare_;
-    QHash<int, Column> columns_;
+    // By type.
+    QHash<int, QHash<int, Column>> columns_;
+    QList<int> denser_;
+    int type_ = 0;
+    mutable QFont style_font_;
+    mutable bool style_font_known_ = false;
+    QString style_sheet_;
+    bool applying_ = false;
+    bool held_ = false;
     QStringList captions_;
     // As the table was made, with its captions in one line.
     int header_height_ = 0;
