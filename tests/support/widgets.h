@@ -21,6 +21,7 @@
 
 #include "base/error.h"
 #include "base/resource.h"
+#include "shell/ui/elided_label.h"
 #include "shell/ui/name_lines.h"
 #include "shell/ui/natural_label.h"
 
@@ -166,6 +167,13 @@ inline QStringList labels_broken_inside_words(const QWidget& root) {
             broken << QString("%1: needs %2, has %3").arg(text).arg(needed).arg(label->contentsRect().height());
     }
     return broken;
+}
+
+// The lines that a label of the program paints: a wrapped one's lines, an elided one's line as elided.
+inline QStringList painted_label_lines(const QLabel& label) {
+    if (const auto* natural = dynamic_cast<const shell::NaturalLabel*>(&label)) return natural->shown_lines();
+    if (const auto* elided = dynamic_cast<const shell::ElidedLabel*>(&label)) return {elided->shown_text()};
+    return {label.text()};
 }
 
 // Account names as long as operators give them, of four lengths.
