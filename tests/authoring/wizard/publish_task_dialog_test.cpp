@@ -664,6 +664,28 @@ TEST_F(TaskWizard, EachSettingsTabLinesItsFieldsUpBehindItsLabels) {
     }
 }
 
+// In the dialog's least height each settings tab shows its first rows whole: a row that its bottom edge would cut
+// stands wholly below the edge.
+TEST_F(TaskWizard, NoSettingsTabCutsARowAtItsEdge) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    const auto mount = [this](const QString& type) {
+        return [this, type] { field<QComboBox>("独立任务功能").setCurrentText(type); };
+    };
+    const std::vector<std::pair<int, std::function<void()>>> cases{
+        {0, {}}, {1, {}}, {1, [this] { click("AI 批量生成"); }}, {2, mount("位置")}, {2, mount("团购")}, {3, {}}};
+    for (const auto& [tab, prepare] : cases) {
+        show_tab(tab);
+        if (prepare) prepare();
+        auto& area = dynamic_cast<QScrollArea&>(*wizard->findChild<QTabWidget*>()->currentWidget());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_THAT(rows_cut_by_the_edge(area), testing::IsEmpty()) << "tab " << tab;
+    }
+}
+
 // The note beside the last step's buttons breaks only at its punctuation or its blanks, never inside a word, and shows
 // all its lines: from the dialog's least width up to the width it opens with.
 TEST_F(TaskWizard, TheSavingNoteBreaksOnlyBetweenWords) {
