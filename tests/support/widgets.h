@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -21,6 +23,7 @@
 
 #include "base/error.h"
 #include "base/resource.h"
+#include "shell/ui/elided_label.h"
 #include "shell/ui/name_lines.h"
 #include "shell/ui/natural_label.h"
 
@@ -166,6 +169,38 @@ inline QStringList labels_broken_inside_words(const QWidget& root) {
             broken << QString("%1: needs %2, has %3").arg(text).arg(needed).arg(label->contentsRect().height());
     }
     return broken;
+}
+
+// The lines that a label of the program paints: a wrapped one's lines, an elided one's line as elided.
+inline QStringList painted_label_lines(const QLabel& label) {
+    if (const auto* natural = dynamic_cast<const shell::NaturalLabel*>(&label)) return natural->shown_lines();
+    if (const auto* elided = dynamic_cast<const shell::ElidedLabel*>(&label)) return {elided->shown_text()};
+    return {label.text()};
+}
+
+// The fields, labels and buttons of the area's content that its bottom edge cuts, as it shows the top of its content,
+// as "text: top-bottom, edge at E"; a part taller than a third of the view, such as a table, may stand across it.
+inline QStringList rows_cut_by_the_edge(const QScrollArea& area) {
+    const auto field = [](const QWidget* widget) {
+        return qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+               qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+               qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget);
+    };
+    QStringList cut;
+    const QWidget* view = area.viewport();
+    for (const QWidget* child : area.widget()->findChildren<QWidget*>()) {
+        if (!field(child) || !child->isVisible() || child->height() > view->height() / 3) continue;
+        bool inside_field = false;
+        for (const QWidget* up = child->parentWidget(); up != area.widget(); up = up->parentWidget())
+            inside_field = inside_field || field(up);
+        const int top = child->mapTo(view, QPoint()).y();
+        if (inside_field || top >= view->height() || top + child->height() <= view->height()) continue;
+        const auto* label = qobject_cast<const QLabel*>(child);
+        const auto* button = qobject_cast<const QAbstractButton*>(child);
+        const QString text = label ? label->text() : button ? button->text() : child->accessibleName();
+        cut << QString("%1: %2-%3, edge at %4").arg(text).arg(top).arg(top + child->height()).arg(view->height());
+    }
+    return cut;
 }
 
 // Account names as long as operators give them, of four lengths.

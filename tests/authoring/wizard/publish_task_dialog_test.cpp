@@ -466,15 +466,17 @@ TEST_F(TaskWizard, TheWheelScrollsEveryStepAndChangesOnlyAClickedBox) {
     }
 }
 
-// In a laptop's window the account step shows every account's name whole, its groups and note giving way beside it,
-// and needs no sideways scrolling: from the dialog's least width up to the width it opens with.
+// In a laptop's window the account step shows every account's name and groups whole, its groups broken only between
+// groups and its note giving way, all within the account's card, and needs no sideways scrolling: from the dialog's
+// least width up to the width it opens with.
 TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
+    const QStringList more_groups[] = {{"夜间批量发布组"}, {"默认分组", "夜间批量发布组"}, {}, {"华南母婴好物分组"}};
     for (int index = 0; index < 4; ++index) {
         Account account;
         account.name = long_account_name(index);
         account.profile_dir = dir.path(fmt("long-{}", index));
         account.status = index == 3 ? ACCOUNT_STATUS_CHECK_TIMED_OUT : ACCOUNT_STATUS_LOGGED_IN;
-        account.set_groups("华东区美食探店矩阵", {"夜间批量发布组"});
+        account.set_groups("华东区美食探店矩阵", more_groups[index]);
         account.remark = "主号，晚上八点以后发布，优先挂购物车";
         store.upsert_account(account);
     }
@@ -499,7 +501,18 @@ TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
         for (const shell::ElidedLabel* name : list.findChildren<shell::ElidedLabel*>("taskAccountName")) {
             if (name->shown_text() != name->text()) cut << name->shown_text();
         }
+        QList<QRect> cards;
+        for (const QWidget* card : list.findChildren<QFrame*>("card")) cards << card->geometry();
+        for (const QLabel* groups : list.findChildren<QLabel*>("taskAccountGroup")) {
+            const QRect painted(groups->mapTo(&list, QPoint()), groups->size());
+            if (painted_label_lines(*groups).join("") != groups->text()) {
+                cut << painted_label_lines(*groups).join('|');
+            } else if (std::ranges::none_of(cards, [&](const QRect& card) { return card.contains(painted); })) {
+                cut << groups->text() + ": outside its card";
+            }
+        }
         EXPECT_THAT(cut, testing::IsEmpty()) << width;
+        EXPECT_THAT(labels_broken_inside_words(list), testing::IsEmpty()) << width;
         // At the dialog's first width the notes give way with the groups, not to a character while the groups keep
         // most of theirs; at its least width both are down to their least.
         QStringList starved;
@@ -538,13 +551,14 @@ TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     for (const char* column : {"taskAccountName", "taskAccountGroup", "taskAccountRemark", "taskAccountStatus"}) {
-        const QList<shell::ElidedLabel*> cells = list.findChildren<shell::ElidedLabel*>(column);
+        const QList<QLabel*> cells = list.findChildren<QLabel*>(column);
         ASSERT_EQ(cells.size(), 6) << column;
         QSet<int> lefts;
         QStringList cut;
-        for (const shell::ElidedLabel* cell : cells) {
-            lefts << cell->x();
-            if (cell->shown_text() != cell->text()) cut << cell->shown_text();
+        for (const QLabel* cell : cells) {
+            lefts << cell->mapTo(&list, QPoint()).x();
+            const QStringList lines = painted_label_lines(*cell);
+            if (lines != QStringList{cell->text()}) cut << lines.join('|');
         }
         EXPECT_EQ(lefts.size(), 1) << column;
         EXPECT_THAT(cut, testing::IsEmpty()) << column;
@@ -564,7 +578,7 @@ TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
     for (const shell::ElidedLabel* name : list.findChildren<shell::ElidedLabel*>("taskAccountName")) {
         const QWidget* card = shown[name->text() == long_account_name(0) ? 0 : 1];
         if (name->isVisible()) {
-            EXPECT_TRUE(card->geometry().contains(name->geometry())) << name->text();
+            EXPECT_TRUE(card->geometry().contains(QRect(name->mapTo(&list, QPoint()), name->size()))) << name->text();
         }
     }
 }
@@ -647,6 +661,28 @@ TEST_F(TaskWizard, EachSettingsTabLinesItsFieldsUpBehindItsLabels) {
         }
         EXPECT_EQ(lefts.size(), 1) << tab.rows.join(" ").toStdString();
         EXPECT_THAT(crowded, testing::IsEmpty());
+    }
+}
+
+// In the dialog's least height each settings tab shows its first rows whole: a row that its bottom edge would cut
+// stands wholly below the edge.
+TEST_F(TaskWizard, NoSettingsTabCutsARowAtItsEdge) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    const auto mount = [this](const QString& type) {
+        return [this, type] { field<QComboBox>("独立任务功能").setCurrentText(type); };
+    };
+    const std::vector<std::pair<int, std::function<void()>>> cases{
+        {0, {}}, {1, {}}, {1, [this] { click("AI 批量生成"); }}, {2, mount("位置")}, {2, mount("团购")}, {3, {}}};
+    for (const auto& [tab, prepare] : cases) {
+        show_tab(tab);
+        if (prepare) prepare();
+        auto& area = dynamic_cast<QScrollArea&>(*wizard->findChild<QTabWidget*>()->currentWidget());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_THAT(rows_cut_by_the_edge(area), testing::IsEmpty()) << "tab " << tab;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "authoring/wizard/ui/form_fields.h"
 #include "base/text.h"
 #include "shell/ui/elided_label.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
@@ -15,12 +16,19 @@ using namespace shell;
 
 // The list's grid has a column each for the tick, the avatar, the name, the groups, the note, the status, "无窗口"
 // and the moves.
+constexpr int NAME_COLUMN = 2;
 constexpr int GROUP_COLUMN = 3;
 constexpr int REMARK_COLUMN = 4;
+constexpr int STATUS_COLUMN = 5;
+constexpr int WINDOW_COLUMN = 6;
 constexpr int COLUMNS = 8;
+// Short of room, the note stands under the name and "无窗口" under the status.
+constexpr std::pair<int, int> UNDER[] = {{NAME_COLUMN, REMARK_COLUMN}, {STATUS_COLUMN, WINDOW_COLUMN}};
 constexpr int ROW_HEIGHT = 68;
 constexpr int SPACING = 18;
 constexpr int EDGE = 10;
+// The height that the text of a row may take inside its card.
+constexpr int TEXT_HEIGHT = ROW_HEIGHT - 6;
 
 QLabel* account_label(const QString& text, const QString& style, int width, const QString& tip, int whole_up_to = 0) {
     auto* label = new ElidedLabel(text, width, whole_up_to);
@@ -29,33 +37,88 @@ QLabel* account_label(const QString& text, const QString& style, int width, cons
     return label;
 }
 
-// The cells of an account's row after its tick, one to a column.
-QList<QWidget*> account_labels(const Account& account) {
+// The groups' pieces, between which their lines break: a group is a name and stays whole, and the caption stays with
+// the first.
+QStringList group_pieces(const Account& account) {
+    QStringList pieces;
+    for (const QString& group : account.groups) pieces << group + "、";
+    if (pieces.isEmpty()) return {"分组："};
+    pieces.back().chop(1);
+    pieces.front().prepend("分组：");
+    return pieces;
+}
+
+// The width at which a label shows its text in one line.
+int one_line(const QLabel* label) {
+    return label->fontMetrics().horizontalAdvance(label->text()) + 1 + label->width() - label->contentsRect().width();
+}
+
+// The width that a cell asks for to show its text in one line, whatever it is held to.
+int asked(const QWidget* cell) {
+    const auto* label = qobject_cast<const QLabel*>(cell);
+    if (dynamic_cast<const NaturalLabel*>(cell) != nullptr) return one_line(label);
+    // A label's own hint may fall short of its text by a fraction of a pixel, for which it would elide it.
+    const int hint = label != nullptr ? std::max(one_line(label), label->sizeHint().width()) : cell->sizeHint().width();
+    return std::max({hint, cell->minimumSizeHint().width(), cell->minimumWidth()});
+}
+
+// The least width at which an account's groups stand within its row, no group broken.
+int least_groups_width(const Account& account, const NaturalLabel* label) {
+    int width = 0;
+    for (const QString& piece : group_pieces(account))
+        width = std::max(width, label->fontMetrics().horizontalAdvance(piece) + 1);
+    width += label->width() - label->contentsRect().width();
+    const int whole = std::max(width, one_line(label));
+    while (width < whole && label->heightForWidth(width) > TEXT_HEIGHT) width = std::min(whole, width + 8);
+    return width;
+}
+
+// A cell of the list's grid under whose text another may stand.
+QWidget* upper_cell(QWidget* text) {
+    auto* cell = new QWidget;
+    auto* lines = new QVBoxLayout(cell);
+    lines->setContentsMargins({});
+    lines->setSpacing(0);
+    lines->addWidget(text);
+    return cell;
+}
+
+struct AccountCells {
+    // One to a column, as they stand in one line.
+    QList<QWidget*> texts;
+    NaturalLabel* groups;
+    QLabel* note;
+};
+
+// The texts of an account's row after its tick, one to a column. The name and the status stay whole; the groups
+// break between groups, and the note gives way.
+AccountCells account_labels(const Account& account) {
     QLabel* avatar = make_label(first_chars(account.name, 1), "taskAccountAvatar");
     avatar->setFixedSize(38, 38);
     avatar->setAlignment(Qt::AlignCenter);
-    const QString groups = account.group_display();
     const QString remark = first_non_empty({trim(account.remark), "未填写"});
     QLabel* status = account_label(account.status, "taskAccountStatus", 110,
                                    first_non_empty({account.status_detail, account.status}), 160);
     status->setProperty("loggedIn", account.status == ACCOUNT_STATUS_LOGGED_IN);
-    // In a narrow window the name and the status stay whole, and the groups and the note give way.
-    return {avatar,
-            account_label(account.name, "taskAccountName", 180, account.name, 360),
-            account_label("分组：" + groups, "taskAccountGroup", 100, groups),
-            account_label("备注：" + remark, "taskAccountRemark", 100, remark),
-            status,
-            make_label("无窗口", "muted")};
+    auto* groups = new NaturalLabel({}, "taskAccountGroup");
+    groups->set_pieces(group_pieces(account));
+    groups->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    groups->setToolTip(plain_tool_tip(account.group_display()));
+    QLabel* note = account_label("备注：" + remark, "taskAccountRemark", 100, remark);
+    return {{avatar, account_label(account.name, "taskAccountName", 180, account.name, 360), groups, note, status,
+             make_label("无窗口", "muted")},
+            groups,
+            note};
 }
 
-// The list asks for the width that shows every row whole, also while the groups are held narrower for the notes.
+// The list asks for the width that shows every row in one line, whatever it is laid out in.
 class AccountList : public QWidget {
 public:
-    explicit AccountList(std::function<int()> held_back) : held_back_(std::move(held_back)) {}
-    QSize sizeHint() const override { return QWidget::sizeHint() + QSize(held_back_(), 0); }
+    explicit AccountList(std::function<int()> one_line_width) : one_line_width_(std::move(one_line_width)) {}
+    QSize sizeHint() const override { return {one_line_width_(), QWidget::sizeHint().height()}; }
 
 private:
-    std::function<int()> held_back_;
+    std::function<int()> one_line_width_;
 };
 
 // The tick and the two moves keep a margin from the card's edges.
@@ -83,8 +146,8 @@ AccountsStep::AccountsStep(TaskDraft& draft, std::vector<Account> accounts) : dr
     layout->addLayout(build_controls(accounts));
 
     // One grid for all the rows, so that their columns line up: each column is as wide as its widest cell where there
-    // is room, the notes take what is left over, and short of room the groups and the notes give way alike.
-    auto* list = new AccountList([this] { return groups_cut_by_cap(); });
+    // is room and the notes take what is left over; short of room, the notes stand under the names.
+    auto* list = new AccountList([this] { return one_line_width(); });
     list->setObjectName("taskAccountList");
     cards_ = new QGridLayout(list);
     cards_->setContentsMargins({});
@@ -141,12 +204,15 @@ void AccountsStep::add_card(const Account& account) {
         move->setAccessibleName(account.name + (direction < 0 ? "：上移" : "：下移"));
         moves << move;
     }
-    const QList<QWidget*> cells = QList<QWidget*>{inset({tick}, {EDGE, 0, 0, 0})} + account_labels(account) +
-                                  QList<QWidget*>{inset(moves, {0, 0, EDGE, 0})};
+    const AccountCells labels = account_labels(account);
+    const QList<QWidget*> texts =
+        QList<QWidget*>{inset({tick}, {EDGE, 0, 0, 0})} + labels.texts + QList<QWidget*>{inset(moves, {0, 0, EDGE, 0})};
+    QList<QWidget*> cells = texts;
+    for (const auto& [upper, lower] : UNDER) cells[upper] = upper_cell(texts[upper]);
     // The card first, so that the cells lie above it.
     card->setParent(cards_->parentWidget());
     for (QWidget* cell : cells) cell->setParent(cards_->parentWidget());
-    rows_.push_back({account, card, tick, cells});
+    rows_.push_back({account, card, tick, cells, texts, labels.groups, labels.note});
 }
 
 // The shown rows one under the other, from the top, in the task's order; the hidden ones hold no grid row.
@@ -156,12 +222,21 @@ void AccountsStep::lay_out_rows() {
     int shown = 0;
     for (const Row& row : rows_) {
         const bool visible = all || row.account.belongs_to_group(group_filter_->currentText());
+        for (const auto& [upper, lower] : UNDER) row.cells[upper]->layout()->removeWidget(row.cells[lower]);
+        if (visible) {
+            cards_->addWidget(row.card, shown, 0, 1, COLUMNS);
+            for (int column = 0; column < COLUMNS; ++column) {
+                const auto* under = std::ranges::find(UNDER, column, &std::pair<int, int>::second);
+                if (notes_under_names_ && under != std::end(UNDER)) {
+                    row.cells[under->first]->layout()->addWidget(row.cells[column]);
+                } else {
+                    cards_->addWidget(row.cells[column], shown, column, Qt::AlignVCenter);
+                }
+            }
+        }
         row.card->setVisible(visible);
         for (QWidget* cell : row.cells) cell->setVisible(visible);
         if (!visible) continue;
-        cards_->addWidget(row.card, shown, 0, 1, COLUMNS);
-        int column = 0;
-        for (QWidget* cell : row.cells) cards_->addWidget(cell, shown, column++, Qt::AlignVCenter);
         cards_->setRowMinimumHeight(shown, ROW_HEIGHT);
         cards_->setRowStretch(shown++, 0);
     }
@@ -173,41 +248,64 @@ void AccountsStep::lay_out_rows() {
     cards_->setRowStretch(shown, 1);
 }
 
-// Short of room, the grid would take as many pixels from the groups as from the notes, so that the notes, the shorter,
-// fell to a character while the groups kept most of theirs. Instead each keeps a share of the room that the two have,
-// as large as its share of their whole widths.
-void AccountsStep::share_groups_and_notes() {
-    const int groups = widest_shown(GROUP_COLUMN);
-    const int notes = widest_shown(REMARK_COLUMN);
-    const QRect group_cell = cards_->cellRect(0, GROUP_COLUMN);
-    const QRect note_cell = cards_->cellRect(0, REMARK_COLUMN);
-    if (!group_cell.isValid() || !note_cell.isValid() || groups + notes == 0) return;
-    const int room = group_cell.width() + note_cell.width();
-    int cap = QWIDGETSIZE_MAX;
-    if (room < groups + notes) {
-        const int least = rows_.front().cells[GROUP_COLUMN]->minimumSizeHint().width();
-        cap = std::max(least, int(qint64(room) * groups / (groups + notes)));
+// The notes stand under the names where the rows lack the room for every cell in one line. The groups then take the
+// room that names and notes leave, up to their whole width and never less than shows each group whole within the row,
+// and the notes what the groups leave.
+void AccountsStep::fit_groups_and_notes() {
+    if (rows_.empty()) return;
+    int least = 0;
+    for (const Row& row : rows_) {
+        if (!row.card->isHidden()) least = std::max(least, least_groups_width(row.account, row.groups));
     }
-    if (cap == groups_cap_) return;
-    groups_cap_ = cap;
-    for (const Row& row : rows_) row.cells[GROUP_COLUMN]->setMaximumWidth(cap);
+    for (const Row& row : rows_) {
+        if (row.groups->minimumWidth() != least) row.groups->setMinimumWidth(least);
+    }
+    const bool under = cards_->parentWidget()->width() < one_line_width();
+    if (under != notes_under_names_) {
+        notes_under_names_ = under;
+        cards_->setColumnStretch(REMARK_COLUMN, under ? 0 : 1);
+        cards_->setColumnStretch(NAME_COLUMN, under ? 1 : 0);
+        // Under the name the note takes the width of the names' column, and asks for none.
+        for (const Row& row : rows_)
+            row.note->setSizePolicy(under ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+        lay_out_rows();
+    }
+    int groups = QWIDGETSIZE_MAX;
+    if (notes_under_names_) {
+        // The room from the names' column to the statuses', as the grid lays the cells out now; the grid keeps the
+        // spacing beside the notes' empty column.
+        cards_->activate();
+        const auto shown = std::ranges::find_if(rows_, [](const Row& row) { return !row.card->isHidden(); });
+        if (shown == rows_.end()) return;
+        const int room =
+            shown->cells[STATUS_COLUMN]->x() - shown->cells[NAME_COLUMN]->x() - (STATUS_COLUMN - NAME_COLUMN) * SPACING;
+        // The groups break rather than cut the notes, and break only where they must.
+        const int names = std::max(widest_shown(NAME_COLUMN), widest_shown(REMARK_COLUMN));
+        groups = std::clamp(room - names, least, std::max(least, widest_shown(GROUP_COLUMN)));
+    }
+    if (groups == groups_cap_) return;
+    groups_cap_ = groups;
+    for (const Row& row : rows_) row.groups->setMaximumWidth(groups);
 }
 
 int AccountsStep::widest_shown(int column) const {
     int widest = 0;
     for (const Row& row : rows_) {
-        if (!row.card->isHidden()) widest = std::max(widest, row.cells[column]->sizeHint().width());
+        if (row.card->isHidden()) continue;
+        widest = std::max(widest, asked(row.texts[column]));
     }
     return widest;
 }
 
-int AccountsStep::groups_cut_by_cap() const {
-    return groups_cap_ == QWIDGETSIZE_MAX ? 0 : std::max(0, widest_shown(GROUP_COLUMN) - groups_cap_);
+int AccountsStep::one_line_width() const {
+    int width = SPACING * (COLUMNS - 1);
+    for (int column = 0; column < COLUMNS; ++column) width += widest_shown(column);
+    return width;
 }
 
 bool AccountsStep::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, &AccountsStep::share_groups_and_notes, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &AccountsStep::fit_groups_and_notes, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

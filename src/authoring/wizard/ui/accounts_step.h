@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include "authoring/wizard/task_draft.h"
+#include "shell/ui/natural_label.h"
 
 namespace vantelo::authoring {
 
@@ -24,18 +25,25 @@ private:
         Account account;
         QWidget* card;
         QCheckBox* tick;
-        // Left to right, one to a column of the list's grid.
+        // Left to right, one to a column of the list's grid; the cells of the name and of the status hold those, and
+        // under them the note and "无窗口" while the notes stand under the names.
         QList<QWidget*> cells;
+        // The texts that the cells show, one to a column, as they stand in one line.
+        QList<QWidget*> texts;
+        shell::NaturalLabel* groups;
+        QLabel* note;
     };
 
     QLayout* build_controls(const std::vector<Account>& accounts);
     void add_card(const Account& account);
     void lay_out_rows();
-    void share_groups_and_notes();
-    // The widest that a cell of the column asks to be, among the rows shown.
+    // Where the rows are too narrow to show every group and note whole in one line, the notes stand under the names
+    // and the groups take the room beside them, broken between groups.
+    void fit_groups_and_notes();
+    // The widest that a cell of the column asks to be in one line, among the rows shown.
     int widest_shown(int column) const;
-    // How much narrower than their widest the groups are held.
-    int groups_cut_by_cap() const;
+    // The width at which every row shows all its cells whole in one line.
+    int one_line_width() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void move_wizard_account(QWidget* card, int direction);
     void filter_wizard_accounts();
@@ -49,6 +57,7 @@ private:
     QScrollArea* area_ = nullptr;
     QGridLayout* cards_ = nullptr;
     int groups_cap_ = QWIDGETSIZE_MAX;
+    bool notes_under_names_ = false;
 };
 
 }  // namespace vantelo::authoring

@@ -139,7 +139,7 @@ private:
 }  // namespace
 
 QWidget* make_content_tab(const WizardContext& context, TaskDraft& draft) {
-    return scrolling(new ContentTab(draft, context.prompts));
+    return scrolling_rows(new ContentTab(draft, context.prompts));
 }
 
 }  // namespace vantelo::authoring

@@ -85,7 +85,7 @@ QWidget* make_copy_tab(const WizardContext& context, TaskDraft& draft) {
     layout->addWidget(pool, 1);
     // Whichever page shows, its fields start where the rule's box does.
     share_label_column(content, labels + ai->first_labels());
-    return scrolling(content);
+    return scrolling_rows(content);
 }
 
 }  // namespace vantelo::authoring

@@ -1,6 +1,8 @@
 #include "authoring/wizard/ui/form_fields.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
+#include <QLabel>
 
 #include "base/text.h"
 #include "shell/ui/spin_boxes.h"
@@ -33,6 +35,70 @@ private:
     }
 
     QList<QWidget*> labels_;
+};
+
+// Ends its view, as it shows the top of its content, above a row that its bottom edge would cut in half: the row
+// stands wholly below the edge, and the room it leaves stays empty.
+class RowsArea : public QScrollArea {
+public:
+    RowsArea() { setFrameShape(QFrame::NoFrame); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            later();
+        return QScrollArea::event(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)) later();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void later() {
+        if (pending_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, &RowsArea::end_between_rows, Qt::QueuedConnection);
+    }
+
+    // The widgets that make the rows: the fields and their labels, not the panels that hold them.
+    static bool field(const QWidget* widget) {
+        return qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+               qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+               qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget);
+    }
+
+    void end_between_rows() {
+        pending_ = false;
+        QWidget* content = widget();
+        if (content == nullptr) return;
+        if (content->layout() != nullptr) content->layout()->activate();
+        const int whole = contentsRect().height();
+        QList<QRect> rows;
+        for (QWidget* child : content->findChildren<QWidget*>()) {
+            if (!field(child) || !child->isVisibleTo(content)) continue;
+            bool inside_field = false;
+            for (QWidget* up = child->parentWidget(); up != content && up != nullptr; up = up->parentWidget())
+                inside_field = inside_field || field(up);
+            // A tall field, such as a table, is a part of its own and may stand across the edge.
+            if (!inside_field && child->height() <= whole / 3)
+                rows << QRect(child->mapTo(content, QPoint()), child->size());
+        }
+        int edge = whole;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& row : rows) {
+                if (row.top() < edge && row.top() + row.height() > edge && row.top() > 0) {
+                    edge = row.top();
+                    moved = true;
+                }
+            }
+        }
+        const int margin = whole - edge;
+        if (viewportMargins().bottom() != margin) setViewportMargins(0, 0, 0, margin);
+    }
+
+    bool pending_ = false;
 };
 
 }  // namespace
@@ -110,6 +176,14 @@ QScrollArea* scrolling(QWidget* content) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(content);
+    return area;
+}
+
+QScrollArea* scrolling_rows(QWidget* content) {
+    auto* area = new RowsArea;
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    content->installEventFilter(area);
     return area;
 }
 

@@ -44,6 +44,9 @@ QFormLayout* inner_form(QWidget* panel);
 // they have their type, so that their fields start at one line. The layouts must leave alike room beside the labels.
 void share_label_column(QWidget* owner, const QList<QWidget*>& labels);
 QScrollArea* scrolling(QWidget* content);
+// The same for a form: where the area's bottom edge would cut a row of fields in half, its first view ends above
+// that row, which stands wholly below the edge.
+QScrollArea* scrolling_rows(QWidget* content);
 // Lays out a step of the wizard, with its title and description at the top.
 QVBoxLayout* section_intro(QWidget* page, const QString& title, const QString& description);
 

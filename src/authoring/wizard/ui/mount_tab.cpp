@@ -176,7 +176,7 @@ QWidget* make_mount_tab(const WizardContext& context, TaskSettings& settings, Ad
         position->setVisible(settings.mount == MOUNT_LOCATION);
         groupbuy->setVisible(settings.mount == MOUNT_GROUPBUY);
     });
-    QScrollArea* area = scrolling(content);
+    QScrollArea* area = scrolling_rows(content);
     area->setObjectName("mountSettingsScroll");
     return area;
 }

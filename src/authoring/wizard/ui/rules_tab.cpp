@@ -119,7 +119,7 @@ QWidget* make_rules_tab(TaskSettings& settings, QDate today) {
     const QStringList declarations{"内容由AI生成", "内容为个人观点或见解", "内容含营销推广信息", "虚构演绎，仅供娱乐",
                                    "无需添加自主声明"};
     add_field(form, "自主声明", bound_combo(settings.declaration, declarations, declarations.size() - 1));
-    return scrolling(content);
+    return scrolling_rows(content);
 }
 
 }  // namespace vantelo::authoring
