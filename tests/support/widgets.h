@@ -298,13 +298,14 @@ inline int column_widths(const QTableView& table) {
 
 // The cells of a column whose painted lines break a text elsewhere than at a natural break, or drop its last piece
 // (the number that tells near-identical names apart), as "text: line|line"; with `whole`, also those not shown whole.
-inline QStringList names_cut(const QTableView& table, int column, bool whole = false) {
+// With `words`, a break between the words of a run of Chinese is natural as well.
+inline QStringList names_cut(const QTableView& table, int column, bool whole = false, bool words = false) {
     QStringList cut;
     for (int row = 0; row < table.model()->rowCount(); ++row) {
         const QModelIndex index = table.model()->index(row, column);
         const QString text = index.data().toString();
         const QStringList lines = shell::shown_lines(table, index);
-        const QStringList pieces = shell::natural_pieces(text);
+        const QStringList pieces = words ? shell::word_pieces(text) : shell::natural_pieces(text);
         QList<int> breaks{0};
         for (const QString& piece : pieces) breaks << breaks.back() + int(piece.size());
         bool sound = true;

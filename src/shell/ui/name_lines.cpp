@@ -8,6 +8,14 @@
 namespace vantelo::shell {
 namespace {
 
+const QString BREAKS_AFTER = "、，,·/／：:；;）)】」";
+const QString BREAKS_BEFORE = "（(【「";
+const QString PLACE_UNITS = "省市区县";
+
+bool is_han(QChar c) {
+    return c.script() == QChar::Script_Han;
+}
+
 const QString OPENING = "（([【「《“‘<{";
 // Not the full stop: a file name keeps its extension.
 const QString CLOSING = "）)]】」》”’>}、，,；;：:。!！?？/\\|-_·—~";
@@ -50,9 +58,44 @@ int lines_held(const QStyleOptionViewItem& option) {
     return held;
 }
 
+// Each line as many pieces as fit; a piece wider than a line is broken wherever the line is full.
+QStringList lines_of(const QFontMetrics& metrics, const QStringList& pieces, int width) {
+    QStringList lines;
+    for (const QString& piece : pieces) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + piece) <= width) {
+            lines.back() += piece;
+            continue;
+        }
+        QString rest = piece;
+        while (metrics.horizontalAdvance(rest) > width && rest.size() > 1) {
+            int fits = 1;
+            while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
+            lines << rest.left(fits);
+            rest = rest.mid(fits);
+        }
+        lines << rest;
+    }
+    return lines;
+}
+
+int width_in(const QFontMetrics& metrics, const QStringList& pieces, int lines) {
+    int low = 1;
+    int high = std::max(1, metrics.horizontalAdvance(pieces.join("")));
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (lines_of(metrics, pieces, middle).size() <= lines) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 class NaturalLines : public QStyledItemDelegate {
 public:
-    NaturalLines(QObject* parent, bool keeps_end) : QStyledItemDelegate(parent), keeps_end_(keeps_end) {}
+    NaturalLines(QObject* parent, bool keeps_end, bool words = false)
+        : QStyledItemDelegate(parent), keeps_end_(keeps_end), words_(words) {}
 
     QStringList lines(const QStyleOptionViewItem& option) const {
         const QString whole = option.text;
@@ -60,10 +103,10 @@ public:
         const QFontMetrics& metrics = option.fontMetrics;
         const int width = std::max(1, text_width(option));
         const int held = lines_held(option);
-        const QStringList pieces = natural_pieces(whole);
+        const QStringList pieces = words_ ? word_pieces(whole) : natural_pieces(whole);
         const bool piece_too_wide =
             std::ranges::any_of(pieces, [&](const QString& piece) { return metrics.horizontalAdvance(piece) > width; });
-        QStringList lines = natural_lines(metrics, whole, width);
+        QStringList lines = lines_of(metrics, pieces, width);
         if (lines.size() <= held && !piece_too_wide) return lines;
         return keeps_end_ ? start_and_end(metrics, whole, width, held) : start(metrics, pieces, width, held);
     }
@@ -132,6 +175,7 @@ private:
     }
 
     bool keeps_end_;
+    bool words_;
 };
 
 }  // namespace
@@ -149,42 +193,82 @@ QStringList natural_pieces(const QString& text) {
     return pieces;
 }
 
-QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width) {
-    QStringList lines;
-    for (const QString& piece : natural_pieces(text)) {
-        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + piece) <= width) {
-            lines.back() += piece;
+QList<int> name_breaks(const QString& text) {
+    QList<int> breaks;
+    for (int at = 1; at < text.size(); ++at) {
+        const QChar after = text[at];
+        // A line starts with neither a blank nor a mark that closes what stands before it.
+        if (after.isSpace() || BREAKS_AFTER.contains(after)) continue;
+        int last = at - 1;
+        while (last > 0 && text[last].isSpace()) --last;
+        const QChar before = text[last];
+        const bool spaced = last < at - 1;
+        // A number and the word that counts it stay together, as "1 个".
+        const bool count = spaced && before.isDigit() && is_han(after);
+        const bool natural = (spaced && !count) || BREAKS_AFTER.contains(before) || BREAKS_BEFORE.contains(after) ||
+                             (is_han(before) && after.isLetterOrNumber() && !is_han(after)) ||
+                             (before.isLetter() && !is_han(before) && is_han(after)) ||
+                             (PLACE_UNITS.contains(before) && is_han(after) && last >= 2);
+        // A name of four characters is two words of two.
+        const bool halves = at >= 2 && at + 2 <= text.size() && is_han(text[at - 2]) && is_han(before) &&
+                            is_han(after) && is_han(text[at + 1]) && (at == 2 || !is_han(text[at - 3])) &&
+                            (at + 2 == text.size() || !is_han(text[at + 2]));
+        if (natural || (halves && !spaced)) breaks << at;
+    }
+    return breaks;
+}
+
+QList<int> word_breaks(const QString& text) {
+    const QList<int> natural = name_breaks(text);
+    QList<int> breaks = natural;
+    // A run of Chinese between two natural breaks, as "美食探店官方旗舰", is words of two characters, and a last one of
+    // three where the run is odd, as "生活馆".
+    for (int start = 0; start < text.size();) {
+        if (!is_han(text[start])) {
+            ++start;
             continue;
         }
-        // A piece wider than a line is broken wherever the line is full.
-        QString rest = piece;
-        while (metrics.horizontalAdvance(rest) > width && rest.size() > 1) {
-            int fits = 1;
-            while (fits + 1 < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= width) ++fits;
-            lines << rest.left(fits);
-            rest = rest.mid(fits);
-        }
-        lines << rest;
+        int end = start + 1;
+        while (end < text.size() && is_han(text[end]) && !natural.contains(end)) ++end;
+        for (int at = start + 2; at + 2 <= end; at += 2) breaks << at;
+        start = end;
     }
-    return lines;
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
+}
+
+QStringList word_pieces(const QString& text) {
+    QStringList pieces;
+    for (const QString& piece : natural_pieces(text)) {
+        int begun = 0;
+        for (const int at : word_breaks(piece)) {
+            pieces << piece.mid(begun, at - begun);
+            begun = at;
+        }
+        pieces << piece.mid(begun);
+    }
+    return pieces;
+}
+
+QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width) {
+    return lines_of(metrics, natural_pieces(text), width);
 }
 
 int natural_width(const QFontMetrics& metrics, const QString& text, int lines) {
-    int low = 1;
-    int high = std::max(1, metrics.horizontalAdvance(text));
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (natural_lines(metrics, text, middle).size() <= lines) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return low;
+    return width_in(metrics, natural_pieces(text), lines);
+}
+
+int width_between_words(const QFontMetrics& metrics, const QString& text, int lines) {
+    return width_in(metrics, word_pieces(text), lines);
 }
 
 void wrap_names(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new NaturalLines(&view, true));
+}
+
+void wrap_names_between_words(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new NaturalLines(&view, true, true));
 }
 
 void wrap_free_text(QAbstractItemView& view, int column) {

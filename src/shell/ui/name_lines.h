@@ -10,13 +10,24 @@ namespace vantelo::shell {
 
 // The pieces of a text between which a line may break; joined they give the text again.
 QStringList natural_pieces(const QString& text);
+// Between the characters where a name may go on in a new line: after blanks and punctuation, between Chinese and
+// Latin letters or digits, and after the unit of a place (省, 市, 区, 县).
+QList<int> name_breaks(const QString& text);
+// The natural breaks and those between the words of a run of Chinese, taken as words of two characters.
+QList<int> word_breaks(const QString& text);
+// The natural pieces, each run of Chinese in them split further into its words, as "杭州|美食|探店|官方|旗舰|01号".
+QStringList word_pieces(const QString& text);
 // The text in lines of at most `width`, each as many pieces as fit; a piece wider than a line is broken where it must.
 QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width);
 // The least width at which the text stands in no more than that many lines.
 int natural_width(const QFontMetrics& metrics, const QString& text, int lines);
+// The same, broken also between the words of a run of Chinese.
+int width_between_words(const QFontMetrics& metrics, const QString& text, int lines);
 // The column's cells break a name only between its pieces; a name that needs more lines than the cell holds keeps
 // its start and, after an ellipsis, its end.
 void wrap_names(QAbstractItemView& view, int column);
+// The same, breaking a name also between its words, as a nickname "杭州美食探店" over "官方旗舰01号".
+void wrap_names_between_words(QAbstractItemView& view, int column);
 // The column's cells break a text between its pieces; a text that needs more lines than the cell holds ends its last
 // line with an ellipsis.
 void wrap_free_text(QAbstractItemView& view, int column);

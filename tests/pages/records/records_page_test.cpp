@@ -66,8 +66,8 @@ struct RecordsPage : testing::Test, DeskFixture {
     void expect_readable() const {
         EXPECT_LE(column_widths(table), table.viewport()->width());
         EXPECT_THAT(captions_broken_in_words(table, {"发布", "任务", "视频", "失败"}), IsEmpty());
-        EXPECT_THAT(names_cut(table, PublishRecordTable::ACCOUNT, true), IsEmpty());
-        EXPECT_THAT(names_cut(table, PublishRecordTable::TASK), IsEmpty());
+        EXPECT_THAT(names_cut(table, PublishRecordTable::ACCOUNT, true, true), IsEmpty());
+        EXPECT_THAT(names_cut(table, PublishRecordTable::TASK, false, true), IsEmpty());
         EXPECT_THAT(names_cut(table, PublishRecordTable::MEDIA), IsEmpty());
         for (const auto column : {PublishRecordTable::STATUS, PublishRecordTable::TYPE}) {
             EXPECT_THAT(short_values_cut(table, column), IsEmpty());
@@ -184,7 +184,8 @@ TEST_F(RecordsPage, ANarrowTableKeepsNamesWholeAndNeedsNoSidewaysScrolling) {
 }
 
 // A 1280 by 720 window beside the expanded sidebar, in the program's own style, with long names, task names and
-// paths: every name is whole on one line, every caption can be read, and nothing scrolls sideways.
+// paths: every name is whole, in two lines broken between its words where one is short, every caption can be read,
+// and nothing scrolls sideways.
 TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     const ProgramStyle style;
     const QString task = folder.path("2026年货节短视频批量发布任务第1批.xlsx");
@@ -196,19 +197,22 @@ TEST_F(RecordsPage, ALaptopWindowShowsEveryNameWholeAndEveryCaption) {
     QTest::qWait(100);
 
     EXPECT_LE(column_widths(table), table.viewport()->width());
-    EXPECT_THAT(cut_cells(table, PublishRecordTable::ACCOUNT, 8), IsEmpty());
+    EXPECT_THAT(names_cut(table, PublishRecordTable::ACCOUNT, true, true), IsEmpty());
+    EXPECT_THAT(names_cut(table, PublishRecordTable::TASK, true, true), IsEmpty());
     EXPECT_THAT(cut_captions(table), IsEmpty());
     const QModelIndex media = table.model()->index(0, PublishRecordTable::MEDIA);
     EXPECT_EQ(media.data(Qt::ToolTipRole).toString(), media.data().toString());
 }
 
-// A laptop's window: a task name keeps its start and, after an ellipsis, its end.
+// A laptop's window: the task names stand whole, in two lines broken between their words, beside the accounts' names,
+// which break between their words as well; a path keeps its start and its file name.
 TEST_F(RecordsPage, ALaptopWindowShowsTheEndsOfTaskNamesAndPathsAndWholeCaptions) {
     const ProgramStyle style;
     add_day_of_failures();
     show_at(1280, 720);
 
     expect_readable();
+    EXPECT_THAT(names_cut(table, PublishRecordTable::TASK, true, true), IsEmpty());
     // The date and the time, each whole, the time under the date where the column is narrow.
     const QString date = table.model()->index(0, PublishRecordTable::TIME).data().toString().section(' ', 0, 0);
     EXPECT_LE(table.fontMetrics().horizontalAdvance(date), table.columnWidth(PublishRecordTable::TIME) - 2 * 3 - 6);

@@ -11,16 +11,18 @@
 #include <optional>
 
 #include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 
 namespace vantelo::pages {
+
+using shell::name_breaks;
+using shell::word_breaks;
+
 namespace {
 
 // Qt elides a line that is wider than its room by a fraction of a pixel.
 constexpr int SLACK = 1;
 const QString ELLIPSIS = "…";
-const QString BREAKS_AFTER = "、，,·/／：:；;）)】」";
-const QString BREAKS_BEFORE = "（(【「";
-const QString PLACE_UNITS = "省市区县";
 
 bool is_han(QChar c) {
     return c.script() == QChar::Script_Han;
@@ -69,51 +71,6 @@ private:
 };
 
 }  // namespace
-
-QList<int> name_breaks(const QString& text) {
-    QList<int> breaks;
-    for (int at = 1; at < text.size(); ++at) {
-        const QChar after = text[at];
-        // A line starts with neither a blank nor a mark that closes what stands before it.
-        if (after.isSpace() || BREAKS_AFTER.contains(after)) continue;
-        int last = at - 1;
-        while (last > 0 && text[last].isSpace()) --last;
-        const QChar before = text[last];
-        const bool spaced = last < at - 1;
-        // A number and the word that counts it stay together, as "1 个".
-        const bool count = spaced && before.isDigit() && is_han(after);
-        const bool natural = (spaced && !count) || BREAKS_AFTER.contains(before) || BREAKS_BEFORE.contains(after) ||
-                             (is_han(before) && after.isLetterOrNumber() && !is_han(after)) ||
-                             (before.isLetter() && !is_han(before) && is_han(after)) ||
-                             (PLACE_UNITS.contains(before) && is_han(after) && last >= 2);
-        // A name of four characters is two words of two.
-        const bool halves = at >= 2 && at + 2 <= text.size() && is_han(text[at - 2]) && is_han(before) &&
-                            is_han(after) && is_han(text[at + 1]) && (at == 2 || !is_han(text[at - 3])) &&
-                            (at + 2 == text.size() || !is_han(text[at + 2]));
-        if (natural || (halves && !spaced)) breaks << at;
-    }
-    return breaks;
-}
-
-QList<int> word_breaks(const QString& text) {
-    const QList<int> natural = name_breaks(text);
-    QList<int> breaks = natural;
-    // A run of Chinese between two natural breaks, as "美食探店官方旗舰", is words of two characters, and a last one of
-    // three where the run is odd, as "生活馆".
-    for (int start = 0; start < text.size();) {
-        if (!is_han(text[start])) {
-            ++start;
-            continue;
-        }
-        int end = start + 1;
-        while (end < text.size() && is_han(text[end]) && !natural.contains(end)) ++end;
-        for (int at = start + 2; at + 2 <= end; at += 2) breaks << at;
-        start = end;
-    }
-    std::sort(breaks.begin(), breaks.end());
-    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-    return breaks;
-}
 
 QString name_in_lines(const QFontMetrics& metrics, const QString& text, int width) {
     const int room = width - SLACK;

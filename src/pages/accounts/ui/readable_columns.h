@@ -12,11 +12,6 @@
 
 namespace vantelo::pages {
 
-// Between the characters where a name may go on in a new line: after blanks and punctuation, between Chinese and
-// Latin letters or digits, and after the unit of a place (省, 市, 区, 县).
-QList<int> name_breaks(const QString& text);
-// The natural breaks and those between the words of a run of Chinese, taken as words of two characters.
-QList<int> word_breaks(const QString& text);
 // The text in no more than two lines of `width`, broken at a natural break, else between two words; where none fits,
 // the start of the text and, after an ellipsis, as much of its end as fits.
 QString name_in_lines(const QFontMetrics& metrics, const QString& text, int width);

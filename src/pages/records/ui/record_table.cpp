@@ -164,8 +164,8 @@ PublishRecordTable::PublishRecordTable() : model_(new Model(this)) {
     // holds; the tool tip holds the whole.
     setWordWrap(false);
     shell::wrap_column(*this, TIME);
-    shell::wrap_names(*this, ACCOUNT);
-    shell::wrap_names(*this, TASK);
+    shell::wrap_names_between_words(*this, ACCOUNT);
+    shell::wrap_names_between_words(*this, TASK);
     shell::wrap_names(*this, MEDIA);
     shell::wrap_free_text(*this, REASON);
     horizontalHeader()->setResizeContentsPrecision(20);
@@ -180,10 +180,10 @@ void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::s
 }
 
 // The time, the states and the type are never cut, the time only standing under its date; the account and the task
-// names stand whole while there is room, the account's in the row's two lines where one has none, the task's keeping
-// its start and its end; a path stands whole in the row's two lines, broken after its folders, and keeps its file name
-// where it needs more; the failure reason gives way first, yet keeps the start of its first line. Spare room goes to
-// the names, the path and the reason.
+// names stand whole, in the row's two lines where one has none, broken between their words, and keep their
+// start and their end only where even two lines are short; a path stands whole in the row's two lines, broken after its
+// folders, and keeps its file name where it needs more; the failure reason gives way first, yet keeps the start of its
+// first line. Spare room goes to the names, the path and the reason.
 void PublishRecordTable::fit_columns() {
     if (columns_ == nullptr) {
         columns_ = new ReadingColumns(*this, {Kind::Fixed, Kind::Short, Kind::Name, Kind::Name, Kind::Name, Kind::Short,
@@ -205,11 +205,15 @@ void PublishRecordTable::fit_columns() {
         const QStringList pieces = shell::natural_pieces(text);
         return metrics.horizontalAdvance("…" + (pieces.isEmpty() ? QString() : pieces.back()));
     };
-    // Enough for a few characters of a text's start: the year of a task, the first words of a reason.
+    // Enough for a few characters of a text's start: the folder of a path.
     const int start = metrics.horizontalAdvance(QString(4, u'国'));
+    const int first_words = metrics.horizontalAdvance(QString(3, u'国'));
     // Whole in the row's two lines, broken only between its pieces.
     const auto in_two_lines = [&](const QString& text) {
         return std::max(shell::natural_width(metrics, text, 2), widest_text(metrics, shell::natural_pieces(text)));
+    };
+    const auto between_words = [&](const QString& text) {
+        return std::max(shell::width_between_words(metrics, text, 2), widest_text(metrics, shell::word_pieces(text)));
     };
     // Its width on one line, and the least at which it still reads in the row's lines.
     const auto widths_of = [&](int column, const QString& text) -> std::pair<int, int> {
@@ -218,15 +222,17 @@ void PublishRecordTable::fit_columns() {
         switch (column) {
             case TIME:
                 return {whole, widest_text(metrics, text.split(' '))};
+            // A nickname breaks between its words, as "杭州美食探店" over "官方旗舰01号", and so does a task's name.
             case ACCOUNT:
-                return {lines, std::max(in_two_lines(text), shell::name_least(*this, 0)) + LINE_SLACK};
+                return {lines, std::max(between_words(text), shell::name_least(*this, 0)) + LINE_SLACK};
             case TASK:
-                return {lines, std::max(start, end_of(text)) + LINE_SLACK};
+                return {lines, between_words(text) + LINE_SLACK};
             case MEDIA:
                 return {in_two_lines(text) + LINE_SLACK, std::max(start, end_of(text)) + LINE_SLACK};
-            // Its first words, which tell what failed, come before a name that could stand in one line instead of two.
+            // Its first words, which tell what failed, over the row's two lines, as "上传超" over "时：…", come before
+            // a name that could stand in one line instead of two.
             case REASON:
-                return {lines, std::min(whole, start) + LINE_SLACK};
+                return {lines, std::min(whole, first_words) + LINE_SLACK};
             default:
                 return {whole, whole};
         }
