@@ -228,7 +228,8 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
 // The proxy editor's description, at the editor's least and first width, breaks only between its words.
 TEST_F(AccountCentre, TheProxyEditorsDescriptionBreaksBetweenWords) {
     const ProgramStyle style;
-    const ProxyEndpoint proxy = service.save_proxy({.name = "重庆静态IP", .protocol = "http", .host = "10.0.0.1", .port = 30000});
+    const ProxyEndpoint proxy =
+        service.save_proxy({.name = "重庆静态IP", .protocol = "http", .host = "10.0.0.1", .port = 30000});
     for (const bool editing : {false, true}) {
         ProxyEditorDialog editor(tools, editing ? std::optional(proxy) : std::nullopt);
         editor.show();

@@ -129,8 +129,8 @@ public:
 };
 
 // The wrapped labels shown below `root` whose painted lines break inside a word, or part a value from its unit ("480"
-// over "px"), or that are lower than their lines, as "text: line|line". Qt's own labels of plain text are laid out as Qt
-// paints them.
+// over "px"), or that are lower than their lines, as "text: line|line". Qt's own labels of plain text are laid out as
+// Qt paints them.
 inline QStringList labels_broken_inside_words(const QWidget& root) {
     QStringList broken;
     for (const QLabel* label : root.findChildren<QLabel*>()) {
@@ -544,9 +544,8 @@ inline QStringList buttons_crowded(const QTableView& table, int column, int gap 
                                cell->rect().adjusted(0, gap, 0, -gap).contains(button.geometry());
             bool apart = true;
             for (int other = index + 1; other < buttons.size(); ++other)
-                apart = apart && !button.geometry()
-                                      .adjusted(-gap, -gap, gap, gap)
-                                      .intersects(buttons[other]->geometry());
+                apart =
+                    apart && !button.geometry().adjusted(-gap, -gap, gap, gap).intersects(buttons[other]->geometry());
             if (!whole || !apart)
                 crowded << QString("row %1: %2 (%3 wide of %4 at %5,%6 in %7 by %8)")
                                .arg(row)
