@@ -164,6 +164,7 @@ TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
     for (const int column : {0, 1, 2, 3, 5, 7}) EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty());
     for (const int column : {4, 8}) EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty());
     EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty());
+    EXPECT_THAT(labels_broken_inside_words(manager), testing::IsEmpty());
     for (int row = 0; row < table.rowCount(); ++row)
         EXPECT_EQ(table.item(row, 0)->toolTip(), table.item(row, 0)->text());
 }
