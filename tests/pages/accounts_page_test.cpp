@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "pages/accounts/ui/add_account_dialog.h"
+#include "pages/accounts/ui/group_choice_dialogs.h"
 #include "pages/accounts/ui/group_management_dialog.h"
 #include "pages/accounts/ui/proxy_editor_dialog.h"
 #include "pages/accounts/ui/proxy_manager_dialog.h"
@@ -163,6 +164,7 @@ TEST_F(AccountCentre, ALaptopScreenShowsEveryProxyNameAndAddressWhole) {
     for (const int column : {0, 1, 2, 3, 5, 7}) EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty());
     for (const int column : {4, 8}) EXPECT_THAT(cells_not_painted_whole(table, column, true), testing::IsEmpty());
     EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty());
+    EXPECT_THAT(labels_broken_inside_words(manager), testing::IsEmpty());
     for (int row = 0; row < table.rowCount(); ++row)
         EXPECT_EQ(table.item(row, 0)->toolTip(), table.item(row, 0)->text());
 }
@@ -210,7 +212,10 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
             EXPECT_THAT(cells_not_painted_whole(table, column), testing::IsEmpty()) << width;
         const QString remark = painted_lines(table, 0, 8).join("");
         EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString() << " " << width;
-        EXPECT_THAT(buttons_crowded(table, 9), testing::IsEmpty()) << width;
+        // Whether in a row or one above the other, the buttons stand apart and clear of the row's edges.
+        EXPECT_THAT(buttons_crowded(table, 9, 3), testing::IsEmpty()) << width;
+        // The folder's line breaks at a separator of its path or between the words of its note.
+        EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << width;
         // Denser only where the room is short, and never below 15 px.
         const int type = painted_option(table, table.model()->index(0, 1)).font.pixelSize();
         EXPECT_GE(type, width == 1740 ? style_type : 15) << width;
@@ -219,6 +224,55 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
             << width;
     }
     EXPECT_EQ(table().item(0, 8)->toolTip(), "主号，晚间八点后发布，周末停更\n双击后可手动填写账号备注");
+}
+
+// The proxy editor's description, at the editor's least and first width, breaks only between its words.
+TEST_F(AccountCentre, TheProxyEditorsDescriptionBreaksBetweenWords) {
+    const ProgramStyle style;
+    const ProxyEndpoint proxy =
+        service.save_proxy({.name = "重庆静态IP", .protocol = "http", .host = "10.0.0.1", .port = 30000});
+    for (const bool editing : {false, true}) {
+        ProxyEditorDialog editor(tools, editing ? std::optional(proxy) : std::nullopt);
+        editor.show();
+        for (const int width : {840, 900, 1200}) {
+            editor.resize(width, editor.height());
+            QTest::qWait(50);
+            EXPECT_THAT(labels_broken_inside_words(editor), testing::IsEmpty()) << width << editing;
+        }
+    }
+}
+
+// The groups to tick stand in columns, each some way after the text of the one before, and wrap inside their card
+// rather than run to its edge, at the dialog's first width and at its least.
+TEST(BatchGroups, TheChoicesStandApartInsideTheirCard) {
+    const ProgramStyle style;
+    const QStringList groups = {"未分组", "华东区美食探店矩阵", "华南母婴好物分组", "西南户外测评账号组", "默认分组"};
+    BatchGroupDialog dialog(groups, 9, {"华东区美食探店矩阵"});
+    dialog.show();
+    const int first = dialog.width();
+    QTest::qWait(50);
+    // Three to a row at first.
+    EXPECT_EQ(dialog.findChildren<QCheckBox*>()[2]->y(), dialog.findChildren<QCheckBox*>()[0]->y());
+    for (const int width : {first, dialog.minimumWidth()}) {
+        dialog.resize(width, dialog.heightForWidth(width));
+        QTest::qWait(50);
+        const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+        ASSERT_EQ(boxes.size(), groups.size());
+        const QWidget& card = *boxes[0]->parentWidget();
+        const QRect inside = card.contentsRect().marginsRemoved(card.layout()->contentsMargins());
+        QSet<int> columns;
+        for (int index = 0; index < boxes.size(); ++index) {
+            const QCheckBox& box = *boxes[index];
+            const QRect painted(box.pos(), box.sizeHint());
+            EXPECT_TRUE(inside.contains(painted)) << box.text() << " at " << width;
+            columns << box.x();
+            if (index > 0 && boxes[index - 1]->y() == box.y()) {
+                const int text_end = boxes[index - 1]->x() + boxes[index - 1]->sizeHint().width();
+                EXPECT_GE(box.x() - text_end, 16) << box.text() << " at " << width;
+            }
+        }
+        EXPECT_LE(columns.size(), 3) << width;
+    }
 }
 
 // Names go on in a second line at a mark, a number or a place, else between their words of two characters, or else

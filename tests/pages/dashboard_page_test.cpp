@@ -53,12 +53,16 @@ TEST(Dashboard, ALaptopWindowShowsEveryAccountWholeAndWhichBatchItRuns) {
     const int bottom = std::min(area.viewport()->height(),
                                 table.viewport()->mapTo(area.viewport(), QPoint(0, table.viewport()->height())).y());
     EXPECT_GE(bottom - top, 5 * 68);
+    EXPECT_THAT(labels_broken_inside_words(page), IsEmpty());
 
     page.resize(1024 - 260 - 2 * 12, 640 - 2 * 12);
     QTest::qWait(100);
     EXPECT_LE(column_widths(table), table.viewport()->width());
     EXPECT_THAT(names_cut(table, 0), IsEmpty());
     for (const int column : {2, 3, 4}) EXPECT_THAT(cut_as_painted(table, column, 11), IsEmpty()) << column;
+    // Beside the buttons, the heading and its note break between their words.
+    area.verticalScrollBar()->setValue(0);
+    EXPECT_THAT(labels_broken_inside_words(page), IsEmpty());
     for (int row = 0; row < table.rowCount(); ++row) {
         const QStringList lines = painted_lines(table, row, 1);
         EXPECT_TRUE(lines.size() == 2 && lines[0].startsWith("2026") && lines[0].endsWith(fmt("第{}批、", row + 1)) &&

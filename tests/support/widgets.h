@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QWheelEvent>
 
@@ -128,12 +129,15 @@ public:
 };
 
 // The wrapped labels shown below `root` whose painted lines break inside a word, or part a value from its unit ("480"
-// over "px"), or that are lower than their lines, as "text: line|line". Qt's own labels are laid out as Qt paints them.
+// over "px"), or that are lower than their lines, as "text: line|line". Qt's own labels of plain text are laid out as
+// Qt paints them.
 inline QStringList labels_broken_inside_words(const QWidget& root) {
     QStringList broken;
     for (const QLabel* label : root.findChildren<QLabel*>()) {
         const auto* natural = dynamic_cast<const shell::NaturalLabel*>(label);
         if (!label->isVisible() || (!natural && !label->wordWrap()) || label->text().isEmpty()) continue;
+        // Rich text is laid out by its own rules, in its own sizes.
+        if (!natural && label->textFormat() != Qt::PlainText && Qt::mightBeRichText(label->text())) continue;
         const QString text = label->text();
         QStringList lines;
         if (natural) {
@@ -152,6 +156,11 @@ inline QStringList labels_broken_inside_words(const QWidget& root) {
         }
         QList<int> breaks{0};
         for (const QString& piece : shell::natural_pieces(text)) breaks << breaks.back() + int(piece.size());
+        // A label told its words breaks between them too.
+        if (natural) {
+            int end = 0;
+            for (const QString& piece : natural->pieces()) breaks << (end += int(piece.size()));
+        }
         const int needed =
             label->fontMetrics()
                 .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QString("国\n").repeated(lines.size()).chopped(1))
@@ -522,8 +531,9 @@ inline QStringList ticks_smaller_than(const QTableView& table, int column, int l
     return small;
 }
 
-// The buttons of the cells of the column that overlap one another or stand in less than they need for their captions.
-inline QStringList buttons_crowded(const QTableView& table, int column) {
+// The buttons of the cells of the column that overlap one another or stand in less than they need for their captions;
+// with `gap`, also those nearer than that to one another or to the cell's top or bottom edge.
+inline QStringList buttons_crowded(const QTableView& table, int column, int gap = 0) {
     QStringList crowded;
     for (int row = 0; row < table.model()->rowCount(); ++row) {
         const QWidget* cell = table.indexWidget(table.model()->index(row, column));
@@ -531,10 +541,12 @@ inline QStringList buttons_crowded(const QTableView& table, int column) {
         const QList<QAbstractButton*> buttons = cell->findChildren<QAbstractButton*>();
         for (int index = 0; index < buttons.size(); ++index) {
             const QAbstractButton& button = *buttons[index];
-            const bool whole = button.width() >= button.sizeHint().width() && cell->rect().contains(button.geometry());
+            const bool whole = button.width() >= button.sizeHint().width() &&
+                               cell->rect().adjusted(0, gap, 0, -gap).contains(button.geometry());
             bool apart = true;
             for (int other = index + 1; other < buttons.size(); ++other)
-                apart = apart && !button.geometry().intersects(buttons[other]->geometry());
+                apart =
+                    apart && !button.geometry().adjusted(-gap, -gap, gap, gap).intersects(buttons[other]->geometry());
             if (!whole || !apart)
                 crowded << QString("row %1: %2 (%3 wide of %4 at %5,%6 in %7 by %8)")
                                .arg(row)

@@ -16,6 +16,8 @@ public:
     void set_pieces(const QStringList& pieces);
     // The lines as the label paints them at its present width.
     QStringList shown_lines() const;
+    // The pieces between which its lines may break.
+    QStringList pieces() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -28,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QStringList pieces() const;
     QStringList lines_in(int width) const;
     // The room that the frame, the margins and the padding take.
     QSize surround() const;

@@ -14,10 +14,12 @@ constexpr int ROW_PADDING = 6;
 constexpr int STACK_PADDING = 4;
 const QString ROW_BUTTONS =
     QString("QPushButton { min-height: 36px; max-height: 42px; padding: 0 %1px; }").arg(ROW_PADDING);
+// The heights are of the captions' room, inside the border: the buttons stand 26 px high, apart from one another and
+// from the row's edges.
 const QString STACKED_BUTTONS =
-    QString("QPushButton { min-height: 25px; max-height: 26px; padding: 0 %1px; }").arg(STACK_PADDING);
+    QString("QPushButton { min-height: 24px; max-height: 24px; padding: 0 %1px; }").arg(STACK_PADDING);
 // Between two buttons one above the other, and above and below them.
-constexpr int STACK_SPACING = 4;
+constexpr int STACK_SPACING = 5;
 constexpr int STACK_MARGIN = 3;
 constexpr int CELL_MARGIN = 2;
 

@@ -9,6 +9,79 @@ namespace vantelo::pages {
 using shell::make_button;
 using shell::make_label;
 
+namespace {
+
+// Choices in columns of one width, as many to a row as the room holds up to `most`, the rows going on below: each
+// stands the same gap after the one before, and none runs past the right edge.
+class ChoiceRows : public QLayout {
+public:
+    ChoiceRows(int most, int gap, int row_gap) : most_(most), gap_(gap), row_gap_(row_gap) {}
+    ~ChoiceRows() override { qDeleteAll(items_); }
+
+    void addItem(QLayoutItem* item) override { items_ << item; }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        const int per_row = std::max(1, std::min(most_, count()));
+        const int width = per_row * column_width() + (per_row - 1) * gap_;
+        return QSize(width, heightForWidth(width)) + margins();
+    }
+    // Two to a row at least, so that a narrow window grows no higher than that.
+    QSize minimumSize() const override {
+        const int per_row = std::max(1, std::min({2, most_, count()}));
+        const int width = per_row * column_width() + (per_row - 1) * gap_;
+        return {width + margins().width(), heightForWidth(width + margins().width())};
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    QSize margins() const {
+        const QMargins around = contentsMargins();
+        return {around.left() + around.right(), around.top() + around.bottom()};
+    }
+    int column_width() const {
+        int widest = 0;
+        for (const QLayoutItem* item : items_) widest = std::max(widest, item->sizeHint().width());
+        return widest;
+    }
+    int row_height() const {
+        int highest = 0;
+        for (const QLayoutItem* item : items_) highest = std::max(highest, item->sizeHint().height());
+        return highest;
+    }
+    // Lays the choices out in `rect`, or only measures, and gives the height that they take.
+    int place(const QRect& rect, bool lay_out) const {
+        const QRect room = rect.marginsRemoved(contentsMargins());
+        const int column = column_width();
+        const int per_row = std::clamp((room.width() + gap_) / std::max(1, column + gap_), 1, most_);
+        const int height = row_height();
+        for (int index = 0; index < count(); ++index) {
+            const QPoint at(room.left() + (index % per_row) * (column + gap_),
+                            room.top() + (index / per_row) * (height + row_gap_));
+            if (lay_out) items_[index]->setGeometry(QRect(at, QSize(std::min(column, room.width()), height)));
+        }
+        const int rows = (count() + per_row - 1) / per_row;
+        const QMargins around = contentsMargins();
+        return rows * height + std::max(0, rows - 1) * row_gap_ + around.top() + around.bottom();
+    }
+
+    QList<QLayoutItem*> items_;
+    int most_;
+    int gap_;
+    int row_gap_;
+};
+
+}  // namespace
+
 BatchGroupDialog::BatchGroupDialog(const QStringList& group_names, int account_count, const QStringList& proposed,
                                    QWidget* parent)
     : QDialog(parent),
@@ -20,7 +93,8 @@ BatchGroupDialog::BatchGroupDialog(const QStringList& group_names, int account_c
         fmt("已选择 {} 个账号。一个账号可以同时显示在多个分组；但这些分组必须使用同一个代理IP，或者全部都是未设置代理的本机直连。",
             account_count),
         "muted")));
-    column->addWidget(build_card(proposed));
+    QWidget* card = build_card(proposed);
+    column->addWidget(card);
     column->addLayout(right_aligned({at_least(100, make_button("取消", {}, this, &QDialog::reject)),
                                      make_button("确认设置分组", "primary", this, &QDialog::accept)}));
 
@@ -30,18 +104,20 @@ BatchGroupDialog::BatchGroupDialog(const QStringList& group_names, int account_c
     ensure_primary_checked();
 
     // Left to itself Qt stops at two thirds of the screen's height and squeezes the boxes.
-    constexpr int WIDTH = 620;
+    // As wide as three choices to a row need, where that is wider.
     ensurePolished();
-    resize(WIDTH, column->totalHeightForWidth(WIDTH));
+    const QMargins around = column->contentsMargins();
+    const int width = std::max(620, card->sizeHint().width() + around.left() + around.right());
+    resize(width, column->totalHeightForWidth(width));
 }
 
 QWidget* BatchGroupDialog::build_card(const QStringList& proposed) {
-    constexpr int PER_ROW = 3;
-    auto* grid = new QGridLayout;
+    // Three to a row where the card has the room, else fewer.
+    auto* grid = new ChoiceRows(3, 24, 10);
     for (const QString& group : group_names_) {
         auto* box = new QCheckBox(QString(group).replace("&", "&&"));
         box->setChecked(proposed.contains(group));
-        grid->addWidget(box, boxes_.size() / PER_ROW, boxes_.size() % PER_ROW);
+        grid->addWidget(box);
         boxes_ << box;
     }
 

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "pages/accounts/proxy_draft.h"
 #include "pages/accounts/ui/account_widgets.h"
+#include "shell/ui/natural_label.h"
 
 namespace vantelo::pages {
 
@@ -21,10 +22,11 @@ ProxyEditorDialog::ProxyEditorDialog(AccountTools tools, std::optional<ProxyEndp
     resize(900, 600);
     QVBoxLayout* column = dialog_column(*this, proxy_ ? "编辑代理IP" : "新增代理IP", {30, 26, 30, 26}, 14);
     column->addWidget(make_label(proxy_ ? "编辑代理IP" : "粘贴一条代理即可完成", "title"));
-    column->addWidget(
-        wrapped(make_label("支持直接粘贴供应商复制的 HTTP、SOCKS5 或竖线格式。"
-                           "协议、IP、端口、用户名和密码由软件自动识别；同一代理可以分配给多个账号。",
-                           "muted")));
+    // Its lines break between words, never as "由软" over "件自动识别".
+    auto* description = new shell::NaturalLabel;
+    description->set_pieces({"支持直接粘贴", "供应商复制的 ", "HTTP、", "SOCKS5 ", "或竖线格式。", "协议、", "IP、",
+                             "端口、", "用户名和密码", "由软件", "自动识别；", "同一代理", "可以分配给", "多个账号。"});
+    column->addWidget(description);
     column->addWidget(build_fields(), 1);
     column->addLayout(right_aligned({shell::make_button("取消", {}, this, &QDialog::reject),
                                      shell::make_button("保存代理IP", "primary", this, [this] { save_proxy(); })}));

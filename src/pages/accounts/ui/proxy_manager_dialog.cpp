@@ -10,6 +10,7 @@
 #include "pages/accounts/ui/account_widgets.h"
 #include "pages/accounts/ui/proxy_editor_dialog.h"
 #include "pages/accounts/ui/readable_columns.h"
+#include "shell/ui/natural_label.h"
 
 namespace vantelo::pages {
 namespace {
@@ -39,10 +40,11 @@ ProxyManagerDialog::ProxyManagerDialog(AccountTools tools, QWidget* parent)
     columns_ = &fit_readable_columns(*table_, Groups);
     for (const int column : {Name, Region, TestTime, Expiry, Status, Groups}) show_names(*table_, column);
 
-    QLabel* tip = make_tinted_label("#eefaf4", "#207854", 12);
-    tip->setText(
-        "新增时只需粘贴供应商复制的整条代理地址。软件自动解析并检测出口IP；"
-        "同一代理可绑定多个账号分组，检测失败时不会自动改用本机直连。");
+    // Its lines break between words, never inside "本机直连".
+    auto* tip = new shell::NaturalLabel({}, {});
+    tip->setStyleSheet("background: #eefaf4; color: #207854; padding: 12px; border-radius: 8px;");
+    tip->set_pieces({"新增时", "只需粘贴", "供应商复制的", "整条代理地址。", "软件", "自动解析", "并检测", "出口IP；",
+                     "同一代理", "可绑定", "多个账号分组，", "检测失败时", "不会", "自动改用", "本机直连。"});
     QVBoxLayout* column = dialog_column(*this, "代理IP管理", {26, 22, 26, 22}, 10);
     column->addLayout(build_header());
     column->addWidget(tip);

@@ -5,6 +5,7 @@
 
 #include "shell/ui/column_fit.h"
 #include "shell/ui/name_lines.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::pages {
@@ -28,7 +29,7 @@ DashboardPage::DashboardPage(std::function<DaySummary()> summarize, QWidget* par
     : QWidget(parent),
       summarize_(std::move(summarize)),
       service_state_(make_label({})),
-      headline_(make_label({}, "title")),
+      headline_(new shell::NaturalLabel({}, "title")),
       concurrency_(make_label({}, "muted")),
       table_(shell::make_table({"账号", "当前任务", "今日进度", "运行状态", "浏览器模式"})) {
     concurrency_->setWordWrap(true);
@@ -53,11 +54,12 @@ DashboardPage::DashboardPage(std::function<DaySummary()> summarize, QWidget* par
 QWidget* DashboardPage::build_hero() {
     show_service_state(false);
     auto* lines = new QVBoxLayout;
-    for (QLabel* line :
-         {service_state_, headline_, make_label("每个账号独立运行，异常账号不会影响其他发布任务。", "muted")}) {
-        line->setWordWrap(true);
+    service_state_->setWordWrap(true);
+    // The heading and the note break between their words where the buttons beside them leave too little room.
+    auto* note = new shell::NaturalLabel;
+    note->set_pieces({"每个账号", "独立运行，", "异常账号", "不会影响", "其他", "发布任务。"});
+    for (QLabel* line : {service_state_, static_cast<QLabel*>(headline_), static_cast<QLabel*>(note)})
         lines->addWidget(line);
-    }
     QFrame* card = shell::make_card();
     auto* row = new QHBoxLayout(card);
     row->addLayout(lines, 1);
@@ -108,7 +110,8 @@ void DashboardPage::show_service_state(bool publishing) {
     service_state_->setText(publishing ? "●  自动发布服务运行中" : "●  自动发布服务空闲");
     service_state_->setStyleSheet(publishing ? "color: #25a56a; font-weight: 600;"
                                              : "color: #8791a5; font-weight: 600;");
-    headline_->setText(publishing ? "今天的矩阵发布正在有序进行" : "当前没有正在执行或排队的发布任务");
+    headline_->set_pieces(publishing ? QStringList{"今天的", "矩阵发布", "正在有序进行"}
+                                     : QStringList{"当前没有", "正在执行", "或排队的", "发布任务"});
 }
 
 void DashboardPage::refresh_dashboard() {

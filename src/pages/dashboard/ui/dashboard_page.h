@@ -7,8 +7,9 @@
 #include "pages/dashboard/day_summary.h"
 
 namespace vantelo::shell {
+class NaturalLabel;
 class ReadingColumns;
-}
+}  // namespace vantelo::shell
 
 namespace vantelo::pages {
 
@@ -32,7 +33,7 @@ private:
 
     std::function<DaySummary()> summarize_;
     QLabel* service_state_;
-    QLabel* headline_;
+    shell::NaturalLabel* headline_;
     std::vector<QLabel*> figures_;
     QLabel* concurrency_;
     QTableWidget* table_;
