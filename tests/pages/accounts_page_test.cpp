@@ -214,8 +214,6 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
         EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString() << " " << width;
         // Whether in a row or one above the other, the buttons stand apart and clear of the row's edges.
         EXPECT_THAT(buttons_crowded(table, 9, 3), testing::IsEmpty()) << width;
-        // The folder's line breaks at a separator of its path or between the words of its note.
-        EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << width;
         // Denser only where the room is short, and never below 15 px.
         const int type = painted_option(table, table.model()->index(0, 1)).font.pixelSize();
         EXPECT_GE(type, width == 1740 ? style_type : 15) << width;

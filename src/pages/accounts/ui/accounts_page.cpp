@@ -9,8 +9,6 @@
 #include "pages/accounts/ui/group_management_dialog.h"
 #include "pages/accounts/ui/proxy_manager_dialog.h"
 #include "platform/files.h"
-#include "shell/ui/name_lines.h"
-#include "shell/ui/natural_label.h"
 #include "store/data_root.h"
 
 namespace vantelo::pages {
@@ -89,10 +87,11 @@ QLayout* AccountsPage::build_account_tools() {
 
 QLayout* AccountsPage::build_folder_row(const QString& user_data_root) {
     const QString profiles = data_profiles_dir(user_data_root);
-    // Its lines break in the folder's path at a separator, or between the words of the note.
-    auto* label = new shell::NaturalLabel;
-    label->set_pieces(QStringList{"账号Profile目录："} + shell::natural_pieces(QDir::toNativeSeparators(profiles)) +
-                      QStringList{"（保存在", "当前软件目录，", "不占用", "C盘", "固定目录）"});
+    // A plain label, so that the operator can select the folder with the mouse and see what is selected; the label
+    // that breaks only between words paints its own lines and could not show a selection.
+    QLabel* label = wrapped(shell::make_label(
+        fmt("账号Profile目录：{}（保存在当前软件目录，不占用C盘固定目录）", QDir::toNativeSeparators(profiles)),
+        "muted"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* row = new QHBoxLayout;
