@@ -1,4 +1,5 @@
 // The barrier, the controller and the page, with accounts whose browser fails to start once the test lets it.
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "base/text.h"
@@ -253,6 +254,12 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
                 EXPECT_THAT(cut_as_painted(table, column, PADDING, 2, " "), testing::IsEmpty()) << where;
             for (const int column : tables[index].names)
                 EXPECT_THAT(cut_as_painted(table, column, PADDING, 2), testing::IsEmpty()) << where;
+            // The overview's page scrolls, not its tables: each shows all its rows, none cut by its bottom edge.
+            if (tab == 1) {
+                const QRect last = table.visualRect(table.model()->index(table.rowCount() - 1, 1));
+                EXPECT_LE(last.bottom(), table.viewport()->height()) << where;
+                EXPECT_FALSE(table.verticalScrollBar()->isVisible()) << where;
+            }
         }
     }
     // A record's account stands whole on the first line, before its work.
