@@ -27,13 +27,14 @@ void show_rows_whole(QTableView& table, int most) {
         const QScrollBar& sideways = *table.horizontalScrollBar();
         const int height = std::max({header.height(), header.sizeHint().height(), header.minimumHeight()}) +
                            std::max(rows.length(), rows.defaultSectionSize()) + 2 * table.frameWidth() +
-                           (sideways.isVisible() ? sideways.height() : 0);
+                           (sideways.maximum() > 0 ? sideways.sizeHint().height() : 0);
         if (table.height() != std::min(height, most) || table.minimumHeight() != table.maximumHeight())
             table.setFixedHeight(std::min(height, most));
     };
     QObject::connect(table.verticalHeader(), &QHeaderView::sectionResized, &table, fit);
     QObject::connect(table.verticalHeader(), &QHeaderView::sectionCountChanged, &table, fit);
     QObject::connect(table.horizontalHeader(), &QHeaderView::geometriesChanged, &table, fit);
+    QObject::connect(table.horizontalScrollBar(), &QScrollBar::rangeChanged, &table, fit);
     fit();
 }
 
