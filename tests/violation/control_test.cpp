@@ -1,4 +1,6 @@
 // The barrier, the controller and the page, with accounts whose browser fails to start once the test lets it.
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include "base/text.h"
@@ -253,6 +255,12 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
                 EXPECT_THAT(cut_as_painted(table, column, PADDING, 2, " "), testing::IsEmpty()) << where;
             for (const int column : tables[index].names)
                 EXPECT_THAT(cut_as_painted(table, column, PADDING, 2), testing::IsEmpty()) << where;
+            // The overview's page scrolls, not its tables: each shows all its rows, none cut by its bottom edge.
+            if (tab == 1) {
+                const QRect last = table.visualRect(table.model()->index(table.rowCount() - 1, 1));
+                EXPECT_LE(last.bottom(), table.viewport()->height()) << where;
+                EXPECT_FALSE(table.verticalScrollBar()->isVisible()) << where;
+            }
         }
     }
     // A record's account stands whole on the first line, before its work.
@@ -306,6 +314,13 @@ TEST_F(MonitorControl, ANarrowWindowShowsTheRulesWholeAndTicksOfTheUsualSize) {
         EXPECT_EQ(painted_lines(rules, row, 2).join(""), rules.item(row, 2)->text());
     EXPECT_LE(column_widths(rules), rules.viewport()->width());
     EXPECT_EQ(tabs->currentWidget()->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+    // On a large screen the number boxes stay as wide as their values and units need.
+    page.resize(1740 - 260 - 2 * 12, 980 - 2 * 12);
+    QTest::qWait(100);
+    for (const QSpinBox* number : tabs->currentWidget()->findChildren<QSpinBox*>()) {
+        EXPECT_LE(number->width(), number->sizeHint().width()) << number->value();
+        EXPECT_GE(number->width(), number->minimumSizeHint().width()) << number->value();
+    }
 }
 
 }  // namespace vantelo::test

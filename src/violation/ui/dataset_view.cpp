@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "base/background_job.h"
 #include "base/text.h"
@@ -18,6 +19,24 @@ namespace {
 constexpr int TICK_WIDTH = 28;
 
 }  // namespace
+
+void show_rows_whole(QTableView& table, int most) {
+    const auto fit = [&table, most] {
+        const QHeaderView& header = *table.horizontalHeader();
+        const QHeaderView& rows = *table.verticalHeader();
+        const QScrollBar& sideways = *table.horizontalScrollBar();
+        const int height = std::max({header.height(), header.sizeHint().height(), header.minimumHeight()}) +
+                           std::max(rows.length(), rows.defaultSectionSize()) + 2 * table.frameWidth() +
+                           (sideways.maximum() > 0 ? sideways.sizeHint().height() : 0);
+        if (table.height() != std::min(height, most) || table.minimumHeight() != table.maximumHeight())
+            table.setFixedHeight(std::min(height, most));
+    };
+    QObject::connect(table.verticalHeader(), &QHeaderView::sectionResized, &table, fit);
+    QObject::connect(table.verticalHeader(), &QHeaderView::sectionCountChanged, &table, fit);
+    QObject::connect(table.horizontalHeader(), &QHeaderView::geometriesChanged, &table, fit);
+    QObject::connect(table.horizontalScrollBar(), &QScrollBar::rangeChanged, &table, fit);
+    fit();
+}
 
 DatasetView::DatasetView(const QStringList& headers, int page_size, const QString& keyword_hint)
     : page_size_(page_size), table_(shell::make_table(QStringList{"选择"} + headers)) {

@@ -14,6 +14,10 @@
 
 namespace vantelo::violation {
 
+// The table is as tall as its header and its rows, up to `most`, so that a page that scrolls does not hold a second
+// scroll box that cuts a row at its edge.
+void show_rows_whole(QTableView& table, int most);
+
 // The widget is the table over its pager. The owner places the search row and the filters.
 class DatasetView : public QWidget {
 public:

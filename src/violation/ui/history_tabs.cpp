@@ -131,7 +131,9 @@ void HistoryTabs::build_violation_overview_tab(const Placement& place) {
     ranking_->setObjectName("fitted");
     shell::wrap_eliding_middle(*ranking_, 0);
     ranking_columns_ = new ReadingColumns(*ranking_, {Kind::Name, Kind::Short, Kind::Short});
-    ranking_->setMinimumHeight(190);
+    // The page scrolls, not the tables in it: each is as tall as its rows, up to more than a window holds.
+    show_rows_whole(overview_->table(), 1200);
+    show_rows_whole(*ranking_, 1200);
     auto* ranking = new QGroupBox("账号风险排序");
     (new QVBoxLayout(ranking))->addWidget(ranking_);
 

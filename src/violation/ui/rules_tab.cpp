@@ -126,6 +126,8 @@ QWidget* CleanupRulesTab::build_protection_box() {
     auto* form = new QFormLayout(box);
     // In a narrow window a switch goes under its label rather than push the page sideways.
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    // A number box is as wide as its largest value and its unit, not as the page.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     const auto add_number = [&](const char* label, QSpinBox* field, int highest, int ViolationSettings::*setting) {
         field->setRange(1, highest);
         form->addRow(label, field);
