@@ -92,6 +92,13 @@ int width_in(const QFontMetrics& metrics, const QStringList& pieces, int lines) 
     return low;
 }
 
+// The same, with no piece broken: never less than the widest piece.
+int whole_width_in(const QFontMetrics& metrics, const QStringList& pieces, int lines) {
+    int widest = 0;
+    for (const QString& piece : pieces) widest = std::max(widest, metrics.horizontalAdvance(piece));
+    return std::max(width_in(metrics, pieces, lines), widest);
+}
+
 class NaturalLines : public QStyledItemDelegate {
 public:
     NaturalLines(QObject* parent, bool keeps_end, bool words = false)
@@ -261,6 +268,14 @@ int natural_width(const QFontMetrics& metrics, const QString& text, int lines) {
 
 int width_between_words(const QFontMetrics& metrics, const QString& text, int lines) {
     return width_in(metrics, word_pieces(text), lines);
+}
+
+int width_with_whole_pieces(const QFontMetrics& metrics, const QString& text, int lines) {
+    return whole_width_in(metrics, natural_pieces(text), lines);
+}
+
+int width_with_whole_words(const QFontMetrics& metrics, const QString& text, int lines) {
+    return whole_width_in(metrics, word_pieces(text), lines);
 }
 
 void wrap_names(QAbstractItemView& view, int column) {

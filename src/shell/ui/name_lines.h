@@ -23,6 +23,11 @@ QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int 
 int natural_width(const QFontMetrics& metrics, const QString& text, int lines);
 // The same, broken also between the words of a run of Chinese.
 int width_between_words(const QFontMetrics& metrics, const QString& text, int lines);
+// The least width at which the text stands in that many lines broken only between its pieces, none of them broken:
+// never less than its widest piece.
+int width_with_whole_pieces(const QFontMetrics& metrics, const QString& text, int lines);
+// The same, broken between the words of a run of Chinese and none of them broken.
+int width_with_whole_words(const QFontMetrics& metrics, const QString& text, int lines);
 // The column's cells break a name only between its pieces; a name that needs more lines than the cell holds keeps
 // its start and, after an ellipsis, its end.
 void wrap_names(QAbstractItemView& view, int column);

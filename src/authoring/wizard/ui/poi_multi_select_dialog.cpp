@@ -89,9 +89,7 @@ void PoiMultiSelectDialog::fit_columns(QTableWidget& table) {
     auto* columns = new ColumnFit(table, {tick, content(NAME), content(CITY), content(ADDRESS), content(ID)},
                                   {TICK, CITY, ID}, ADDRESS);
     const QFontMetrics metrics = table.fontMetrics();
-    const auto in_two_lines = [&](const QString& text) {
-        return std::max(natural_width(metrics, text, 2), shell::widest_text(metrics, natural_pieces(text)));
-    };
+    const auto in_two_lines = [&](const QString& text) { return shell::width_with_whole_pieces(metrics, text, 2); };
     int names = 0;
     int addresses = 0;
     for (const PoiItem& item : items_) {

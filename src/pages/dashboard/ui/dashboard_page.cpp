@@ -140,8 +140,7 @@ void DashboardPage::refresh_dashboard() {
     for (int row = 0; row < table_->rowCount(); ++row) {
         const QString name = table_->item(row, NAME_COLUMN)->text();
         names << name;
-        names_in_two_lines = std::max({names_in_two_lines, shell::natural_width(metrics, name, 2),
-                                       shell::widest_text(metrics, shell::natural_pieces(name))});
+        names_in_two_lines = std::max(names_in_two_lines, shell::width_with_whole_pieces(metrics, name, 2));
         // A task to a line, the two of them in the two lines of the row, each but the last with its separator.
         const QStringList parts = table_->item(row, TASK_COLUMN)->text().split(TASK_SEPARATOR);
         for (int part = 0; part < parts.size(); ++part) {

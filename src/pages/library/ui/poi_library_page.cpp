@@ -137,9 +137,8 @@ void PoiLibraryPage::fit_columns() {
     int starts_least = 0;
     for (int row = 0; row < poi_table_->rowCount(); ++row) {
         const QString name = poi_table_->item(row, NAME_COLUMN)->text();
-        names = std::max({names, natural_width(metrics, name, 2), widest_text(metrics, natural_pieces(name))});
-        names_least = std::max(
-            {names_least, natural_width(metrics, name, MOST_LINES), widest_text(metrics, natural_pieces(name))});
+        names = std::max(names, width_with_whole_pieces(metrics, name, 2));
+        names_least = std::max(names_least, width_with_whole_pieces(metrics, name, MOST_LINES));
         const QString address = poi_table_->item(row, ADDRESS_COLUMN)->text();
         addresses = std::max(addresses, natural_width(metrics, address, 2));
         const QString task_value = poi_table_->item(row, TASK_VALUE_COLUMN)->text();

@@ -209,12 +209,8 @@ void PublishRecordTable::fit_columns() {
     const int start = metrics.horizontalAdvance(QString(4, u'国'));
     const int first_words = metrics.horizontalAdvance(QString(3, u'国'));
     // Whole in the row's two lines, broken only between its pieces.
-    const auto in_two_lines = [&](const QString& text) {
-        return std::max(shell::natural_width(metrics, text, 2), widest_text(metrics, shell::natural_pieces(text)));
-    };
-    const auto between_words = [&](const QString& text) {
-        return std::max(shell::width_between_words(metrics, text, 2), widest_text(metrics, shell::word_pieces(text)));
-    };
+    const auto in_two_lines = [&](const QString& text) { return shell::width_with_whole_pieces(metrics, text, 2); };
+    const auto between_words = [&](const QString& text) { return shell::width_with_whole_words(metrics, text, 2); };
     // Its width on one line, and the least at which it still reads in the row's lines.
     const auto widths_of = [&](int column, const QString& text) -> std::pair<int, int> {
         const int whole = metrics.horizontalAdvance(text);
