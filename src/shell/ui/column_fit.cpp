@@ -557,7 +557,11 @@ void ReadingColumns::apply() {
             const int lowest = readable(column, last[column], true);
             if (kinds_[column] != Kind::Free || widths[column] <= lowest) continue;
             const int given = std::min(excess, int(std::ceil((widths[column] - lowest) * share)));
-            widths[column] = std::max(lowest, readable(column, widths[column] - given, true));
+            // A width at which its caption would break inside a word falls to the widest that still breaks well,
+            // rather than rise to the caption's one line.
+            int width = widths[column] - given;
+            if (width >= broken_below[column] && width < one_line[column]) width = broken_below[column] - 1;
+            widths[column] = std::max(lowest, readable(column, width, true));
             excess = total() - room;
         }
     }
@@ -569,9 +573,10 @@ void ReadingColumns::apply() {
             const int needed = readable(column, want[column], true) - widths[column];
             const int spare = room - total();
             if (kinds_[column] != kind || needed <= 0 || spare <= 0 || (kind == Kind::Name && needed > spare)) continue;
+            const int before = widths[column];
             widths[column] += std::min(needed, spare);
             if (widths[column] >= broken_below[column] && widths[column] < one_line[column])
-                widths[column] = std::max(least[column], broken_below[column] - 1);
+                widths[column] = std::max(before, broken_below[column] - 1);
         }
     }
     // Then a time goes back beside its date, and the names that are still short share what they lack.

@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 
 #include <cmath>
@@ -136,11 +137,12 @@ TaskTable::TaskTable() : QTableWidget(0, HEADERS.size()) {
     elide_path(*this, FOLDER);
     elide_in_middle(*this, STATE);
     // Names stay whole, one under the other where they need it; the counts and the time break only between their
-    // parts; the task names wrap over the lines of the row, and drop their middle only where those cannot hold them.
+    // parts; the task names wrap over the lines of the row between their words, as "2026年货节短视频" over
+    // "批量发布任务第1批.xlsx", and drop their middle only where those cannot hold them.
     break_between(*this, ACCOUNTS, NAME_SEPARATOR);
     break_between(*this, PROGRESS, COUNT_SEPARATOR);
     break_between(*this, MODIFIED, TIME_SEPARATOR);
-    wrap_eliding_middle(*this, FILE_NAME);
+    wrap_names_between_words(*this, FILE_NAME);
 }
 
 bool TaskTable::viewportEvent(QEvent* event) {
@@ -253,8 +255,9 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
         const auto text = [&](Column column) { return item(row, column)->text(); };
         const QString task = text(FILE_NAME);
         const QString suffix = task.mid(task.lastIndexOf('.'));
-        raise(FILE_NAME, need("…" + task.chopped(suffix.size()).right(NAME_END) + suffix));
-        file_in_lines = std::max(file_in_lines, width_in_lines(line_metrics, task, held) + margins + 1);
+        // A pixel more, as the cell lays out its lines in a pixel less than its room.
+        raise(FILE_NAME, need("…" + task.chopped(suffix.size()).right(NAME_END) + suffix) + 1);
+        file_in_lines = std::max(file_in_lines, width_with_whole_words(line_metrics, task, held) + margins + 1);
         whole[FILE_NAME] = std::max(whole[FILE_NAME], need(task));
         // The last line that the cell shows ends in an ellipsis where more names follow, which the style fits in a
         // little less than its room.

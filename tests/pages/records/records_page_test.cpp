@@ -220,7 +220,8 @@ TEST_F(RecordsPage, ALaptopWindowShowsTheEndsOfTaskNamesAndPathsAndWholeCaptions
     EXPECT_GE(search.width(), shell::placeholder_width(search));
 }
 
-// A large screen has room for every task name and path whole; the reason takes what is left.
+// A large screen has room for every task name and path whole, and for the reason's opening on its first line under a
+// caption in one line; the reason takes what is left.
 TEST_F(RecordsPage, ALargeScreenShowsWholeTaskNamesAndPaths) {
     const ProgramStyle style;
     add_day_of_failures();
@@ -229,6 +230,11 @@ TEST_F(RecordsPage, ALargeScreenShowsWholeTaskNamesAndPaths) {
     expect_readable();
     EXPECT_THAT(names_cut(table, PublishRecordTable::TASK, true), IsEmpty());
     EXPECT_THAT(names_cut(table, PublishRecordTable::MEDIA, true), IsEmpty());
+    EXPECT_THAT(captions_broken_in_words(table, {"发布", "任务", "视频"}), IsEmpty());
+    for (int row = 1; row < table.model()->rowCount(); row += 2) {
+        const QStringList lines = shell::shown_lines(table, table.model()->index(row, PublishRecordTable::REASON));
+        EXPECT_TRUE(lines.value(0).startsWith("上传超时")) << lines.join('|');
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "platform/files.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/widgets.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
@@ -241,7 +242,13 @@ TEST_F(TaskPage, EveryCellIsReadableInALaptopWindowAndOnALargeScreen) {
                     EXPECT_TRUE(names.contains(name)) << line.toStdString();
             }
             const QString task = cell(row, 1);
-            EXPECT_EQ(painted(1), task) << painted_lines(table, row, 1).join('|').toStdString();
+            const QStringList task_lines = painted_lines(table, row, 1);
+            EXPECT_EQ(task_lines.join(""), task) << task_lines.join('|').toStdString();
+            // Broken only between its words, as "2026年货节短视频" over "批量发布任务第1批.xlsx".
+            for (int line = 0, at = 0; line + 1 < task_lines.size(); ++line) {
+                at += int(task_lines[line].size());
+                EXPECT_TRUE(shell::word_breaks(task).contains(at)) << task_lines.join('|').toStdString();
+            }
             EXPECT_EQ(table.item(row, 1)->toolTip(), task);
             const QString folder = cell(row, 5);
             EXPECT_EQ(table.item(row, 5)->toolTip(), QDir::toNativeSeparators(this->folder.path("任务表格目录")));

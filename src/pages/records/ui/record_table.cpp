@@ -182,8 +182,9 @@ void PublishRecordTable::show_records(std::vector<PublishRecord> records, std::s
 // The time, the states and the type are never cut, the time only standing under its date; the account and the task
 // names stand whole, in the row's two lines where one has none, broken between their words, and keep their
 // start and their end only where even two lines are short; a path stands whole in the row's two lines, broken after its
-// folders, and keeps its file name where it needs more; the failure reason gives way first, yet keeps the start of its
-// first line. Spare room goes to the names, the path and the reason.
+// folders, and keeps its file name where it needs more; the failure reason gives way first, yet keeps its opening whole
+// and its caption in one line before a name goes back from two lines to one, and the start of its first line where
+// even the names in two lines leave it no more. Spare room goes to the names, the path and the reason.
 void PublishRecordTable::fit_columns() {
     if (columns_ == nullptr) {
         columns_ = new ReadingColumns(*this, {Kind::Fixed, Kind::Short, Kind::Name, Kind::Name, Kind::Name, Kind::Short,
@@ -207,6 +208,9 @@ void PublishRecordTable::fit_columns() {
     };
     // Enough for a few characters of a text's start: the folder of a path.
     const int start = metrics.horizontalAdvance(QString(4, u'国'));
+    // The reason's opening, as "上传超时：", which tells what failed; and the few characters of it that it falls to
+    // only where the names have given way and the room is still short.
+    const int opening = metrics.horizontalAdvance(QString(6, u'国'));
     const int first_words = metrics.horizontalAdvance(QString(3, u'国'));
     // Whole in the row's two lines, broken only between its pieces.
     const auto in_two_lines = [&](const QString& text) { return shell::width_with_whole_pieces(metrics, text, 2); };
@@ -225,10 +229,13 @@ void PublishRecordTable::fit_columns() {
                 return {lines, between_words(text) + LINE_SLACK};
             case MEDIA:
                 return {in_two_lines(text) + LINE_SLACK, std::max(start, end_of(text)) + LINE_SLACK};
-            // Its first words, which tell what failed, over the row's two lines, as "上传超" over "时：…", come before
-            // a name that could stand in one line instead of two.
-            case REASON:
-                return {lines, std::min(whole, first_words) + LINE_SLACK};
+            // Its opening whole on its first line, as "上传超时：" over "视频在…", comes before a name that could
+            // stand in one line instead of two.
+            case REASON: {
+                const QStringList pieces = shell::natural_pieces(text);
+                const int first = pieces.isEmpty() ? 0 : metrics.horizontalAdvance(pieces.front());
+                return {lines, std::min({whole, first, opening}) + LINE_SLACK};
+            }
             default:
                 return {whole, whole};
         }
@@ -249,7 +256,10 @@ void PublishRecordTable::fit_columns() {
         }
         known = std::move(measured);
     }
-    for (const Column column : MEASURED) columns_->set_text_widths(column, wholes[column], leasts[column]);
+    for (const Column column : MEASURED) {
+        const int last = column == REASON ? std::min(leasts[column], first_words + LINE_SLACK) : -1;
+        columns_->set_text_widths(column, wholes[column], leasts[column], last);
+    }
 }
 
 std::vector<qint64> PublishRecordTable::selected_publish_record_ids() const {
