@@ -797,5 +797,48 @@ TEST_F(TaskWizard, TheSharesShowWholeNamesAndKeepTheWorkbooksEnds) {
     }
 }
 
+// An edit's materials step, on a laptop's screen that holds the dialog 720 px high, shows at least three rows of its
+// shares whole, and a narrow one keeps the caption of the shares in one line rather than break it inside "视频".
+TEST_F(TaskWizard, AnEditsSharesShowThreeRowsAndTheirCaptionWhole) {
+    for (int index = 0; index < 4; ++index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        store.upsert_account(account);
+    }
+    const QString name = "2026年货节短视频批量发布任务第1批";
+    open();
+    field<QLineEdit>("任务名称").setText(name);
+    next(2);
+    choose_folder("videos");
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    open(tasks.task_path_for_name(name));
+    next(2);
+    QCoreApplication::processEvents();
+    auto& table = *wizard->findChild<QTableWidget*>("allocation");
+    ASSERT_EQ(table.rowCount(), 7);
+    // The test's screen is smaller than a laptop's, and would hold no larger window: the dialog stands inside one.
+    QWidget screen;
+    screen.show();
+    wizard->setParent(&screen, Qt::Widget);
+    wizard->setMinimumSize(0, 0);
+    wizard->show();
+    for (const QSize size : {QSize(1120, 720), QSize(1024, 640), QSize(1000, 640)}) {
+        wizard->setGeometry(QRect(QPoint(), size));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_THAT(captions_broken_in_words(table, {}), testing::IsEmpty()) << size.width();
+        if (size.height() < 720) continue;
+        int whole = 0;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.viewport()->rect().contains(table.visualRect(table.model()->index(row, 0)))) ++whole;
+        }
+        EXPECT_GE(whole, 3) << table.viewport()->height();
+    }
+    wizard->setParent(nullptr);
+}
+
 }  // namespace
 }  // namespace vantelo::test
