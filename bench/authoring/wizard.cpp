@@ -37,7 +37,8 @@ void add_accounts(JsonStore& store, const test::TempDir& dir, int count) {
 
 void run_benchmarks() {
     const test::TempDir dir;
-    for (int number = 0; number < 50'000; ++number) dir.write(fmt("videos/{}/{}.mp4", number % 10, number), {});
+    // Not empty: the wizard leaves empty videos out of a task.
+    for (int number = 0; number < 50'000; ++number) dir.write(fmt("videos/{}/{}.mp4", number % 10, number), "video");
     JsonStore store(dir.path("config.json"));
     add_accounts(store, dir, 50);
     const TaskService tasks(dir.path(), dir.path());

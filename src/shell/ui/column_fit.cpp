@@ -465,6 +465,11 @@ void ReadingColumns::set_text_widths(int column, int whole, int least, int last)
     apply();
 }
 
+void ReadingColumns::want_caption_whole(int column) {
+    whole_captions_ << column;
+    apply();
+}
+
 void ReadingColumns::apply() {
     QHeaderView& header = *table_.horizontalHeader();
     const int count = std::min(int(kinds_.size()), header.count());
@@ -506,6 +511,7 @@ void ReadingColumns::apply() {
         want[column] = fixed ? wholes_[column] : wholes_[column] + margins;
         least[column] = fixed ? wholes_[column] : leasts_[column] + margins;
         last[column] = fixed ? wholes_[column] : lasts_[column] + margins;
+        if (whole_captions_.contains(column)) want[column] = std::max(want[column], one_line[column]);
     }
     // The least width at or above `width` at which the caption reads, in one line or, where allowed, in two.
     const auto readable = [&](int column, int width, bool wrapped) {
@@ -582,7 +588,9 @@ void ReadingColumns::apply() {
     // Then a time goes back beside its date, and the names that are still short share what they lack.
     for (int column = 0; column < count; ++column) {
         const int needed = readable(column, want[column], true) - widths[column];
-        if (kinds_[column] == Kind::Short && needed > 0 && needed <= room - total()) widths[column] += needed;
+        if (kinds_[column] == Kind::Short && !whole_captions_.contains(column) && needed > 0 &&
+            needed <= room - total())
+            widths[column] += needed;
     }
     int lacking = 0;
     for (int column = 0; column < count; ++column) {
@@ -597,6 +605,11 @@ void ReadingColumns::apply() {
             widths[column] += given;
             left -= given;
         }
+    }
+    // A caption that is wanted whole takes what is left once the names are.
+    for (const int column : whole_captions_) {
+        const int needed = column < count ? want[column] - widths[column] : 0;
+        if (needed > 0 && needed <= room - total()) widths[column] += needed;
     }
     int wanting = 0;
     for (int column = 0; column < count; ++column) {

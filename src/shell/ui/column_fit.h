@@ -87,6 +87,10 @@ public:
     // width. Free text whose `least` still shows it whole, such as a name in two lines, falls further, to `last`, only
     // where the room is short even once the names have given way.
     void set_text_widths(int column, int whole, int least, int last = -1);
+    // The column wants the width of its caption in one line, as a count whose caption is wider than its values and
+    // would break inside a word of it: it gets that wherever the names are whole beside it, and short of room its
+    // caption breaks as the others do.
+    void want_caption_whole(int column);
     void apply();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +101,7 @@ private:
     std::vector<int> wholes_;
     std::vector<int> leasts_;
     std::vector<int> lasts_;
+    QSet<int> whole_captions_;
 };
 // The widest of the texts on one line.
 int widest_text(const QFontMetrics& metrics, const QStringList& texts);

@@ -46,5 +46,35 @@ TEST(PoiMultiSelect, ALaptopScreenShowsWholeNamesIdsAndCaptions) {
     EXPECT_EQ(table.model()->index(0, 3).data(Qt::ToolTipRole).toString(), items[0].address);
 }
 
+// The dialog's note breaks between its words at the width it opens with and at its least, and the rows stand by city
+// and then by the numbers in their names, "2号" before "12号", as do the ticked locations it hands back.
+TEST(PoiMultiSelect, TheNoteBreaksBetweenWordsAndTheRowsFollowTheirNumbers) {
+    const ProgramStyle style;
+    std::vector<PoiItem> items;
+    // As the library keeps them: by city, then by name as the characters' codes order it.
+    for (const auto& [city, number] : std::vector<std::pair<QString, int>>{
+             {"上海市", 12}, {"上海市", 17}, {"上海市", 2}, {"上海市", 7}, {"广州市", 13}, {"广州市", 3}}) {
+        items.push_back({.poi_id = fmt("70000000042{}", number),
+                         .poi_name = fmt("{}万象城{}号门旁的网红咖啡馆", city.left(2), number),
+                         .address = fmt("{}某某大道{}号", city, number),
+                         .city = city});
+    }
+    FakePrompts prompts;
+    authoring::PoiMultiSelectDialog dialog(items, {"7000000004212", "700000000422"}, prompts, nullptr);
+    dialog.show();
+    for (const int width : {1040, 900}) {
+        dialog.resize(width, dialog.height());
+        QTest::qWait(50);
+        EXPECT_THAT(labels_broken_inside_words(dialog), IsEmpty()) << width;
+    }
+    const auto& table = *dialog.findChild<QTableWidget*>();
+    QStringList names;
+    for (int row = 0; row < table.rowCount(); ++row) names << table.item(row, 1)->text().mid(5, 2);
+    EXPECT_EQ(names, QStringList({"2号", "7号", "12", "17", "3号", "13"}));
+    QStringList picked;
+    for (const PoiItem& item : dialog.selected_items()) picked << item.poi_id;
+    EXPECT_EQ(picked, QStringList({"700000000422", "7000000004212"}));
+}
+
 }  // namespace
 }  // namespace vantelo::test

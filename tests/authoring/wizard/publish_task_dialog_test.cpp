@@ -686,6 +686,53 @@ TEST_F(TaskWizard, NoSettingsTabCutsARowAtItsEdge) {
     }
 }
 
+// A cover folder stands as far from its button as the form's fields from their labels, and the rules' switches stand
+// as far apart as the fields around them, not crowded under one another.
+TEST_F(TaskWizard, TheSettingsRowsStandEvenlyApart) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    show_tab(0);
+    QCoreApplication::processEvents();
+    const auto left_of = [this](const QWidget& widget) { return widget.mapTo(wizard.get(), QPoint()).x(); };
+    const QWidget& mode = field<QComboBox>("内容发布模式");
+    const QLabel* mode_label = nullptr;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == "内容发布模式") mode_label = label;
+    }
+    ASSERT_NE(mode_label, nullptr);
+    const int label_gap = left_of(mode) - (left_of(*mode_label) + mode_label->width());
+    for (const char* name : {"横封面文件夹", "竖封面文件夹"}) {
+        const auto& line = field<QLineEdit>(name);
+        const int middle = line.mapTo(wizard.get(), line.rect().center()).y();
+        const QPushButton* button = nullptr;
+        for (const QPushButton* candidate : wizard->findChildren<QPushButton*>()) {
+            const QRect shown(candidate->mapTo(wizard.get(), QPoint()), candidate->size());
+            if (candidate->isVisible() && candidate->text() == "选择文件夹" && shown.top() <= middle &&
+                shown.bottom() >= middle) {
+                button = candidate;
+            }
+        }
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(left_of(*button) - (left_of(line) + line.width()), label_gap) << name;
+    }
+
+    show_tab(3);
+    QCoreApplication::processEvents();
+    QList<int> pitches;
+    int top = -1;
+    for (const char* row : {"账号发布模式", "间隔发布数量", "视频发布模式", "每账号每天发布条数", "视频发布间隔（秒）",
+                            "素材处理", "添加合集", "合集名称", "自主声明"}) {
+        const QWidget& control = shown_field<QWidget>(*wizard, row);
+        const int here = control.mapTo(wizard.get(), QPoint()).y();
+        if (top >= 0) pitches << here - top;
+        top = here;
+    }
+    const auto [least, most] = std::ranges::minmax(pitches);
+    EXPECT_LE(most - least, 8) << testing::PrintToString(pitches);
+}
+
 // The note beside the last step's buttons breaks only at its punctuation or its blanks, never inside a word, and shows
 // all its lines: from the dialog's least width up to the width it opens with.
 TEST_F(TaskWizard, TheSavingNoteBreaksOnlyBetweenWords) {
@@ -748,6 +795,49 @@ TEST_F(TaskWizard, TheSharesShowWholeNamesAndKeepTheWorkbooksEnds) {
                 << painted[0].toStdString();
         }
     }
+}
+
+// An edit's materials step, on a laptop's screen that holds the dialog 720 px high, shows at least three rows of its
+// shares whole, and a narrow one keeps the caption of the shares in one line rather than break it inside "视频".
+TEST_F(TaskWizard, AnEditsSharesShowThreeRowsAndTheirCaptionWhole) {
+    for (int index = 0; index < 4; ++index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        store.upsert_account(account);
+    }
+    const QString name = "2026年货节短视频批量发布任务第1批";
+    open();
+    field<QLineEdit>("任务名称").setText(name);
+    next(2);
+    choose_folder("videos");
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    open(tasks.task_path_for_name(name));
+    next(2);
+    QCoreApplication::processEvents();
+    auto& table = *wizard->findChild<QTableWidget*>("allocation");
+    ASSERT_EQ(table.rowCount(), 7);
+    // The test's screen is smaller than a laptop's, and would hold no larger window: the dialog stands inside one.
+    QWidget screen;
+    screen.show();
+    wizard->setParent(&screen, Qt::Widget);
+    wizard->setMinimumSize(0, 0);
+    wizard->show();
+    for (const QSize size : {QSize(1120, 720), QSize(1024, 640), QSize(1000, 640)}) {
+        wizard->setGeometry(QRect(QPoint(), size));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_THAT(captions_broken_in_words(table, {}), testing::IsEmpty()) << size.width();
+        if (size.height() < 720) continue;
+        int whole = 0;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.viewport()->rect().contains(table.visualRect(table.model()->index(row, 0)))) ++whole;
+        }
+        EXPECT_GE(whole, 3) << table.viewport()->height();
+    }
+    wizard->setParent(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace vantelo::authoring {
 
+constexpr int SHARES_COLUMN = 1;
 constexpr int WORKBOOK_COLUMN = 2;
 
 QStringList account_shares(const TaskDraft& draft) {
@@ -64,6 +65,8 @@ void AllocationTable::show_video_allocation() {
         const int whole = shell::widest_in_column(*this, column);
         video_columns_->set_text_widths(column, whole, column == WORKBOOK_COLUMN ? shell::name_least(*this, 0) : whole);
     }
+    // "分配视频数" is wider than any share, and broken would break inside "视频".
+    video_columns_->want_caption_whole(SHARES_COLUMN);
 }
 
 void AllocationTable::refresh_image_account_rows() {

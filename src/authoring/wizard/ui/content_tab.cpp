@@ -104,7 +104,10 @@ private:
             const QString folder = prompts_.choose_folder("选择" + label, chooser_start(line->text()));
             if (!folder.isEmpty()) line->setText(folder);
         };
-        form_->addRow(label, row_of({line, make_button("选择文件夹", {}, this, choose_into)}));
+        QHBoxLayout* row = row_of({line, make_button("选择文件夹", {}, this, choose_into)});
+        // As far from its button as the form's fields from their labels.
+        row->setSpacing(LABEL_GAP);
+        form_->addRow(label, row);
         return line;
     }
 

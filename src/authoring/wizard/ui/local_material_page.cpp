@@ -20,6 +20,16 @@ using namespace shell;
 
 const QString NOT_SCANNED = "尚未扫描视频素材";
 
+// A card of one row keeps little above and below it, so that a laptop's screen still shows three rows of the shares
+// under the two cards and an edit's note of two lines.
+void slim(QLayout* row) {
+    constexpr int ROW_MARGIN = 6;
+    QMargins margins = row->contentsMargins();
+    margins.setTop(ROW_MARGIN);
+    margins.setBottom(ROW_MARGIN);
+    row->setContentsMargins(margins);
+}
+
 QString saved_materials_text(const EditedTask& task) {
     const int total = task.progress.total;
     if (task.saved().media_type == MediaType::Video) {
@@ -58,7 +68,7 @@ QWidget* LocalMaterialPage::build_media_card() {
     auto* video = new QRadioButton("视频");
     auto* image = new QRadioButton("图片（图文发布）");
     QFrame* card = make_card();
-    row_of({make_label("素材类型"), video, image, nullptr}, card);
+    slim(row_of({make_label("素材类型"), video, image, nullptr}, card));
     for (QRadioButton* radio : {video, image}) radio->setObjectName("mediaType");
     (media_type_ == MediaType::Image ? image : video)->setChecked(true);
     connect(image, &QRadioButton::toggled, this,
@@ -100,7 +110,7 @@ QWidget* LocalMaterialPage::build_video_panel() {
     // The folder is drawn by the style rather than as a character: few fonts hold one, and those draw it in outline.
     QLabel* folder_icon = make_label({}, "folderIcon");
     folder_icon->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(24, 24));
-    row_of({folder_icon, make_label("素材总文件夹"), folder_, choose_button_, scan_button_}, video_panel_);
+    slim(row_of({folder_icon, make_label("素材总文件夹"), folder_, choose_button_, scan_button_}, video_panel_));
     return video_panel_;
 }
 

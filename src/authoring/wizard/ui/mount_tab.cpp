@@ -32,6 +32,13 @@ public:
     }
 
 private:
+    // In the order that the dialog shows them, so that the first picked stays the first after a refresh.
+    std::vector<PoiItem> library() const {
+        std::vector<PoiItem> items = context_.store.poi_library();
+        sort_for_reading(items);
+        return items;
+    }
+
     QStringList picked_ids() const {
         QStringList ids;
         for (const PoiItem& item : settings_.selected_pois) ids << item.poi_id;
@@ -43,7 +50,7 @@ private:
         if (wanted.isEmpty()) {
             for (const PoiValue& typed : parse_poi_values(settings_.mount_value)) wanted << typed.poi_id;
         }
-        settings_.selected_pois = context_.store.poi_library();
+        settings_.selected_pois = library();
         std::erase_if(settings_.selected_pois, [&](const PoiItem& item) { return !wanted.contains(item.poi_id); });
         update_poi_selection_ui();
     }
@@ -63,7 +70,7 @@ private:
 
     void choose_pois() {
         refresh_poi_selector();
-        const std::vector<PoiItem> library = context_.store.poi_library();
+        const std::vector<PoiItem> library = this->library();
         if (library.empty()) return context_.prompts.information("地址库为空", "请先点击“查询并添加地址”保存 POI。");
         PoiMultiSelectDialog dialog(library, picked_ids(), context_.prompts, window());
         if (dialog.exec() != QDialog::Accepted) return;

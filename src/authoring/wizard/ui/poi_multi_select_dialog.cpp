@@ -1,8 +1,10 @@
 #include "authoring/wizard/ui/poi_multi_select_dialog.h"
 
 #include "authoring/wizard/ui/form_fields.h"
+#include "base/text.h"
 #include "shell/ui/column_fit.h"
 #include "shell/ui/name_lines.h"
+#include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 
 namespace vantelo::authoring {
@@ -18,17 +20,67 @@ constexpr int CELL_PADDING = 2;
 // either side, the grid's line and a pixel of slack.
 constexpr int MARGINS = 2 * CELL_PADDING + 8;
 
+// The runs of digits of a text, each standing for its number, and the texts between them.
+QStringList number_runs(const QString& text) {
+    QStringList runs;
+    for (int at = 0; at < text.size();) {
+        int end = at + 1;
+        while (end < text.size() && text[end].isDigit() == text[at].isDigit()) ++end;
+        runs << text.mid(at, end - at);
+        at = end;
+    }
+    return runs;
+}
+
+// As a reader orders names: "2号" before "12号".
+bool by_numbers_in(const QString& left, const QString& right) {
+    const QStringList lefts = number_runs(left);
+    const QStringList rights = number_runs(right);
+    for (int run = 0; run < std::min(lefts.size(), rights.size()); ++run) {
+        const QString& a = lefts[run];
+        const QString& b = rights[run];
+        if (a == b) continue;
+        if (a[0].isDigit() && b[0].isDigit()) {
+            const auto value = [](const QString& digits) {
+                int first = 0;
+                while (first + 1 < digits.size() && digits[first] == '0') ++first;
+                return digits.mid(first);
+            };
+            const QString x = value(a);
+            const QString y = value(b);
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (x != y) return text_less(x, y);
+            return a.size() < b.size();
+        }
+        return text_less(a, b);
+    }
+    return lefts.size() < rights.size();
+}
+
 }  // namespace
+
+void sort_for_reading(std::vector<PoiItem>& items) {
+    std::ranges::stable_sort(items, [](const PoiItem& left, const PoiItem& right) {
+        const bool same_city = trim(left.city) == trim(right.city);
+        return same_city ? by_numbers_in(trim(left.poi_name), trim(right.poi_name))
+                         : text_less(trim(left.city), trim(right.city));
+    });
+}
 
 PoiMultiSelectDialog::PoiMultiSelectDialog(std::vector<PoiItem> items, const QStringList& selected_ids,
                                            Prompts& prompts, QWidget* parent)
     : QDialog(parent), items_(std::move(items)), prompts_(prompts) {
+    sort_for_reading(items_);
     setWindowTitle("选择挂载地址（可多选）");
     setMinimumSize(900, 600);
     resize(1040, 680);
-    QVBoxLayout* layout = section_intro(this, "选择本任务可使用的挂载地址",
-                                        "可同时勾选多个地址。生成任务时，系统会优先按每条视频文案中的地名匹配对应 POI；"
-                                        "没有匹配到时使用第一个已选地址。");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(make_label("选择本任务可使用的挂载地址", "title"));
+    // Its lines break between words, never as "已" over "选地址".
+    auto* note = new NaturalLabel;
+    note->set_pieces({"可同时", "勾选", "多个地址。", "生成任务时，", "系统会", "优先", "按每条", "视频文案中的",
+                      "地名", "匹配", "对应 ", "POI；", "没有", "匹配到时", "使用", "第一个", "已选地址。"});
+    layout->addWidget(note);
     QTableWidget* table = build_table(selected_ids);
     layout->addWidget(table, 1);
     fit_columns(*table);

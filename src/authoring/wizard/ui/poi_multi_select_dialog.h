@@ -10,12 +10,16 @@
 
 namespace vantelo::authoring {
 
+// The locations by their city, then by their name as a reader orders names, so that "2号" stands before "12号".
+void sort_for_reading(std::vector<PoiItem>& items);
+
+// Shows the locations in that order.
 class PoiMultiSelectDialog : public QDialog {
 public:
     PoiMultiSelectDialog(std::vector<PoiItem> items, const QStringList& selected_ids, shell::Prompts& prompts,
                          QWidget* parent);
 
-    // In the order of the list.
+    // In the order of the table.
     std::vector<PoiItem> selected_items() const;
 
 private:

@@ -106,6 +106,15 @@ void PublishTaskDialog::build_steps(AddLocationPrompt add_location) {
     pages_->addWidget(local_page_ = new LocalMaterialPage(context_, draft_));
     pages_->addWidget(cloud_page_ = new CloudMaterialPage(context_, draft_));
     pages_->addWidget(settings_page_ = settings_page(std::move(add_location)));
+    // The dialog's own spacing parts a step from the step bar above and the buttons below; the height is wanted for
+    // the step's table or tabs on a laptop's screen. Read once the pages have the dialog's style.
+    for (int index = 0; index < pages_->count(); ++index) {
+        QLayout* page = pages_->widget(index)->layout();
+        QMargins margins = page->contentsMargins();
+        margins.setTop(0);
+        margins.setBottom(0);
+        page->setContentsMargins(margins);
+    }
     for (MaterialPage* page : {local_page_, cloud_page_}) {
         connect(page, &MaterialPage::busy_changed, this, &PublishTaskDialog::update_buttons);
         connect(page, &MaterialPage::ready, this, [this] {

@@ -99,6 +99,7 @@ void add_publish_mode(QFormLayout* form, TaskSettings& settings, QDate today) {
 
 void add_collection(QFormLayout* form, TaskSettings& settings) {
     QCheckBox* enabled = add_field(form, "添加合集", bound_check(settings.collection_enabled, "开启添加合集"));
+    enabled->setObjectName("ruleSwitch");
     QLineEdit* name = add_field(form, "合集名称", bound_line(settings.collection_name, "填写创作者中心已有的合集名称"));
     name->setEnabled(settings.collection_enabled);
     QObject::connect(enabled, &QCheckBox::toggled, name, &QWidget::setEnabled);
@@ -113,8 +114,10 @@ QWidget* make_rules_tab(TaskSettings& settings, QDate today) {
     add_account_mode(form, settings);
     add_publish_mode(form, settings, today);
     add_field(form, "视频发布间隔（秒）", bound_line(settings.interval));
-    add_field(form, "素材处理", bound_check(settings.delete_after_publish, "发布成功后删除素材文件夹内对应的视频"))
-        ->setToolTip("仅在创作者中心确认发布成功后删除该条源视频；关闭时保留原文件。");
+    QCheckBox* deleting =
+        add_field(form, "素材处理", bound_check(settings.delete_after_publish, "发布成功后删除素材文件夹内对应的视频"));
+    deleting->setToolTip("仅在创作者中心确认发布成功后删除该条源视频；关闭时保留原文件。");
+    deleting->setObjectName("ruleSwitch");
     add_collection(form, settings);
     const QStringList declarations{"内容由AI生成", "内容为个人观点或见解", "内容含营销推广信息", "虚构演绎，仅供娱乐",
                                    "无需添加自主声明"};
