@@ -208,7 +208,7 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
             fixture.records.upsert_record(
                 {.account_name = name,
                  .work_key = fmt("74{}{}", index, work),
-                 .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了", work),
+                 .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了，人均八十吃到扶墙", work),
                  .publish_time = "2026年12月20日 19:30",
                  .discovered_at = "2026-12-21 02:00:13",
                  .last_seen_at = "2026-12-21 02:00:13",
@@ -263,13 +263,15 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
             }
         }
     }
-    // A record's account stands whole on the first line, before its work.
+    // A record's account stands whole on the first line, and its work whole in the lines under it, which the operator
+    // reads before deleting it.
     tabs->setCurrentIndex(2);
     const auto& records = *tabs->currentWidget()->findChild<QTableWidget*>();
-    const int room = records.columnWidth(1) - 2 * PADDING;
     for (int row = 0; row < records.rowCount(); ++row) {
-        const QString account = records.item(row, 1)->text().section(" · ", 0, 0);
-        EXPECT_EQ(records.fontMetrics().elidedText(account, Qt::ElideRight, room), account);
+        const QStringList lines = painted_lines(records, row, 1);
+        const QString text = records.item(row, 1)->text();
+        EXPECT_EQ(lines.value(0), text.section(" · ", 0, 0));
+        EXPECT_EQ(lines.mid(1).join(""), text.section(" · ", 1)) << lines.join("|").toStdString();
     }
 }
 
