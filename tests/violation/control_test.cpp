@@ -316,12 +316,18 @@ TEST_F(MonitorControl, ANarrowWindowShowsTheRulesWholeAndTicksOfTheUsualSize) {
         EXPECT_EQ(painted_lines(rules, row, 2).join(""), rules.item(row, 2)->text());
     EXPECT_LE(column_widths(rules), rules.viewport()->width());
     EXPECT_EQ(tabs->currentWidget()->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
-    // On a large screen the number boxes stay as wide as their values and units need.
+    // On a large screen the number boxes stay as wide as their values and units need, and the rules' buttons are in
+    // view without scrolling.
     page.resize(1740 - 260 - 2 * 12, 980 - 2 * 12);
     QTest::qWait(100);
     for (const QSpinBox* number : tabs->currentWidget()->findChildren<QSpinBox*>()) {
         EXPECT_LE(number->width(), number->sizeHint().width()) << number->value();
         EXPECT_GE(number->width(), number->minimumSizeHint().width()) << number->value();
+    }
+    EXPECT_THAT(rows_cut_by_the_edge(*tabs->currentWidget()->findChild<QScrollArea*>()), testing::IsEmpty());
+    for (const char* caption : {"恢复推荐规则", "保存清理规则"}) {
+        const QAbstractButton& button = shown_button(page, caption);
+        EXPECT_EQ(button.visibleRegion(), QRegion(button.rect())) << caption;
     }
 }
 
