@@ -208,7 +208,7 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
             fixture.records.upsert_record(
                 {.account_name = name,
                  .work_key = fmt("74{}{}", index, work),
-                 .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了", work),
+                 .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了，人均八十吃到扶墙", work),
                  .publish_time = "2026年12月20日 19:30",
                  .discovered_at = "2026-12-21 02:00:13",
                  .last_seen_at = "2026-12-21 02:00:13",
@@ -263,13 +263,15 @@ TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
             }
         }
     }
-    // A record's account stands whole on the first line, before its work.
+    // A record's account stands whole on the first line, and its work whole in the lines under it, which the operator
+    // reads before deleting it.
     tabs->setCurrentIndex(2);
     const auto& records = *tabs->currentWidget()->findChild<QTableWidget*>();
-    const int room = records.columnWidth(1) - 2 * PADDING;
     for (int row = 0; row < records.rowCount(); ++row) {
-        const QString account = records.item(row, 1)->text().section(" · ", 0, 0);
-        EXPECT_EQ(records.fontMetrics().elidedText(account, Qt::ElideRight, room), account);
+        const QStringList lines = painted_lines(records, row, 1);
+        const QString text = records.item(row, 1)->text();
+        EXPECT_EQ(lines.value(0), text.section(" · ", 0, 0));
+        EXPECT_EQ(lines.mid(1).join(""), text.section(" · ", 1)) << lines.join("|").toStdString();
     }
 }
 
@@ -314,12 +316,18 @@ TEST_F(MonitorControl, ANarrowWindowShowsTheRulesWholeAndTicksOfTheUsualSize) {
         EXPECT_EQ(painted_lines(rules, row, 2).join(""), rules.item(row, 2)->text());
     EXPECT_LE(column_widths(rules), rules.viewport()->width());
     EXPECT_EQ(tabs->currentWidget()->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
-    // On a large screen the number boxes stay as wide as their values and units need.
+    // On a large screen the number boxes stay as wide as their values and units need, and the rules' buttons are in
+    // view without scrolling.
     page.resize(1740 - 260 - 2 * 12, 980 - 2 * 12);
     QTest::qWait(100);
     for (const QSpinBox* number : tabs->currentWidget()->findChildren<QSpinBox*>()) {
         EXPECT_LE(number->width(), number->sizeHint().width()) << number->value();
         EXPECT_GE(number->width(), number->minimumSizeHint().width()) << number->value();
+    }
+    EXPECT_THAT(rows_cut_by_the_edge(*tabs->currentWidget()->findChild<QScrollArea*>()), testing::IsEmpty());
+    for (const char* caption : {"恢复推荐规则", "保存清理规则"}) {
+        const QAbstractButton& button = shown_button(page, caption);
+        EXPECT_EQ(button.visibleRegion(), QRegion(button.rect())) << caption;
     }
 }
 

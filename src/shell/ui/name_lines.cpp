@@ -105,11 +105,13 @@ public:
         : QStyledItemDelegate(parent), keeps_end_(keeps_end), words_(words) {}
 
     QStringList lines(const QStyleOptionViewItem& option) const {
-        const QString whole = option.text;
+        return lines(option, option.text, lines_held(option));
+    }
+
+    QStringList lines(const QStyleOptionViewItem& option, const QString& whole, int held) const {
         if (whole.isEmpty()) return {};
         const QFontMetrics& metrics = option.fontMetrics;
         const int width = std::max(1, text_width(option));
-        const int held = lines_held(option);
         const QStringList pieces = words_ ? word_pieces(whole) : natural_pieces(whole);
         const bool piece_too_wide =
             std::ranges::any_of(pieces, [&](const QString& piece) { return metrics.horizontalAdvance(piece) > width; });
@@ -290,7 +292,15 @@ void wrap_free_text(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new NaturalLines(&view, false));
 }
 
-QStringList shown_lines(const QAbstractItemView& view, const QModelIndex& index) {
+QStringList name_lines(const QStyleOptionViewItem& option, const QString& name, int lines, bool words) {
+    return NaturalLines(nullptr, true, words).lines(option, name, std::max(1, lines));
+}
+
+int cell_lines(const QStyleOptionViewItem& option) {
+    return lines_held(option);
+}
+
+QStyleOptionViewItem cell_option(const QAbstractItemView& view, const QModelIndex& index) {
     QStyleOptionViewItem option;
     option.initFrom(view.viewport());
     option.widget = &view;
@@ -300,6 +310,11 @@ QStringList shown_lines(const QAbstractItemView& view, const QModelIndex& index)
     option.text = index.data().toString();
     option.features = QStyleOptionViewItem::HasDisplay;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return option;
+}
+
+QStringList shown_lines(const QAbstractItemView& view, const QModelIndex& index) {
+    const QStyleOptionViewItem option = cell_option(view, index);
     if (const auto* natural = dynamic_cast<const NaturalLines*>(view.itemDelegateForColumn(index.column()))) {
         return natural->lines(option);
     }

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QStringList>
+#include <QStyleOptionViewItem>
 
 namespace vantelo::shell {
 
@@ -36,6 +37,14 @@ void wrap_names_between_words(QAbstractItemView& view, int column);
 // The column's cells break a text between its pieces; a text that needs more lines than the cell holds ends its last
 // line with an ellipsis.
 void wrap_free_text(QAbstractItemView& view, int column);
+// The lines in which a cell of these options shows a name in no more than `lines` lines, as the cells of
+// `wrap_names` (or, with `words`, of `wrap_names_between_words`) break it: between its pieces, and where it needs more
+// lines, its start and, after an ellipsis, its end.
+QStringList name_lines(const QStyleOptionViewItem& option, const QString& name, int lines, bool words = false);
+// The lines of text that a cell of these options holds.
+int cell_lines(const QStyleOptionViewItem& option);
+// The options of a cell of the view as a delegate receives them before it completes them.
+QStyleOptionViewItem cell_option(const QAbstractItemView& view, const QModelIndex& index);
 // What a cell of the view shows, line by line, as its column's delegate lays it out.
 QStringList shown_lines(const QAbstractItemView& view, const QModelIndex& index);
 // The widest text of the column's cells.

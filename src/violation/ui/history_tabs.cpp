@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/text.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/split_toolbar.h"
 #include "shell/ui/widgets.h"
 #include "violation/rules/risk.h"
@@ -26,7 +27,7 @@ constexpr int RANKED_ACCOUNTS = 10;
 const QString WORK_SEPARATOR = " · ";
 
 // The account's name on the first line, dropping its middle only where even a line is too short for it, and the
-// work's title on the second, its start and its end where it is longer than the line.
+// work's title in the lines under it, broken between its words, with its start and its end where it needs more.
 class AccountAndWork : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -36,13 +37,28 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->features.setFlag(QStyleOptionViewItem::WrapText, false);
         option->textElideMode = Qt::ElideNone;
-        const int width = shell::cell_text_room(*option).width();
         const QString account = option->text.section(WORK_SEPARATOR, 0, 0);
         const QString work = option->text.section(WORK_SEPARATOR, 1);
-        option->text = option->fontMetrics.elidedText(account, Qt::ElideMiddle, width) + QChar(QChar::LineSeparator) +
-                       option->fontMetrics.elidedText(work, Qt::ElideMiddle, width);
+        const int lines = shell::cell_lines(*option);
+        option->text = (shell::name_lines(*option, account, 1) + shell::name_lines(*option, work, lines - 1, true))
+                           .join(QChar::LineSeparator);
     }
 };
+
+// The lines of a work's title under its account, where the column is too narrow for it on one.
+constexpr int MOST_WORK_LINES = 4;
+
+// The lines of the rows: the account over as many lines as the longest work of the page needs in the column.
+int record_lines(const QTableView& table, int column) {
+    int lines = 1;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QStyleOptionViewItem option = shell::cell_option(table, table.model()->index(row, column));
+        lines = std::max(
+            lines,
+            int(shell::name_lines(option, option.text.section(WORK_SEPARATOR, 1), MOST_WORK_LINES, true).size()));
+    }
+    return 1 + lines;
+}
 
 // Never cut.
 void read_short(const QTableView& table, ReadingColumns& columns, std::initializer_list<int> shorts) {
@@ -67,18 +83,23 @@ void read_free(const QTableView& table, ReadingColumns& columns, int column) {
     columns.set_text_widths(column, widest_in_column(table, column), table.fontMetrics().horizontalAdvance("国国国国"));
 }
 
-// The account's name whole on the first line, the work's title under it, whole where the room allows and else
-// dropping its middle.
+// The account's name whole on the first line, the work's title under it: on one line while there is room, else
+// whole in two lines broken between its words, and where the room is short even once the reason has given way, in
+// the lines that the account's width leaves it, dropping its middle only where even four do not hold it.
 void read_account_and_work(const QTableView& table, ReadingColumns& columns, int column) {
     QStringList names;
     QStringList works;
+    int works_in_two_lines = 0;
     for (int row = 0; row < table.model()->rowCount(); ++row) {
         const QString text = table.model()->index(row, column).data().toString();
         names << text.section(WORK_SEPARATOR, 0, 0);
         works << text.section(WORK_SEPARATOR, 1);
+        works_in_two_lines =
+            std::max(works_in_two_lines, shell::width_with_whole_words(table.fontMetrics(), works.back(), 2));
     }
     const int name = shell::widest_text(table.fontMetrics(), names);
-    columns.set_text_widths(column, std::max(name, shell::widest_text(table.fontMetrics(), works)), name);
+    columns.set_text_widths(column, std::max(name, shell::widest_text(table.fontMetrics(), works)),
+                            std::max(name, works_in_two_lines), name);
 }
 
 QString record_detail(const ViolationRecord& record, const std::vector<ActionAttempt>& attempts) {
@@ -170,18 +191,31 @@ void HistoryTabs::build_violation_records_tab(const Placement& place) {
         "搜索账号、作品名称、审核结果或违规原因");
     // Which account and which work a row is must be read before anything of it is deleted: the account is never
     // cut, nor are the times, results and states; the reason gives way first.
-    records_->table().setItemDelegateForColumn(1, new AccountAndWork(&records_->table()));
-    shell::wrap_column(records_->table(), 2);
-    shell::wrap_column(records_->table(), 3);
+    QTableWidget& table = records_->table();
+    table.setItemDelegateForColumn(1, new AccountAndWork(&table));
+    shell::wrap_column(table, 2);
+    shell::wrap_column(table, 3);
+    // A work that its column no longer holds on one line takes more under its account, and so do the rows.
+    const auto fit_rows = [&table, two_lines = table.verticalHeader()->defaultSectionSize()] {
+        const int height = two_lines + (record_lines(table, 1) - 2) * table.fontMetrics().lineSpacing();
+        QHeaderView& rows = *table.verticalHeader();
+        if (rows.defaultSectionSize() == height) return;
+        rows.setMinimumSectionSize(height);
+        rows.setDefaultSectionSize(height);
+    };
+    connect(table.horizontalHeader(), &QHeaderView::sectionResized, &table, [=](int column) {
+        if (column == 1) fit_rows();
+    });
     records_->fit_columns({Kind::Name, Kind::Short, Kind::Short, Kind::Short, Kind::Free, Kind::Short, Kind::Short},
-                          [](const QTableWidget& table, ReadingColumns& columns) {
-                              read_account_and_work(table, columns, 1);
-                              read_time(table, columns, 2);
-                              read_time(table, columns, 3);
-                              read_short(table, columns, {4, 6, 7});
-                              read_free(table, columns, 5);
+                          [=](const QTableWidget& shown, ReadingColumns& columns) {
+                              read_account_and_work(shown, columns, 1);
+                              read_time(shown, columns, 2);
+                              read_time(shown, columns, 3);
+                              read_short(shown, columns, {4, 6, 7});
+                              read_free(shown, columns, 5);
+                              fit_rows();
                           });
-    connect(&records_->table(), &QTableWidget::cellDoubleClicked, this, &HistoryTabs::show_violation_record_detail);
+    connect(&table, &QTableWidget::cellDoubleClicked, this, &HistoryTabs::show_violation_record_detail);
 
     month_filter_ = records_->add_filter({"全部月份"}, 2);
     QComboBox* status_filter = records_->add_filter(

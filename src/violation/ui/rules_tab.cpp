@@ -3,8 +3,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
 
 #include "shell/ui/column_fit.h"
+#include "shell/ui/name_lines.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/widgets.h"
 #include "violation/rules/risk.h"
@@ -49,10 +52,15 @@ CleanupRulesTab::CleanupRulesTab(const ViolationSettings& settings, const Placem
     buttons->addWidget(shell::make_button("恢复推荐规则", {}, this, [this] { show_values({}); }));
     buttons->addWidget(shell::make_button("保存清理规则", "primary", this, &CleanupRulesTab::save_wanted));
 
+    protection_ = build_protection_box();
+    parts_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    parts_->addWidget(table_, 1);
+    parts_->addWidget(protection_, 0, Qt::AlignTop);
     auto* content = new QVBoxLayout;
-    content->addWidget(table_);
-    content->addWidget(build_protection_box());
+    content->addLayout(parts_);
     content->addLayout(buttons);
+    // Where the page is taller than its parts, the room is left below the buttons, not spread between the parts.
+    content->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     place_in_scroll_area(content, [layout](QWidget* area) { layout->addWidget(area); });
@@ -93,7 +101,7 @@ void CleanupRulesTab::fit_rule_columns() {
     // is narrow.
     using Kind = shell::ReadingColumns::Kind;
     if (!columns_) {
-        shell::wrap_column(*table_, DESCRIPTION);
+        shell::wrap_free_text(*table_, DESCRIPTION);
         columns_ = new shell::ReadingColumns(*table_, {Kind::Short, Kind::Fixed, Kind::Free, Kind::Short});
     }
     // In the page's font.
@@ -108,11 +116,37 @@ void CleanupRulesTab::fit_rule_columns() {
     // Beside the cell's padding.
     constexpr int CHOICE_MARGINS = 4;
     columns_->set_text_widths(ACTION, choice_width + CHOICE_MARGINS, choice_width + CHOICE_MARGINS);
-    columns_->set_text_widths(DESCRIPTION, shell::widest_in_column(*table_, DESCRIPTION),
-                              shell::widest_in_lines(*table_, DESCRIPTION, 2));
+    // Broken after a comma, not inside a word.
+    int in_two_lines = 0;
+    for (const char* description : DESCRIPTIONS)
+        in_two_lines = std::max(in_two_lines, shell::width_with_whole_pieces(table_->fontMetrics(), description, 2));
+    columns_->set_text_widths(DESCRIPTION, shell::widest_in_column(*table_, DESCRIPTION), in_two_lines);
     // The tick's indicator, as the page's style draws it.
     constexpr int TICK = 24;
     columns_->set_text_widths(ENABLED, TICK, TICK);
+    // The types, the choices and the ticks have the widths that they keep in any room, and the descriptions need the
+    // margins that the types have beside their text.
+    const int margins = table_->columnWidth(TYPE) - type_width;
+    rules_width_ = table_->columnWidth(TYPE) + table_->columnWidth(ACTION) + table_->columnWidth(ENABLED) +
+                   in_two_lines + margins + 2 * table_->frameWidth();
+    place_parts();
+}
+
+void CleanupRulesTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place_parts();
+}
+
+void CleanupRulesTab::place_parts() {
+    // Whether or not the page scrolls, so that the parts do not go to and fro as its scroll bar comes and goes.
+    const QWidget* content = parts_->parentWidget();
+    const QMargins margins = content ? content->layout()->contentsMargins() : QMargins();
+    const int room = width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) -
+                     2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) - margins.left() -
+                     margins.right();
+    const bool side_by_side = room >= rules_width_ + parts_->spacing() + protection_->sizeHint().width();
+    const auto direction = side_by_side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (parts_->direction() != direction) parts_->setDirection(direction);
 }
 
 void CleanupRulesTab::showEvent(QShowEvent* event) {

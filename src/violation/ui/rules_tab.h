@@ -1,6 +1,7 @@
 // The tab "清理规则": what happens to each kind of flagged work, and the limits on deleting.
 #pragma once
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -26,6 +27,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build_rule_table(const ViolationSettings& settings);
@@ -33,8 +35,14 @@ private:
     QWidget* build_protection_box();
     // All but the "启用" ticks.
     void show_values(const ViolationSettings& settings);
+    // The rules beside the limits where the tab is wide enough for both, else above them.
+    void place_parts();
 
     QTableWidget* table_;
+    QWidget* protection_ = nullptr;
+    QBoxLayout* parts_ = nullptr;
+    // The least width at which the rules are whole, their descriptions in two lines.
+    int rules_width_ = 0;
     shell::ReadingColumns* columns_ = nullptr;
     // In the order of RISK_PATTERNS.
     std::vector<QComboBox*> actions_;
