@@ -545,17 +545,18 @@ void ReadingColumns::apply() {
             excess = total() - room;
         }
     }
-    // Still short, the free text falls to its last, each column alike.
-    if (int excess = total() - room; excess > 0) {
+    // Still short, the free text falls to its last, each column alike, and then the names.
+    for (const Kind kind : {Kind::Free, Kind::Name}) {
+        int excess = total() - room;
+        if (excess <= 0) break;
         int available = 0;
         for (int column = 0; column < count; ++column) {
-            if (kinds_[column] == Kind::Free)
-                available += std::max(0, widths[column] - readable(column, last[column], true));
+            if (kinds_[column] == kind) available += std::max(0, widths[column] - readable(column, last[column], true));
         }
         const double share = available > 0 ? std::min(1.0, double(excess) / available) : 0;
         for (int column = 0; column < count && excess > 0; ++column) {
             const int lowest = readable(column, last[column], true);
-            if (kinds_[column] != Kind::Free || widths[column] <= lowest) continue;
+            if (kinds_[column] != kind || widths[column] <= lowest) continue;
             const int given = std::min(excess, int(std::ceil((widths[column] - lowest) * share)));
             widths[column] = std::max(lowest, readable(column, widths[column] - given, true));
             excess = total() - room;

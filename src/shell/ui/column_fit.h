@@ -85,7 +85,8 @@ public:
     // Widths of the column's text, without the cell's padding: `whole` shows every cell of it on one line, `least` is
     // what it falls to, shown in the lines of its row, where the room is short. A fixed column takes `whole` as its
     // width. Free text whose `least` still shows it whole, such as a name in two lines, falls further, to `last`, only
-    // where the room is short even once the names have given way.
+    // where the room is short even once the names have given way; a name falls to its `last`, as its start and its
+    // end, only where that is not enough.
     void set_text_widths(int column, int whole, int least, int last = -1);
     void apply();
 
