@@ -214,6 +214,9 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
         EXPECT_GE(remark.section("…", 0, 0).size(), 4) << remark.toStdString() << " " << width;
         // Whether in a row or one above the other, the buttons stand apart and clear of the row's edges.
         EXPECT_THAT(buttons_crowded(table, 9, 3), testing::IsEmpty()) << width;
+        // The folder's line breaks between the folder and its note, or at a separator of the path, never inside a
+        // word of the note.
+        EXPECT_THAT(labels_broken_inside_words(page), testing::IsEmpty()) << width;
         // Denser only where the room is short, and never below 15 px.
         const int type = painted_option(table, table.model()->index(0, 1)).font.pixelSize();
         EXPECT_GE(type, width == 1740 ? style_type : 15) << width;
@@ -222,6 +225,14 @@ TEST_F(AccountCentre, ALaptopWindowShowsTheShortValuesWholeAndBreaksNamesBetween
             << width;
     }
     EXPECT_EQ(table().item(0, 8)->toolTip(), "主号，晚间八点后发布，周末停更\n双击后可手动填写账号备注");
+    // The folder's line, in whatever lines it stands, is one sentence that the operator can select with the mouse.
+    QStringList selectable;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->textInteractionFlags() & Qt::TextSelectableByMouse) selectable << label->text();
+    }
+    EXPECT_THAT(selectable.join("").toStdString(),
+                testing::AllOf(testing::StartsWith("账号Profile目录："),
+                               testing::EndsWith("账号文件夹（保存在当前软件目录，不占用C盘固定目录）")));
 }
 
 // The proxy editor's description, at the editor's least and first width, breaks only between its words.

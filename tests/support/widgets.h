@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -130,7 +131,7 @@ public:
 
 // The wrapped labels shown below `root` whose painted lines break inside a word, or part a value from its unit ("480"
 // over "px"), or that are lower than their lines, as "text: line|line". Qt's own labels of plain text are laid out as
-// Qt paints them.
+// Qt paints them; one that the operator can select shows the lines of its document.
 inline QStringList labels_broken_inside_words(const QWidget& root) {
     QStringList broken;
     for (const QLabel* label : root.findChildren<QLabel*>()) {
@@ -142,6 +143,15 @@ inline QStringList labels_broken_inside_words(const QWidget& root) {
         QStringList lines;
         if (natural) {
             lines = natural->shown_lines();
+        } else if (const auto* document = label->findChild<QTextDocument*>()) {
+            // A label that the operator can select paints the lines of its own document.
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout& layout = *block.layout();
+                for (int at = 0; at < layout.lineCount(); ++at) {
+                    const QTextLine line = layout.lineAt(at);
+                    lines << block.text().mid(line.textStart(), line.textLength()).trimmed();
+                }
+            }
         } else {
             QTextLayout layout(text, label->font());
             QTextOption option;

@@ -179,9 +179,9 @@ TEST(RetryMatch, FindsTheRowOfAFailure) {
 }
 
 // The pool of a long task as it opens on a laptop's screen, in the program's style: the number, time, mount type and
-// state are whole, the accounts stand whole, file names break only at their natural breaks and keep their end, the
-// captions stand in one line, and nothing scrolls sideways; columns without text give their room to those with it.
-TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
+// state are whole, the accounts and file names stand whole, broken between their words, the captions break only
+// between theirs, and nothing scrolls sideways; columns without text give their room to the description.
+TEST_F(TaskPool, ALaptopScreenShowsWholeNamesAndTheDescription) {
     const ProgramStyle style;
     QStringList accounts;
     for (int index = 0; index < 8; ++index) accounts << long_account_name(index);
@@ -202,23 +202,34 @@ TEST_F(TaskPool, ALaptopScreenShowsWholeAccountsAndTheEndsOfFileNames) {
     const auto& table = *dialog->findChild<QTableView*>();
     using enum TaskPoolTableModel::Column;
     EXPECT_LE(column_widths(table), table.viewport()->width());
-    EXPECT_TRUE(captions_in_one_line(table));
-    EXPECT_THAT(cut_captions(table), IsEmpty());
+    EXPECT_THAT(captions_broken_in_words(table, {"视频/", "发布", "挂载", "任务", "失败"}), IsEmpty());
     for (const auto column : {NUMBER_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN, STATUS_COLUMN}) {
         EXPECT_THAT(short_values_cut(table, column), IsEmpty());
     }
-    EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true), IsEmpty());
-    // Short of room, a file name keeps its start and its end.
-    EXPECT_THAT(names_cut(table, MEDIA_COLUMN), IsEmpty());
+    // The accounts and the file names stand whole, broken between their words.
+    EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true, true), IsEmpty());
+    EXPECT_THAT(names_cut(table, MEDIA_COLUMN, true, true), IsEmpty());
     // A failure's stage is whole.
     EXPECT_EQ(table.model()->index(1, FAILURE_COLUMN).data().toString(), "上传视频");
     EXPECT_THAT(short_values_cut(table, FAILURE_COLUMN), IsEmpty());
-    // A description too long for its room fills the row's lines before its ellipsis.
-    EXPECT_EQ(shell::shown_lines(table, table.model()->index(0, CAPTION_COLUMN)).size(), 2);
-    // At the dialog's least size, on a smaller screen, nothing scrolls sideways either.
+    // The description is whole in the row's lines: the topic and the mount value, empty here, hold no more than
+    // their captions.
+    EXPECT_THAT(cells_not_painted_whole(table, CAPTION_COLUMN), IsEmpty());
+    EXPECT_THAT(free_text_broken(table, CAPTION_COLUMN), IsEmpty());
+    // At the dialog's least size, on a smaller screen, nothing scrolls sideways either: the accounts stay whole, a
+    // file name keeps its start and its end, and the description still shows its first words.
     dialog->resize(dialog->minimumSize());
     QTest::qWait(100);
     EXPECT_LE(column_widths(table), table.viewport()->width());
+    EXPECT_THAT(names_cut(table, ACCOUNT_COLUMN, true, true), IsEmpty());
+    EXPECT_THAT(names_cut(table, MEDIA_COLUMN, false, true), IsEmpty());
+    for (const auto column : {NUMBER_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN, STATUS_COLUMN}) {
+        EXPECT_THAT(short_values_cut(table, column), IsEmpty());
+    }
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QString shown = painted_lines(table, row, CAPTION_COLUMN).join("").remove(QChar(0x2026));
+        EXPECT_GE(shown.size(), 8) << shown.toStdString();
+    }
     // There the title gives way to the summary beside it, keeping the workbook's start and its end.
     const auto& title = *dialog->findChild<shell::ElidedLabel*>();
     const auto& summary = *dialog->findChild<QLabel*>("title");

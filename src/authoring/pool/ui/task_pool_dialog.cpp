@@ -1,7 +1,9 @@
 #include "authoring/pool/ui/task_pool_dialog.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QTableView>
+#include <array>
 
 #include "base/path.h"
 #include "base/text.h"
@@ -17,8 +19,9 @@ using namespace shell;
 namespace {
 
 constexpr int CELL_PADDING = 4;
-// What a cell keeps beside its padding, so that a text as wide as its room is not elided.
-constexpr int MARGINS = 2 * CELL_PADDING + 10;
+// The grid's line takes a pixel of a cell, and the lines of a text keep a pixel of slack, beyond the margins that the
+// columns reckon with.
+constexpr int LINE_SLACK = 2;
 
 }  // namespace
 
@@ -97,38 +100,91 @@ QWidget* TaskPoolDialog::build_table() {
     table->setWordWrap(false);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(68);
-    // The number, the time, the mount type and the state are short and as wide as their content; the account, then
-    // the file name, are whole while there is room, and short of room break at their natural breaks and keep their
-    // end; the description, topic, mount value and a long failure give way first, and the description takes what is
-    // left.
     table->setStyleSheet(QString("QTableView::item { padding: 0 %1px; }").arg(CELL_PADDING));
-    table->horizontalHeader()->setMinimumSectionSize(40);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    shell::wrap_names(*table, ACCOUNT_COLUMN);
-    shell::wrap_names(*table, MEDIA_COLUMN);
+    // The account and the file name break between their words, and keep their start and their end only where even
+    // the row's two lines are short; free text breaks between its pieces and ends its last line with an ellipsis.
+    shell::wrap_names_between_words(*table, ACCOUNT_COLUMN);
+    shell::wrap_names_between_words(*table, MEDIA_COLUMN);
     for (const auto column : {CAPTION_COLUMN, TOPIC_COLUMN, MOUNT_VALUE_COLUMN, FAILURE_COLUMN}) {
         shell::wrap_free_text(*table, column);
     }
-    auto* columns =
-        new shell::ColumnFit(*table, QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                             {NUMBER_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN, STATUS_COLUMN}, CAPTION_COLUMN);
-    const auto fit = [table, columns] {
+    // The number, the time, the mount type and the state are never cut; the file name and the account stand whole,
+    // in the row's two lines where one has none; the description, the topic, the mount value and the failure give
+    // way first, yet keep their first words, and a column empty on the page holds no more than its caption.
+    using Kind = shell::ReadingColumns::Kind;
+    auto* columns = new shell::ReadingColumns(*table, {Kind::Short, Kind::Name, Kind::Name, Kind::Free, Kind::Free,
+                                                       Kind::Short, Kind::Short, Kind::Free, Kind::Short, Kind::Free});
+    const auto fit = [table, columns](QList<int> measured) {
         table->ensurePolished();
-        const QHeaderView& header = *table->horizontalHeader();
-        for (int column = 0; column < table->model()->columnCount(); ++column) {
-            columns->set_width(column,
-                               std::max(shell::widest_text(*table, column) + MARGINS, header.sectionSizeHint(column)));
-        }
-        columns->set_floor(ACCOUNT_COLUMN, shell::widest_text(*table, ACCOUNT_COLUMN) + MARGINS);
+        const QFontMetrics metrics = table->fontMetrics();
+        QFont bold = table->font();
+        bold.setBold(true);
+        const QFontMetrics bold_metrics(bold);
+        // A few characters of a text's start, as a description's first words or the start of a file name.
+        const int start = metrics.horizontalAdvance(QString(4, u'国'));
         // A failure's stage, such as "上传视频", is whole while there is room; a longer reason gives way.
-        const int stage = table->fontMetrics().horizontalAdvance(QString(6, u'国'));
-        columns->set_floor(FAILURE_COLUMN, std::min(shell::widest_text(*table, FAILURE_COLUMN), stage) + MARGINS);
-        columns->set_floor(MEDIA_COLUMN, shell::widest_text(*table, MEDIA_COLUMN) + MARGINS);
+        const int stage = metrics.horizontalAdvance(QString(6, u'国'));
+        // Its width on one line, the least at which it still reads whole in the row's lines, and what it falls to
+        // only where the room is short even once the names stand in their two lines: free text to its first words,
+        // a file name to its start and its end.
+        const auto widths_of = [&](int column, const QString& text) -> std::array<int, 3> {
+            const int whole = (column == STATUS_COLUMN ? bold_metrics : metrics).horizontalAdvance(text);
+            switch (column) {
+                case TIME_COLUMN: {
+                    const int date = shell::widest_text(metrics, text.split(' '));
+                    return {whole, date, date};
+                }
+                case ACCOUNT_COLUMN: {
+                    const int least =
+                        std::max(shell::width_with_whole_words(metrics, text, 2), shell::name_least(*table, 0));
+                    return {whole + LINE_SLACK, least + LINE_SLACK, least + LINE_SLACK};
+                }
+                // At the window's least size a file name keeps its start and, after an ellipsis, its end.
+                case MEDIA_COLUMN: {
+                    const QStringList pieces = shell::natural_pieces(text);
+                    const int ends = std::max(start, metrics.horizontalAdvance("…" + pieces.value(pieces.size() - 1)));
+                    return {whole + LINE_SLACK, shell::width_with_whole_words(metrics, text, 2) + LINE_SLACK,
+                            ends + LINE_SLACK};
+                }
+                case CAPTION_COLUMN:
+                case TOPIC_COLUMN:
+                case MOUNT_VALUE_COLUMN: {
+                    const int lines = shell::natural_width(metrics, text, 2) + LINE_SLACK;
+                    return {whole + LINE_SLACK, lines, std::min(lines, start + LINE_SLACK)};
+                }
+                case FAILURE_COLUMN: {
+                    const int least = std::min(whole, stage) + LINE_SLACK;
+                    return {whole + LINE_SLACK, least, least};
+                }
+                default:
+                    return {whole, whole, whole};
+            }
+        };
+        const QAbstractItemModel& model = *table->model();
+        for (const int column : measured) {
+            std::array<int, 3> widest{};
+            QSet<QString> seen;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QString text = model.index(row, column).data().toString();
+                if (text.isEmpty() || seen.contains(text)) continue;
+                seen.insert(text);
+                const std::array<int, 3> widths = widths_of(column, text);
+                for (size_t at = 0; at < widths.size(); ++at) widest[at] = std::max(widest[at], widths[at]);
+            }
+            columns->set_text_widths(column, widest[0], widest[1], widest[2]);
+        }
     };
-    connect(model_, &QAbstractItemModel::modelReset, table, fit);
-    connect(model_, &QAbstractItemModel::dataChanged, table, fit);
-    fit();
+    connect(model_, &QAbstractItemModel::modelReset, table, [fit] {
+        fit({NUMBER_COLUMN, MEDIA_COLUMN, ACCOUNT_COLUMN, CAPTION_COLUMN, TOPIC_COLUMN, TIME_COLUMN, MOUNT_TYPE_COLUMN,
+             MOUNT_VALUE_COLUMN, STATUS_COLUMN, FAILURE_COLUMN});
+    });
+    // A live state changes only the state and the failure; the rows that change at once are measured once.
+    auto* refit = new QTimer(table);
+    refit->setSingleShot(true);
+    refit->setInterval(0);
+    connect(refit, &QTimer::timeout, table, [fit] { fit({STATUS_COLUMN, FAILURE_COLUMN}); });
+    connect(model_, &QAbstractItemModel::dataChanged, refit, qOverload<>(&QTimer::start));
     return table;
 }
 

@@ -1,6 +1,9 @@
 #include "pages/accounts/ui/accounts_page.h"
 
 #include <QDir>
+#include <QResizeEvent>
+#include <QTextDocument>
+#include <cmath>
 
 #include "base/text.h"
 #include "pages/accounts/ui/account_widgets.h"
@@ -22,6 +25,70 @@ QPushButton* with_tip(const QString& tool_tip, QPushButton* button) {
     button->setToolTip(shell::plain_tool_tip(tool_tip));
     return button;
 }
+
+// The folder and the note on it, each a plain label that the operator can select with the mouse and see selected:
+// side by side where the line holds both, the note under the folder where it does not. A single label would break the
+// note inside a word, as "不占" over "用C盘".
+class FolderLine : public QWidget {
+public:
+    FolderLine(QLabel* folder, QLabel* note) : folder_(folder), note_(note) {
+        folder_->setParent(this);
+        note_->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override {
+        const int width = one_line(*folder_) + one_line(*note_);
+        return {width, heightForWidth(width)};
+    }
+    // As a wrapped label's: as narrow as its widest word, and as low as its line.
+    QSize minimumSizeHint() const override {
+        return {std::max(folder_->minimumSizeHint().width(), note_->minimumSizeHint().width()), sizeHint().height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        if (const int first = one_line(*folder_); beside(width))
+            return std::max(folder_->heightForWidth(first), note_->heightForWidth(width - first));
+        return folder_->heightForWidth(width) + note_->heightForWidth(width);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int width = event->size().width();
+        const int height = event->size().height();
+        if (beside(width)) {
+            const int first = one_line(*folder_);
+            folder_->setGeometry(0, 0, first, height);
+            note_->setGeometry(first, 0, width - first, height);
+        } else {
+            const int upper = folder_->heightForWidth(width);
+            const int lower = note_->heightForWidth(width);
+            const int top = std::max(0, (height - upper - lower) / 2);
+            folder_->setGeometry(0, top, width, upper);
+            note_->setGeometry(0, top + upper, width, lower);
+        }
+        // The other arrangement is of another height.
+        if (std::exchange(was_beside_, beside(width)) != beside(width)) updateGeometry();
+    }
+
+private:
+    // The width at which the label shows its text on one line: a selectable label lays it out inside its document's
+    // margins.
+    static int one_line(const QLabel& label) {
+        const auto* document = label.findChild<QTextDocument*>();
+        const int margins = label.contentsMargins().left() + label.contentsMargins().right() + 2 * label.margin() +
+                            int(std::ceil(2 * (document ? document->documentMargin() : 0)));
+        return label.fontMetrics().horizontalAdvance(label.text()) + margins + 1;
+    }
+    bool beside(int width) const { return one_line(*folder_) + one_line(*note_) <= width; }
+
+    QLabel* folder_;
+    QLabel* note_;
+    bool was_beside_ = true;
+};
 
 }  // namespace
 
@@ -87,15 +154,16 @@ QLayout* AccountsPage::build_account_tools() {
 
 QLayout* AccountsPage::build_folder_row(const QString& user_data_root) {
     const QString profiles = data_profiles_dir(user_data_root);
-    // A plain label, so that the operator can select the folder with the mouse and see what is selected; the label
-    // that breaks only between words paints its own lines and could not show a selection.
-    QLabel* label = wrapped(shell::make_label(
-        fmt("账号Profile目录：{}（保存在当前软件目录，不占用C盘固定目录）", QDir::toNativeSeparators(profiles)),
-        "muted"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const auto selectable = [](const QString& text) {
+        QLabel* label = wrapped(shell::make_label(text, "muted"));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    auto* line = new FolderLine(selectable(fmt("账号Profile目录：{}", QDir::toNativeSeparators(profiles))),
+                                selectable("（保存在当前软件目录，不占用C盘固定目录）"));
 
     auto* row = new QHBoxLayout;
-    row->addWidget(label, 1);
+    row->addWidget(line, 1);
     row->addWidget(make_folder_button("打开账号数据目录", profiles));
     const QString former_root = previous_fixed_user_data_root();
     if (QFileInfo(former_root).isDir() && platform::path_key(former_root) != platform::path_key(user_data_root))
