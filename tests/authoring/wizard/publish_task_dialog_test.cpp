@@ -67,6 +67,14 @@ protected:
     Field& field(const QString& name) {
         return shown_field<Field>(*wizard, name);
     }
+    // One of the long names that laptops' windows must show whole, logged in.
+    Account long_account(int index) {
+        Account account;
+        account.name = long_account_name(index);
+        account.profile_dir = dir.path(fmt("long-{}", index));
+        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        return account;
+    }
     void click(const QString& caption) { shown_button(*wizard, caption).click(); }
     void wait_until_idle() {
         QCoreApplication::processEvents();
@@ -472,10 +480,8 @@ TEST_F(TaskWizard, TheWheelScrollsEveryStepAndChangesOnlyAClickedBox) {
 TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
     const QStringList more_groups[] = {{"夜间批量发布组"}, {"默认分组", "夜间批量发布组"}, {}, {"华南母婴好物分组"}};
     for (int index = 0; index < 4; ++index) {
-        Account account;
-        account.name = long_account_name(index);
-        account.profile_dir = dir.path(fmt("long-{}", index));
-        account.status = index == 3 ? ACCOUNT_STATUS_CHECK_TIMED_OUT : ACCOUNT_STATUS_LOGGED_IN;
+        Account account = long_account(index);
+        if (index == 3) account.status = ACCOUNT_STATUS_CHECK_TIMED_OUT;
         account.set_groups("华东区美食探店矩阵", more_groups[index]);
         account.remark = "主号，晚上八点以后发布，优先挂购物车";
         store.upsert_account(account);
@@ -530,10 +536,7 @@ TEST_F(TaskWizard, TheAccountStepShowsEveryNameWholeInALaptopWindow) {
 TEST_F(TaskWizard, TheAccountRowsLineUpAndAGroupShowsItsRowsFromTheTop) {
     const QStringList groups = {"华东区美食探店矩阵", "默认分组", "西南户外测评账号组"};
     for (int index = 0; index < 3; ++index) {
-        Account account;
-        account.name = long_account_name(index);
-        account.profile_dir = dir.path(fmt("long-{}", index));
-        account.status = ACCOUNT_STATUS_LOGGED_IN;
+        Account account = long_account(index);
         account.set_groups(groups[index], index == 2 ? QStringList{groups[0]} : QStringList{});
         account.remark = QString("主号，晚上八点以后发布").left(3 + 3 * index);
         store.upsert_account(account);
@@ -766,13 +769,7 @@ TEST_F(TaskWizard, TheSavingNoteBreaksOnlyBetweenWords) {
 // The table of shares shows the account names and the shares whole, the workbook's name too where the laptop's window
 // has the room, and short of room the start and the end of it.
 TEST_F(TaskWizard, TheSharesShowWholeNamesAndKeepTheWorkbooksEnds) {
-    for (int index = 0; index < 4; ++index) {
-        Account account;
-        account.name = long_account_name(index);
-        account.profile_dir = dir.path(fmt("long-{}", index));
-        account.status = ACCOUNT_STATUS_LOGGED_IN;
-        store.upsert_account(account);
-    }
+    for (int index = 0; index < 4; ++index) store.upsert_account(long_account(index));
     open();
     field<QLineEdit>("任务名称").setText("2026年货节短视频批量发布任务第1批");
     next(2);
@@ -800,13 +797,7 @@ TEST_F(TaskWizard, TheSharesShowWholeNamesAndKeepTheWorkbooksEnds) {
 // An edit's materials step, on a laptop's screen that holds the dialog 720 px high, shows at least three rows of its
 // shares whole, and a narrow one keeps the caption of the shares in one line rather than break it inside "视频".
 TEST_F(TaskWizard, AnEditsSharesShowThreeRowsAndTheirCaptionWhole) {
-    for (int index = 0; index < 4; ++index) {
-        Account account;
-        account.name = long_account_name(index);
-        account.profile_dir = dir.path(fmt("long-{}", index));
-        account.status = ACCOUNT_STATUS_LOGGED_IN;
-        store.upsert_account(account);
-    }
+    for (int index = 0; index < 4; ++index) store.upsert_account(long_account(index));
     const QString name = "2026年货节短视频批量发布任务第1批";
     open();
     field<QLineEdit>("任务名称").setText(name);
