@@ -38,7 +38,6 @@ struct PoiLibrary : testing::Test {
     QStringList addresses_broken_in_parts() const {
         QStringList broken;
         for (int row = 0; row < table().rowCount(); ++row) {
-            const QString address = table().item(row, 4)->text();
             const QStringList lines = painted_lines(table(), row, 4);
             QString shown;
             for (int line = 0; line < lines.size(); ++line) {
