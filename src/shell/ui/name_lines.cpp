@@ -121,7 +121,10 @@ public:
             std::ranges::any_of(pieces, [&](const QString& piece) { return metrics.horizontalAdvance(piece) > width; });
         QStringList lines = lines_of(metrics, pieces, width);
         if (lines.size() <= held && !piece_too_wide) return lines;
-        return keeps_end_ ? start_and_end(metrics, whole, width, held) : start(metrics, pieces, width, held);
+        if (keeps_end_) return start_and_end(metrics, whole, width, held);
+        // An address that its parts cannot hold whole shows as much of its start as the lines take, so that its house
+        // number, which tells two places of one street apart, is still in view.
+        return start(metrics, pieces_ == address_pieces ? natural_pieces(whole) : pieces, width, held);
     }
 
 protected:

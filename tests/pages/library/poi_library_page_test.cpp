@@ -117,9 +117,9 @@ TEST_F(PoiLibrary, ALaptopWindowShowsWholeIdsAndNamesAndEveryCaption) {
         const QStringList task_lines = painted_lines(table(), row, 5);
         EXPECT_TRUE(task_lines.join("").startsWith(start)) << task_lines.join('|').toStdString();
         const QStringList address = painted_lines(table(), row, 4);
-        EXPECT_GE(address.join("").remove(QChar(0x2026)).size(), 12) << address.join('|').toStdString();
+        // As far as its house number, "上海市浦东新区某某大道111号", where its parts would stop short of it.
+        EXPECT_GE(address.join("").remove(QChar(0x2026)).size(), 15) << address.join('|').toStdString();
     }
-    EXPECT_THAT(addresses_broken_in_parts(), IsEmpty());
 }
 
 // On a large screen the address stands whole as well, in the row's two lines broken between its parts.
