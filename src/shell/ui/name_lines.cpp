@@ -11,6 +11,8 @@ namespace {
 const QString BREAKS_AFTER = "、，,·/／：:；;）)】」";
 const QString BREAKS_BEFORE = "（(【「";
 const QString PLACE_UNITS = "省市区县";
+// The parts of an address end in these: "上海市|浦东新区|某某大道|111号|万象城".
+const QString ADDRESS_PARTS = "省市区县镇乡村路街道巷弄号楼栋座层";
 
 bool is_han(QChar c) {
     return c.script() == QChar::Script_Han;
@@ -102,7 +104,9 @@ int whole_width_in(const QFontMetrics& metrics, const QStringList& pieces, int l
 class NaturalLines : public QStyledItemDelegate {
 public:
     NaturalLines(QObject* parent, bool keeps_end, bool words = false)
-        : QStyledItemDelegate(parent), keeps_end_(keeps_end), words_(words) {}
+        : QStyledItemDelegate(parent), keeps_end_(keeps_end), pieces_(words ? word_pieces : natural_pieces) {}
+    NaturalLines(QObject* parent, QStringList (*pieces)(const QString&))
+        : QStyledItemDelegate(parent), keeps_end_(false), pieces_(pieces) {}
 
     QStringList lines(const QStyleOptionViewItem& option) const {
         return lines(option, option.text, lines_held(option));
@@ -112,12 +116,15 @@ public:
         if (whole.isEmpty()) return {};
         const QFontMetrics& metrics = option.fontMetrics;
         const int width = std::max(1, text_width(option));
-        const QStringList pieces = words_ ? word_pieces(whole) : natural_pieces(whole);
+        const QStringList pieces = pieces_(whole);
         const bool piece_too_wide =
             std::ranges::any_of(pieces, [&](const QString& piece) { return metrics.horizontalAdvance(piece) > width; });
         QStringList lines = lines_of(metrics, pieces, width);
         if (lines.size() <= held && !piece_too_wide) return lines;
-        return keeps_end_ ? start_and_end(metrics, whole, width, held) : start(metrics, pieces, width, held);
+        if (keeps_end_) return start_and_end(metrics, whole, width, held);
+        // An address that its parts cannot hold whole shows as much of its start as the lines take, so that its house
+        // number, which tells two places of one street apart, is still in view.
+        return start(metrics, pieces_ == address_pieces ? natural_pieces(whole) : pieces, width, held);
     }
 
 protected:
@@ -184,7 +191,7 @@ private:
     }
 
     bool keeps_end_;
-    bool words_;
+    QStringList (*pieces_)(const QString&);
 };
 
 }  // namespace
@@ -260,6 +267,25 @@ QStringList word_pieces(const QString& text) {
     return pieces;
 }
 
+QStringList address_pieces(const QString& text) {
+    QStringList pieces;
+    for (const QString& piece : natural_pieces(text)) {
+        int begun = 0;
+        for (int at = 1; at < piece.size(); ++at) {
+            if (ADDRESS_PARTS.contains(piece[at - 1]) && is_han(piece[at]) && !ADDRESS_PARTS.contains(piece[at])) {
+                pieces << piece.mid(begun, at - begun);
+                begun = at;
+            }
+        }
+        pieces << piece.mid(begun);
+    }
+    return pieces;
+}
+
+int address_width(const QFontMetrics& metrics, const QString& text, int lines) {
+    return whole_width_in(metrics, address_pieces(text), lines);
+}
+
 QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width) {
     return lines_of(metrics, natural_pieces(text), width);
 }
@@ -290,6 +316,10 @@ void wrap_names_between_words(QAbstractItemView& view, int column) {
 
 void wrap_free_text(QAbstractItemView& view, int column) {
     view.setItemDelegateForColumn(column, new NaturalLines(&view, false));
+}
+
+void wrap_address(QAbstractItemView& view, int column) {
+    view.setItemDelegateForColumn(column, new NaturalLines(&view, address_pieces));
 }
 
 QStringList name_lines(const QStyleOptionViewItem& option, const QString& name, int lines, bool words) {

@@ -18,6 +18,10 @@ QList<int> name_breaks(const QString& text);
 QList<int> word_breaks(const QString& text);
 // The natural pieces, each run of Chinese in them split further into its words, as "杭州|美食|探店|官方|旗舰|01号".
 QStringList word_pieces(const QString& text);
+// The natural pieces of an address, split further after each of its parts, as "上海市|浦东新区|某某大道|111号|万象城".
+QStringList address_pieces(const QString& text);
+// The least width at which the address stands in that many lines, broken only between its parts.
+int address_width(const QFontMetrics& metrics, const QString& text, int lines);
 // The text in lines of at most `width`, each as many pieces as fit; a piece wider than a line is broken where it must.
 QStringList natural_lines(const QFontMetrics& metrics, const QString& text, int width);
 // The least width at which the text stands in no more than that many lines.
@@ -37,6 +41,8 @@ void wrap_names_between_words(QAbstractItemView& view, int column);
 // The column's cells break a text between its pieces; a text that needs more lines than the cell holds ends its last
 // line with an ellipsis.
 void wrap_free_text(QAbstractItemView& view, int column);
+// The same for an address, broken between its parts.
+void wrap_address(QAbstractItemView& view, int column);
 // The lines in which a cell of these options shows a name in no more than `lines` lines, as the cells of
 // `wrap_names` (or, with `words`, of `wrap_names_between_words`) break it: between its pieces, and where it needs more
 // lines, its start and, after an ellipsis, its end.

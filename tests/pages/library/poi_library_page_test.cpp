@@ -33,6 +33,24 @@ struct PoiLibrary : testing::Test {
         }
         page.refresh_poi_library();
     }
+    // The addresses whose painted lines end inside one of their parts, as "上海市浦东|新区某某大|道…": a line ends
+    // after 市, 区, 道, 号 or 层, or before the shop's number.
+    QStringList addresses_broken_in_parts() const {
+        QStringList broken;
+        for (int row = 0; row < table().rowCount(); ++row) {
+            const QStringList lines = painted_lines(table(), row, 4);
+            QString shown;
+            for (int line = 0; line < lines.size(); ++line) {
+                shown += lines[line];
+                if (shown.endsWith(QChar(0x2026))) break;
+                if (line + 1 < lines.size() && !QString("市区道号层-").contains(shown.back())) {
+                    broken << lines.join('|');
+                    break;
+                }
+            }
+        }
+        return broken;
+    }
     // In a window of the given size beside the expanded sidebar: ids and cities are whole, names break only at their
     // natural breaks and keep the end that tells them apart, captions stand in one line, the filter shows its whole
     // placeholder, and nothing scrolls sideways.
@@ -99,18 +117,26 @@ TEST_F(PoiLibrary, ALaptopWindowShowsWholeIdsAndNamesAndEveryCaption) {
         const QStringList task_lines = painted_lines(table(), row, 5);
         EXPECT_TRUE(task_lines.join("").startsWith(start)) << task_lines.join('|').toStdString();
         const QStringList address = painted_lines(table(), row, 4);
-        EXPECT_GE(address.join("").remove(QChar(0x2026)).size(), 12) << address.join('|').toStdString();
+        // As far as its house number, "上海市浦东新区某某大道111号", where its parts would stop short of it.
+        EXPECT_GE(address.join("").remove(QChar(0x2026)).size(), 15) << address.join('|').toStdString();
     }
 }
 
-// On a large screen the address stands whole as well, in the row's two lines; the task-row text, which the copy button
-// holds, takes what is left.
+// On a large screen the address stands whole as well, in the row's two lines broken between its parts.
 TEST_F(PoiLibrary, ALargeScreenShowsWholeAddresses) {
     const ProgramStyle style;
     add_chain();
     show_at(1740, 980);
     EXPECT_THAT(names_cut(table(), 2, true), IsEmpty());
-    EXPECT_THAT(names_cut(table(), 4, true), IsEmpty());
+    EXPECT_THAT(cells_not_painted_whole(table(), 4), IsEmpty());
+    EXPECT_THAT(addresses_broken_in_parts(), IsEmpty());
+    // The task-row text takes the rest: its id and the name up to the branch, which the copy button holds whole.
+    for (int row = 0; row < table().rowCount(); ++row) {
+        const QString name = table().item(row, 2)->text();
+        const QString shown = painted_lines(table(), row, 5).join("");
+        EXPECT_TRUE(shown.startsWith("POI({" + table().item(row, 1)->text() + "}{" + name.section("（", 0, 0)))
+            << shown.toStdString();
+    }
     // Two lines hold every name, so the rows take no third.
     for (int row = 0; row < table().rowCount(); ++row) EXPECT_LE(painted_lines(table(), row, 2).size(), 2);
     EXPECT_LT(table().rowHeight(0), 3 * table().fontMetrics().lineSpacing() + 12);

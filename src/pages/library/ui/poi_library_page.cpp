@@ -96,10 +96,10 @@ void PoiLibraryPage::build_table() {
     poi_table_->setWordWrap(false);
     poi_table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Ids and cities are short and shown whole; names break only at their natural breaks and keep their end; the
-    // address and the task-row text, which the copy button holds, give way first.
+    // address, broken between its parts, and the task-row text, which the copy button holds, give way first.
     wrap_names(*poi_table_, NAME_COLUMN);
     wrap_free_text(*poi_table_, TASK_VALUE_COLUMN);
-    wrap_free_text(*poi_table_, ADDRESS_COLUMN);
+    wrap_address(*poi_table_, ADDRESS_COLUMN);
     two_line_height_ = poi_table_->verticalHeader()->defaultSectionSize();
     using Kind = ReadingColumns::Kind;
     columns_ = new ReadingColumns(
@@ -126,29 +126,31 @@ void PoiLibraryPage::fit_columns() {
         const int whole = widest_in_column(*poi_table_, column);
         columns_->set_text_widths(column, whole, whole);
     }
-    // A name, and after it the address, stands whole in the row's two lines, broken at its natural breaks, while there
-    // is room; short of room a name takes three lines, and the address keeps a few words of each line. The task-row
-    // text, which the copy button holds whole, keeps its start with the id, on one line where there is room, else
-    // broken before the id.
+    // A name, the address and the task-row text stand whole in the row's two lines while there is room, the name
+    // broken at its natural breaks and the address between its parts. The address tells two places of one name apart,
+    // so the task-row text, which the copy button holds whole, gives way first, down to its start with the id, on one
+    // line where there is room, else broken before the id; short of room a name takes three lines, and only then does
+    // the address fall to its first parts.
     int names = 0;
     int names_least = 0;
     int addresses = 0;
-    int starts = 0;
+    int task_values = 0;
     int starts_least = 0;
     for (int row = 0; row < poi_table_->rowCount(); ++row) {
         const QString name = poi_table_->item(row, NAME_COLUMN)->text();
         names = std::max(names, width_with_whole_pieces(metrics, name, 2));
         names_least = std::max(names_least, width_with_whole_pieces(metrics, name, MOST_LINES));
         const QString address = poi_table_->item(row, ADDRESS_COLUMN)->text();
-        addresses = std::max(addresses, natural_width(metrics, address, 2));
+        addresses = std::max(addresses, address_width(metrics, address, 2));
         const QString task_value = poi_table_->item(row, TASK_VALUE_COLUMN)->text();
         const QString start = task_value.left(task_value.indexOf('}') + 1);
-        starts = std::max(starts, metrics.horizontalAdvance(start));
+        task_values =
+            std::max({task_values, metrics.horizontalAdvance(start), width_with_whole_pieces(metrics, task_value, 2)});
         starts_least = std::max(starts_least, natural_width(metrics, start, 2));
     }
     columns_->set_text_widths(NAME_COLUMN, names, names_least);
-    columns_->set_text_widths(ADDRESS_COLUMN, addresses, metrics.horizontalAdvance(QString(5, u'国')));
-    columns_->set_text_widths(TASK_VALUE_COLUMN, starts, starts_least);
+    columns_->set_text_widths(ADDRESS_COLUMN, addresses, addresses, metrics.horizontalAdvance(QString(5, u'国')));
+    columns_->set_text_widths(TASK_VALUE_COLUMN, task_values, starts_least);
     fit_row_height();
 }
 
