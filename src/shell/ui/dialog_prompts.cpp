@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "platform/system.h"
+#include "shell/ui/name_lines.h"
 #include "store/config/settings_store.h"
 
 namespace vantelo::shell {
@@ -36,7 +37,7 @@ QRect room_for(const QWidget& box) {
 
 struct PlainBox : QMessageBox {
     PlainBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons = Ok)
-        : QMessageBox(icon, title, text, buttons, front_window()) {
+        : QMessageBox(icon, title, text, buttons, front_window()), whole_(text) {
         setTextFormat(Qt::PlainText);
     }
 
@@ -54,13 +55,22 @@ struct PlainBox : QMessageBox {
     // Left to itself, Qt makes a box with a long line about 500 pixels wide, and breaks its lines wherever that falls:
     // in the middle of a word or a name. Each line keeps whole as far as the screen has room.
     void widen_to_lines() {
-        const auto* label = findChild<QLabel*>("qt_msgbox_label");
+        auto* label = findChild<QLabel*>("qt_msgbox_label");
         if (label == nullptr) return;
         int widest_line = 0;
-        for (const QString& line : text().split('\n'))
+        for (const QString& line : whole_.split('\n'))
             widest_line = std::max(widest_line, label->fontMetrics().horizontalAdvance(line));
         const QRect room = room_for(*this);
-        const int width = std::min(this->width() - label->contentsRect().width() + widest_line + 2, room.width());
+        const int beside = this->width() - label->contentsRect().width();
+        const int width = std::min(beside + widest_line + 2, room.width());
+        // A line wider than the screen holds breaks between its words, as a work's title between "八十" and
+        // "吃到", not wherever Qt's own breaking falls.
+        if (beside + widest_line + 2 > room.width()) {
+            QStringList lines;
+            for (const QString& line : whole_.split('\n'))
+                lines.append(natural_lines(label->fontMetrics(), line, width - beside - 2).join(QChar::LineSeparator));
+            label->setText(lines.join('\n'));
+        }
         if (width <= this->width()) return;
         const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                          : layout()->totalMinimumSize().height();
@@ -71,6 +81,9 @@ struct PlainBox : QMessageBox {
         setFixedSize(placed.size());
         move(placed.topLeft());
     }
+
+    // The text as it was given, before any of its lines was broken to the screen's width.
+    const QString whole_;
 };
 
 std::optional<QString> ask(QInputDialog& dialog, const QString& title, const QString& label) {

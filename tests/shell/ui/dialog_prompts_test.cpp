@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -17,6 +18,7 @@
 #include "support/checks.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
+#include "support/widgets.h"
 
 namespace vantelo::test {
 namespace {
@@ -107,8 +109,8 @@ TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWhole) {
     EXPECT_THAT(cut, IsEmpty());
 }
 
-// What the next message box shows of its lines, as "line: needs N, has M" for each that it cannot show on one line, and
-// "off the screen" when it does not lie whole on the screen.
+// What the next message box shows of its lines, as "line: needs N, has M" for each that it cannot show on one line, as
+// "text: line|line" where it breaks one inside a word, and "off the screen" when it does not lie whole on the screen.
 QStringList lines_broken_in_next_box(const std::function<void()>& show) {
     QStringList broken;
     auto* poll = new QTimer(qApp);
@@ -119,11 +121,12 @@ QStringList lines_broken_in_next_box(const std::function<void()>& show) {
         poll->deleteLater();
         QCoreApplication::processEvents();
         const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        for (const QString& line : box->text().split('\n')) {
+        for (const QString& line : box->text().split(QRegularExpression("[\n\u2028]"))) {
             const int needed = label->fontMetrics().horizontalAdvance(line);
             if (needed > label->contentsRect().width())
                 broken << QString("%1: needs %2, has %3").arg(line).arg(needed).arg(label->contentsRect().width());
         }
+        broken << test::labels_broken_inside_words(*box);
         if (label->height() < label->heightForWidth(label->width()) || !box->rect().contains(label->geometry()))
             broken << "the label is cut off";
         if (!box->screen()->availableGeometry().contains(box->frameGeometry())) broken << "off the screen";
@@ -149,9 +152,8 @@ TEST(DialogPrompts, AMessageBoxBreaksALineOnlyWhereTheScreenEnds) {
     const QString question = "确定删除作品“" + title + "”吗？删除后不能恢复，作品的播放、点赞和评论数据也会一起清除。";
     EXPECT_THAT(lines_broken_in_next_box([&] { prompts.question("删除作品", question); }), IsEmpty());
 
-    // Longer than the screen is wide: it breaks, and the box stays on the screen.
-    EXPECT_THAT(lines_broken_in_next_box([&] { prompts.warning("失败", title + title + title); }),
-                ElementsAre(HasText("needs")));
+    // Longer than the screen is wide: it breaks between its words, and the box stays on the screen.
+    EXPECT_THAT(lines_broken_in_next_box([&] { prompts.warning("失败", title + title + title); }), IsEmpty());
 }
 
 TEST(DialogPrompts, ABoxsButtonsShowTheirWordsAlone) {
