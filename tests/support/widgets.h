@@ -153,7 +153,8 @@ inline QStringList labels_broken_inside_words(const QWidget& root) {
                 }
             }
         } else {
-            QTextLayout layout(text, label->font());
+            // A plain label ends a line at each of its line feeds, as a message box's lines.
+            QTextLayout layout(QString(text).replace('\n', QChar::LineSeparator), label->font());
             QTextOption option;
             option.setWrapMode(QTextOption::WordWrap);
             layout.setTextOption(option);
