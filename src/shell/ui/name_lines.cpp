@@ -103,10 +103,14 @@ int whole_width_in(const QFontMetrics& metrics, const QStringList& pieces, int l
 
 class NaturalLines : public QStyledItemDelegate {
 public:
+    using Pieces = QStringList (*)(const QString&);
+
     NaturalLines(QObject* parent, bool keeps_end, bool words = false)
         : QStyledItemDelegate(parent), keeps_end_(keeps_end), pieces_(words ? word_pieces : natural_pieces) {}
-    NaturalLines(QObject* parent, QStringList (*pieces)(const QString&))
-        : QStyledItemDelegate(parent), keeps_end_(false), pieces_(pieces) {}
+    // Free text that stands whole in `pieces` and, where its lines cannot hold it, shows the start of it as
+    // `cut_pieces` fill them.
+    NaturalLines(QObject* parent, Pieces pieces, Pieces cut_pieces)
+        : QStyledItemDelegate(parent), keeps_end_(false), pieces_(pieces), cut_pieces_(cut_pieces) {}
 
     QStringList lines(const QStyleOptionViewItem& option) const {
         return lines(option, option.text, lines_held(option));
@@ -122,9 +126,7 @@ public:
         QStringList lines = lines_of(metrics, pieces, width);
         if (lines.size() <= held && !piece_too_wide) return lines;
         if (keeps_end_) return start_and_end(metrics, whole, width, held);
-        // An address that its parts cannot hold whole shows as much of its start as the lines take, so that its house
-        // number, which tells two places of one street apart, is still in view.
-        return start(metrics, pieces_ == address_pieces ? natural_pieces(whole) : pieces, width, held);
+        return start(metrics, cut_pieces_ ? cut_pieces_(whole) : pieces, width, held);
     }
 
 protected:
@@ -191,7 +193,8 @@ private:
     }
 
     bool keeps_end_;
-    QStringList (*pieces_)(const QString&);
+    Pieces pieces_;
+    Pieces cut_pieces_ = nullptr;
 };
 
 }  // namespace
@@ -319,7 +322,9 @@ void wrap_free_text(QAbstractItemView& view, int column) {
 }
 
 void wrap_address(QAbstractItemView& view, int column) {
-    view.setItemDelegateForColumn(column, new NaturalLines(&view, address_pieces));
+    // An address that its parts cannot hold whole shows as much of its start as the lines take, so that its house
+    // number, which tells two places of one street apart, is still in view.
+    view.setItemDelegateForColumn(column, new NaturalLines(&view, address_pieces, natural_pieces));
 }
 
 QStringList name_lines(const QStyleOptionViewItem& option, const QString& name, int lines, bool words) {
