@@ -1,7 +1,11 @@
 // What every page of the stand-in has: the frame, small building blocks and the SMS dialog.
-// Page switches: render_ms (how late things appear), trace_actions.
+// Page switches: render_ms (how late things appear), trace_actions, dialect.
 
 const OPTIONS = SITE.options || {};
+// Which markup the pages speak: "a", the usual one, or another site's names for the same page ("b", ...). A page
+// takes its class and attribute names through inDialect({a: ..., b: ...}), falling back to "a".
+const DIALECT = OPTIONS.dialect || 'a';
+const inDialect = names => names[DIALECT] ?? names.a;
 // Each gets the page's main element, once the page renders.
 const onRender = [];
 // By name, what fills the body of an anchor type: (body, form) => {...}
