@@ -15,6 +15,8 @@ class AccountService {
 public:
     // AccountService({store, endpoints}, profile_root). Creates `profile_root`, the data root's "账号文件夹".
     AccountService(AccountContext context, const QString& profile_root);
+    // Before any other call.
+    void set_log(std::function<void(const QString& line)> log) { context_.log = std::move(log); }
 
     QString chrome_path() const;
     [[nodiscard]] Account ensure_debug_port(const Account& account);
@@ -37,7 +39,7 @@ public:
     void clear_proxy_service_cache();
 
 private:
-    const AccountContext context_;
+    AccountContext context_;
     VisibleBrowsers browsers_;
     AccountProfiles profiles_;
     ProxyTester proxy_tester_;

@@ -1,0 +1,24 @@
+// What the creator centre shows to a browser that is not logged in, whatever it still shows of an earlier login.
+
+const LOGIN_PROMPTS = ['扫码登录', '扫一扫登录', '验证码登录', '登录后免费'];
+const LOGIN_BUTTONS = ['登录', '立即登录', '去登录', '请登录', '登录/注册', '登录 / 注册'];
+const CLICKABLE = 'button, a, [role=button]';
+// Choices among accounts, not the page's own header.
+const ACCOUNT_CHOICES = '[role=menu], [role=menuitem], [role=listbox], [role=option]';
+
+// The names of the signs seen; none means the page shows no login.
+function loginSigns() {
+    const signs = [];
+    const body = document.body ? document.body.innerText || '' : '';
+    if (containsAny(body, LOGIN_PROMPTS)) signs.push('prompt');
+    const codes = allVisible(document, 'img, canvas, svg, [aria-label], [title]').filter(element =>
+        ['alt', 'aria-label', 'title'].some(name => (element.getAttribute(name) || '').includes('二维码')));
+    if (codes.length) signs.push('qr_code');
+    const fields = allVisible(document, 'input').filter(
+        input => input.type === 'password' || (input.getAttribute('placeholder') || '').includes('手机号'));
+    if (fields.length) signs.push('login_form');
+    const buttons = allVisible(document, CLICKABLE).filter(
+        element => !element.closest(ACCOUNT_CHOICES) && LOGIN_BUTTONS.includes(squeezed(textOf(element))));
+    if (buttons.length) signs.push('login_button');
+    return signs;
+}
