@@ -1,5 +1,9 @@
 #include "pages/accounts/ui/accounts_page.h"
 
+#include "base/path.h"
+#include "pages/accounts/account_actions.h"
+#include "platform/files.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
@@ -497,6 +501,73 @@ TEST_F(AccountCentre, AnAccountIsAddedBehindItsGroupsProxyAndItsLoginIsReadUnask
     EXPECT_THAT((QStringList{account.name, account.group, account.status}), ElementsAre("小店", "一组", "登录正常"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_THAT(publishing::profile_process_ids(account.profile_dir), ElementsAre());
+}
+
+// A login into a Douyin id that another record holds moves that record onto the new profile; its old folder is the
+// operator's to delete or keep.
+struct AbsorbedLogins : testing::Test {
+    AbsorbedLogins() {
+        centre.add_account({.nickname = "小店"});
+        kept.douyin_id = centre.account("小店").douyin_id;
+        store.upsert_account(kept);
+        platform::write_file(join_path(kept.profile_dir, "Cookies"), "old login");
+    }
+    ~AbsorbedLogins() override {
+        BackgroundJob::cancel_all();
+        BackgroundJob::wait_for_all(60s);
+    }
+
+    CreatorCentre centre;
+    TestProfiles profiles;
+    PatientClock clock;
+    JsonStore store{profiles.path("config.json")};
+    publishing::AccountService service{
+        {store,
+         {.creator_base_url = centre.url(), .douyin_base_url = centre.url(), .chrome_path = profiles.chrome_path()},
+         clock,
+         profiles.ports()},
+        profiles.profile_root()};
+    FakePrompts prompts;
+    AccountTools tools{store, service, prompts};
+    Account kept = profiles.account("旧店");
+};
+
+TEST_F(AbsorbedLogins, TheDialogAsksAndKeepsTheOldFolderUnlessTold) {
+    prompts.answers = QStringList{"保留原账号目录"};
+    AddAccountDialog dialog(tools, {DEFAULT_GROUP});
+    dialog.show();
+    shown_field<QLineEdit>(dialog, "抖音昵称").setText("新店");
+    press(dialog, "创建账号环境");
+    ASSERT_TRUE(eventually([&] { return store.accounts().size() == 2; }));
+    // The dialog reads the login by itself once the code is scanned.
+    centre.scan_login_code("小店");
+    ASSERT_TRUE(eventually([&] { return prompts.last().title == "已更新原有账号"; }, 120s)) << prompts.last().text;
+
+    const auto asked = std::ranges::find(prompts.shown, QString("choose"), &FakePrompts::Shown::kind);
+    ASSERT_NE(asked, prompts.shown.end());
+    EXPECT_THAT(asked->text, AllOf(HasText("账号“旧店”"), HasText(platform::resolve_path(kept.profile_dir))));
+    EXPECT_THAT(prompts.titles(), Not(testing::Contains("添加成功")));
+    EXPECT_THAT(prompts.last().text, HasText("已保留"));
+    EXPECT_TRUE(QFile::exists(join_path(kept.profile_dir, "Cookies")));
+    ASSERT_EQ(store.accounts().size(), 1);
+    EXPECT_THAT((QStringList{store.accounts().at(0).name, file_name(store.accounts().at(0).profile_dir)}),
+                ElementsAre("小店", "新店"));
+}
+
+TEST_F(AbsorbedLogins, TheOldFolderGoesOnlyOnTheOperatorsWord) {
+    const Account moved = [&] {
+        Account account = kept;
+        account.profile_dir = profiles.profile_root() + "/新店";
+        return account;
+    }();
+    store.update_account(kept.profile_dir, [&](Account& stored) { stored.profile_dir = moved.profile_dir; });
+    const publishing::ConfirmedLogin login{
+        .account = moved, .absorbed = kept, .notice = "抖音号已有账号", .former_profile = kept.profile_dir};
+    for (const auto& [answer, gone] : {std::pair{"", false}, {"保留原账号目录", false}, {"删除原账号目录", true}}) {
+        prompts.answers = QStringList{answer};
+        EXPECT_THAT(settle_absorbed_login(tools, login), HasText(gone ? "已删除" : "已保留")) << answer;
+        EXPECT_EQ(QFile::exists(join_path(kept.profile_dir, "Cookies")), !gone) << answer;
+    }
 }
 
 }  // namespace

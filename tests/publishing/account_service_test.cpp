@@ -114,7 +114,7 @@ TEST_F(Accounts, ANewAccountLogsInIsCheckedAndIsDeleted) {
     EXPECT_THAT(store.accounts(), ElementsAre());
 }
 
-TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndRemovesItsOldProfile) {
+TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndKeepsItsOldProfileUntilAsked) {
     Account kept = profiles.account("旧店");
     kept.douyin_id = "dy_10001";
     kept.remark = "老客户";
@@ -128,14 +128,21 @@ TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndRemovesItsOldPr
     const ConfirmedLogin confirmed = service.confirm_login(account, {.navigate_visible = true});
 
     EXPECT_EQ(confirmed.absorbed->profile_dir, kept.profile_dir);
-    EXPECT_THAT(confirmed.notice, AllOf(HasText("账号“旧店”"), HasText(account.profile_dir), HasText("已删除")));
+    EXPECT_THAT(confirmed.notice, AllOf(HasText("账号“旧店”"), HasText(account.profile_dir), HasText("还保留着")));
+    EXPECT_EQ(platform::path_key(confirmed.former_profile), platform::path_key(kept.profile_dir));
     ASSERT_EQ(store.accounts().size(), 1);
     const Account stored = store.accounts().at(0);
     EXPECT_THAT((QStringList{stored.name, stored.profile_dir, stored.remark}),
                 ElementsAre("小店", account.profile_dir, "老客户"));
     EXPECT_EQ(stored.port, account.port);
-    EXPECT_FALSE(QFile::exists(kept.profile_dir));
+    EXPECT_TRUE(QFile::exists(join_path(kept.profile_dir, "Cookies")));
+
+    // Only a folder that no record uses any more goes, and only when asked.
+    kept.profile_dir = account.profile_dir;
+    EXPECT_THAT(service.delete_former_profile(kept), HasText("没有删除"));
     EXPECT_TRUE(QFile::exists(account.profile_dir));
+    EXPECT_THAT(service.delete_former_profile(*confirmed.absorbed), HasText("已删除"));
+    EXPECT_FALSE(QFile::exists(confirmed.absorbed->profile_dir));
 }
 
 TEST_F(Accounts, ALostLoginIsSeenAndComesBackFromTheBackup) {

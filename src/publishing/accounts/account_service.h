@@ -26,6 +26,8 @@ public:
     // A login into a Douyin account that another record already holds updates that record (see ConfirmedLogin).
     ConfirmedLogin confirm_login(const Account& account, const ConfirmLoginOptions& options = {},
                                  const StopToken& stop = {});
+    // The folder that the absorbed record had; only on the operator's word. Says what became of it.
+    QString delete_former_profile(const Account& absorbed);
     LoginCheckResult validate_login(const Account& account, const StopToken& stop = {});
     bool profile_is_managed(const QString& profile_dir) const;
     // True when the profile folder was ours and is deleted too.

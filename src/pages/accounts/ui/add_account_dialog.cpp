@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "base/text.h"
+#include "pages/accounts/account_actions.h"
 #include "pages/accounts/ui/account_widgets.h"
 #include "publishing/chrome/profile_processes.h"
 
@@ -149,8 +150,8 @@ void AddAccountDialog::login_read_finished(const publishing::ConfirmedLogin& con
     const Account& account = confirmed.account;
     account_ = account;
     QString text = fmt("抖音昵称：{}\n抖音号：{}\n浏览器已自动关闭。", account.name, account.douyin_id);
-    if (!confirmed.notice.isEmpty()) text += "\n\n" + confirmed.notice;
-    tools_.prompts.information("添加成功", text);
+    if (const QString notice = settle_absorbed_login(tools_, confirmed); !notice.isEmpty()) text += "\n\n" + notice;
+    tools_.prompts.information(read_outcome_title(confirmed, "添加成功"), text);
     accept();
 }
 
