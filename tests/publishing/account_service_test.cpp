@@ -89,11 +89,19 @@ struct Accounts : testing::Test, ServiceOnCentre {
     }
 };
 
-TEST_F(Accounts, ANewAccountLogsInIsCheckedAndIsDeleted) {
+// In each markup of the login and home pages.
+struct AccountLogins : Accounts, testing::WithParamInterface<QString> {
+    AccountLogins() {
+        centre.set_visitor_page({{"dialect", GetParam()}});
+        centre.change("小店", [](CreatorAccount& site) { site.page["dialect"] = GetParam(); });
+    }
+};
+
+TEST_P(AccountLogins, ANewAccountLogsInIsCheckedAndIsDeleted) {
     Account account = service.create_and_launch("一组", " 店 a ");
     const browser::Page page = tab_of(account);
     page.navigate(centre.url("/creator-micro/home"));
-    wait_for_text(page, "扫码登录");
+    wait_for_text(page, "密码登录");
     EXPECT_THAT(thrown_message([&] { service.confirm_login(account); }), HasText("还没有完成登录"));
 
     centre.scan_login_code("小店");
@@ -114,7 +122,7 @@ TEST_F(Accounts, ANewAccountLogsInIsCheckedAndIsDeleted) {
     EXPECT_THAT(store.accounts(), ElementsAre());
 }
 
-TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndKeepsItsOldProfileUntilAsked) {
+TEST_P(AccountLogins, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndKeepsItsOldProfileUntilAsked) {
     Account kept = profiles.account("旧店");
     kept.douyin_id = "dy_10001";
     kept.remark = "老客户";
@@ -122,7 +130,7 @@ TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndKeepsItsOldProf
     platform::write_file(join_path(kept.profile_dir, "Cookies"), "old login");
 
     Account account = service.create_and_launch("一组", "新店");
-    wait_for_text(tab_of(account), "扫码登录");
+    wait_for_text(tab_of(account), "密码登录");
     centre.scan_login_code("小店");
     wait_for_text(tab_of(account), "抖音号");
     const ConfirmedLogin confirmed = service.confirm_login(account, {.navigate_visible = true});
@@ -145,10 +153,10 @@ TEST_F(Accounts, ALoginIntoAnAccountThatIsAlreadyKeptUpdatesItAndKeepsItsOldProf
     EXPECT_FALSE(QFile::exists(confirmed.absorbed->profile_dir));
 }
 
-TEST_F(Accounts, ALostLoginIsSeenAndComesBackFromTheBackup) {
+TEST_P(AccountLogins, ALostLoginIsSeenAndComesBackFromTheBackup) {
     Account account = profiles.account("店 a");
     store.upsert_account(account);
-    wait_for_text(tab_of(service.open_visual(account)), "扫码登录");
+    wait_for_text(tab_of(service.open_visual(account)), "密码登录");
     EXPECT_EQ(service.validate_login(account).detail, "登录失效，需要重新扫码登录");
     EXPECT_EQ(store.accounts().at(0).status, "登录失效");
 
@@ -156,6 +164,8 @@ TEST_F(Accounts, ALostLoginIsSeenAndComesBackFromTheBackup) {
     EXPECT_EQ(service.confirm_login(account, {.close_browser = false}).account.name, "小店");
     EXPECT_EQ(profiles.chrome_starts().size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, AccountLogins, testing::Values("a", "b"));
 
 TEST_F(Accounts, CookiesOfOtherSitesAreNotSent) {
     Json cookies = centre.cookies("小店");
