@@ -79,7 +79,7 @@ CellGrid::CellGrid(Node worksheet) : data_(child(worksheet, "sheetData")) {
         if (!node.attribute("r")) set_attribute(node, "r", number + 1);
         number = node.attribute("r").as_int();
         if (number < 1 || number > MAX_ROW || rows_.contains(number)) throw FormatError("行号无效");
-        Row& row = rows_[number];
+        Row& row = rows_.emplace_hint(rows_.end(), number, Row())->second;
         row.node = node;
         int previous = 0;
         for (Node cell = node.first_child(), next; cell; cell = next) {
@@ -181,6 +181,7 @@ void CellGrid::clear_row(int number, int last_column) {
 }
 
 void CellGrid::delete_rows_after(int number) {
+    last_used_ = rows_.end();
     for (auto next = rows_.upper_bound(number); next != rows_.end(); next = rows_.erase(next)) {
         if (next->second.node) data_.remove_child(next->second.node);
     }
@@ -232,8 +233,10 @@ const CellGrid::Row* CellGrid::find_row(int number) const {
     return found == rows_.end() ? nullptr : &found->second;
 }
 
+// Rows are mostly written one after the other, cell by cell.
 CellGrid::Row& CellGrid::ensure_row(int number) {
-    return rows_[number];
+    if (last_used_ == rows_.end() || last_used_->first != number) last_used_ = rows_.try_emplace(number).first;
+    return last_used_->second;
 }
 
 Node CellGrid::find_element(const Row& row, int column) {
@@ -259,6 +262,8 @@ CellGrid::Value* CellGrid::find_value(Row& row, int column) {
 }
 
 CellGrid::Value& CellGrid::ensure_value(Row& row, int column) {
+    if (row.values.empty() || row.values.back().column < column)
+        return row.values.emplace_back(Value{.column = column});
     const auto next = at_column(row.values, column);
     if (next != row.values.end() && next->column == column) return *next;
     return *row.values.insert(next, {.column = column});

@@ -19,6 +19,8 @@ class CellGrid {
 public:
     // Checks every address, and writes those that the file leaves implied. Throws FormatError.
     explicit CellGrid(Node worksheet);
+    CellGrid(const CellGrid&) = delete;
+    CellGrid& operator=(const CellGrid&) = delete;
 
     Node worksheet() const { return data_.parent(); }
 
@@ -87,6 +89,7 @@ private:
 
     Node data_;
     std::map<int, Row> rows_;
+    std::map<int, Row>::iterator last_used_ = rows_.end();
 };
 
 }  // namespace vantelo::xlsx::detail
