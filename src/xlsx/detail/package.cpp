@@ -1,7 +1,6 @@
 #include "xlsx/detail/package.h"
 
 #include <QDir>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -23,8 +22,9 @@ qint64 markup_count(const QByteArray& text) {
     constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
     const auto bytes_equal_to = [](std::uint64_t word, unsigned char byte) {
         const std::uint64_t differing = word ^ (EVERY_BYTE * byte);
-        // The high bit of each byte that was zero, and of no other.
-        return std::popcount(~(((differing & LOW_SEVEN) + LOW_SEVEN) | differing | LOW_SEVEN));
+        // The high bit of each byte that was zero, and of no other; their sum gathers in the top byte.
+        const std::uint64_t equal = ~(((differing & LOW_SEVEN) + LOW_SEVEN) | differing | LOW_SEVEN);
+        return static_cast<qint64>(((equal >> 7) * EVERY_BYTE) >> 56);
     };
     const char* data = text.constData();
     const qsizetype size = text.size();

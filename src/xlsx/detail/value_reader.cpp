@@ -39,9 +39,9 @@ CellValue ValueReader::read(Node cell) const {
     std::string_view type;
     pugi::xml_attribute style;
     for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const std::string_view name = attribute.name();
-        if (name == "t") type = attribute.value();
-        if (name == "s") style = attribute;
+        const char* name = attribute.name();
+        if (name[0] == 't' && name[1] == '\0') type = attribute.value();
+        if (name[0] == 's' && name[1] == '\0') style = attribute;
     }
     if (const Node item = type == "inlineStr" ? child(cell, "is") : Node()) return string_of(item);
     const char* stored = child(cell, "v").child_value();

@@ -1,6 +1,7 @@
 #include "xlsx/detail/xml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace vantelo::xlsx::detail {
@@ -32,9 +33,15 @@ bool needs_escape(const QString& text, int at) {
 
 }  // namespace
 
+// Called for every cell and its parts, so it measures no name.
 bool is_named(Node node, std::string_view name) {
-    const std::string_view full = node.name();
-    return full == name || full.substr(prefix_length(full)) == name;
+    const char* full = node.name();
+    const auto ends_as_name = [&](const char* at) {
+        return std::strncmp(at, name.data(), name.size()) == 0 && at[name.size()] == '\0';
+    };
+    if (ends_as_name(full)) return true;
+    const char* colon = std::strchr(full, ':');
+    return colon && ends_as_name(colon + 1);
 }
 
 Node child(Node parent, std::string_view name) {
