@@ -175,7 +175,7 @@ const LiveList LIVE_LISTS[] = {
      },
      {},
      {"平台拒删的作品 删除后仍可见"},
-     "作品仍在"},
+     "请人工核对"},
     {"ALateAnswerCountsAgainstADailyLimitOfOne",
      "{}",
      [](MonitorFixture& fixture) {

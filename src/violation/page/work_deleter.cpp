@@ -14,8 +14,9 @@ constexpr Seconds DIALOG_POLL = 0.15s;
 // How long a confirming button may stay disabled, as while it counts down.
 constexpr Seconds BUTTON_COUNTDOWN = 20s;
 const QString STOP_TEXT = "收到停止请求";
-const QString UNVERIFIED_TEXT = "抖音已提示删除成功；列表复核未完成，删除结果未确认，已计入处置额度，不会重复点击删除";
-const QString UNANSWERED_TEXT = "点击确定后未收到抖音“删除成功”结果，删除结果未知；已计入处置额度，未计为删除成功";
+const QString UNVERIFIED_TEXT =
+    "抖音已提示删除成功；列表复核未完成，但不会重复点击删除；删除结果未确认，已计入处置额度";
+const QString UNANSWERED_TEXT = "点击确定后未收到抖音“删除成功”结果，未计为删除成功；删除结果未知，已计入处置额度";
 const QStringList CONFIRM_LABELS = {"确定", "确认"};
 // The answer of a prompt that offers to delete more than the work.
 const QString ONLY_THIS_WORK = "仅删除当前作品";
@@ -67,20 +68,19 @@ public:
 
     // The page's own view may hide a work that the platform kept, so the list is loaded afresh before it is believed.
     DeleteResult check_list() const {
-        visit_.log("抖音已返回“删除成功”，正在重新打开内容列表并复核");
+        visit_.log("抖音已返回“删除成功”，正在等待内容列表重新加载并复核");
         wait_work_list_reload();
         if (visit_.stopped()) return {Outcome::Unknown, UNVERIFIED_TEXT};
         list_.restore();
         switch (search_work_card(list_, record_, 15s).kind) {
             case SearchOutcome::Kind::NotFound:
-                return {Outcome::Deleted,
-                        "抖音已提示删除成功，并在重新打开的列表中按标题、发布时间和风险字段确认目标不存在"};
+                return {Outcome::Deleted, "抖音已提示删除成功，并按标题、发布时间和风险字段确认目标不存在"};
             case SearchOutcome::Kind::Unsafe:
                 return {Outcome::StillListed,
-                        "抖音已提示删除成功；重新打开列表后存在歧义结果，已停止二次删除，请人工核对作品是否仍在"};
+                        "抖音已提示删除成功；刷新后存在歧义结果，已停止二次删除，请人工核对作品是否仍在"};
             case SearchOutcome::Kind::Matched:
                 return {Outcome::StillListed,
-                        "抖音已提示删除成功；重新打开列表后作品仍在，已停止二次删除，请人工核对作品是否仍在"};
+                        "抖音已提示删除成功；刷新后仍见缓存卡片，已停止二次删除，请人工核对作品是否仍在"};
             default:
                 return {Outcome::Unknown, UNVERIFIED_TEXT};
         }
