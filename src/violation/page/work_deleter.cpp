@@ -55,6 +55,7 @@ public:
     // The deletion was confirmed, so a failure from here on leaves its outcome unknown.
     bool confirmed() const { return confirmed_; }
 
+    // Deleted here means only that the page said "删除成功"; check_list tells what became of the work.
     DeleteResult remove(const browser::Element& card) {
         const Raised raised = raise_prompt(card);
         if (raised.problem) return {Outcome::NotDeleted, *raised.problem};
