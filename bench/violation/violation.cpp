@@ -42,7 +42,7 @@ void measure_refresh() {
         BackgroundJob::wait_for_all(60s);
         longest = std::max(longest, milliseconds([] { QCoreApplication::processEvents(); }));
     }
-    report_at_most("violation: interface stall of a refresh at 50,000 records", longest, 100, "ms");
+    report_at_most("violation: interface stall of a refresh at 50,000 records", longest, 50, "ms");
 }
 
 double milliseconds_per_work(int count) {

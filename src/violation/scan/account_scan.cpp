@@ -154,14 +154,21 @@ private:
         const Removal removal =
             remove_work(browser_.list(), records_, finding, settings_, context_.data_root, status::FAILED,
                         "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
-        // A deletion that the list does not confirm still counts against the limits, but not as deleted.
-        if (removal.clicked_through()) budget_->use();
-        if (removal.handling.status == status::DELETED) ++result_.auto_deleted;
+        if (removal.may_have_deleted()) budget_->use();
+        const QString& state = removal.handling.status;
+        if (state == status::DELETED) ++result_.auto_deleted;
         records_.update_action(finding.id, removal.handling);
-        if (removal.handling.status == status::DELETED) return visit_.log("已删除异常作品：" + finding.work_title);
-        if (removal.clicked_through()) return visit_.log("异常作品删除后仍在列表中，需人工核对：" + finding.work_title);
-        if (!removal.located) return visit_.log("异常作品未删除：" + removal.handling.result);
-        visit_.log("作品未删除：" + removal.handling.result);
+        if (state == status::DELETED) return visit_.log("已删除异常作品：" + finding.work_title);
+        if (state == status::DELETED_STILL_LISTED) {
+            visit_.log("异常作品删除后仍在列表中，需人工核对：" + finding.work_title);
+        } else if (state == status::DELETION_UNCONFIRMED) {
+            visit_.log(
+                fmt("异常作品删除结果未知，已计入处置额度：{}；{}", finding.work_title, removal.handling.result));
+        } else if (!removal.located) {
+            return visit_.log("异常作品未删除：" + removal.handling.result);
+        } else {
+            visit_.log("作品未删除：" + removal.handling.result);
+        }
         restore_list(browser_.list());
     }
 

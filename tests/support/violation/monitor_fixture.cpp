@@ -34,7 +34,10 @@ CreatorWork& MonitorFixture::add_work(const QString& title, const QString& statu
 }
 
 void MonitorFixture::update_site() {
-    centre.change(site.nickname, [&](CreatorAccount& listed) { listed = site; });
+    centre.change(site.nickname, [&](CreatorAccount& listed) {
+        listed = site;
+        if (!listed.page.contains("dialect")) listed.page["dialect"] = dialect;
+    });
 }
 
 void MonitorFixture::bind_to(const StatisticsService& service) {
