@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "shell/ui/appearance.h"
 #include "shell/ui/column_fit.h"
@@ -15,6 +18,7 @@
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
 #include "support/checks.h"
+#include "support/virtual_display.h"
 #include "support/widgets.h"
 
 namespace vantelo::test {
@@ -48,6 +52,54 @@ TEST(Appearance, AWindowLargerThanTheScreenIsShrunkOntoIt) {
     growing.resize(growing.width(), available.height() - 40);
     EXPECT_TRUE(available.contains(growing.frameGeometry()))
         << growing.frameGeometry().y() << "+" << growing.frameGeometry().height();
+}
+
+// Under X11 the window manager gives a window its title bar only after it is shown: a window as tall as the screen
+// then hangs over its bottom by that bar, and the buttons at its foot are cut.
+TEST(Appearance, AWindowFramedAfterItIsShownStillLiesOnTheScreenButtonsAndAll) {
+    if (ran_on_virtual_display(90s, true)) return;
+    apply_appearance({});
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QSize minimum;
+        QSize size;
+        bool main_window;
+    } cases[] = {
+        {"a dialog as tall as the screen", {400, 300}, available.size(), false},
+        {"a dialog that asks for more than the screen", available.size() + QSize(0, 40),
+         available.size() + QSize(0, 40), false},
+        {"a main window as large as the screen", {400, 300}, available.size(), true},
+    };
+    for (const auto& [what, minimum, size, main_window] : cases) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<QWidget> window;
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->addStretch();
+        auto* button = new QPushButton("下一步 →");
+        layout->addWidget(button, 0, Qt::AlignRight);
+        if (main_window) {
+            auto* frame = new QMainWindow;
+            frame->setCentralWidget(content);
+            window.reset(frame);
+        } else {
+            window = std::make_unique<QDialog>();
+            (new QVBoxLayout(window.get()))->addWidget(content);
+        }
+        window->setMinimumSize(minimum);
+        window->resize(size);
+        window->move(available.topLeft());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 10000))
+            << "no frame was given";
+        QTest::qWait(300);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(available.contains(shown)) << "the button ends at " << shown.bottom();
+    }
 }
 
 // A line breaks before a name's number and after a comma, never before the comma; a value keeps its unit.
