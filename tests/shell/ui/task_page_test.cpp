@@ -84,6 +84,28 @@ TEST_F(TaskPage, AWorkbookPublishedToItsEndBeforeThisStartShowsAsFinished) {
     EXPECT_EQ(table.rowCount(), 2);
 }
 
+// The operator's next click lands on the row that was under the pointer, not on one that a jump brought there.
+TEST_F(TaskPage, StartingATaskLeavesTheListWhereItWas) {
+    for (int number = 0; number < 10; ++number) add_task(fmt("任务{}", number), {"甲"});
+    page.resize(1000, 520);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    page.refresh_task_page();
+    ASSERT_TRUE(eventually([&] { return table.verticalScrollBar()->maximum() > 0; }));
+    table.verticalScrollBar()->setValue(table.verticalScrollBar()->maximum());
+    const int scrolled = table.verticalScrollBar()->value();
+    const int last = table.rowCount() - 1;
+
+    QAbstractButton& start = button_named(row_buttons(last), "开始");
+    QTest::mouseClick(&start, Qt::LeftButton);
+    QTest::qWait(50);
+    launch();
+    page.refresh_task_page();
+    QTest::qWait(50);
+    EXPECT_EQ(cell(last, 6), "执行中");
+    EXPECT_EQ(table.verticalScrollBar()->value(), scrolled);
+}
+
 TEST_F(TaskPage, ACopiedWorkbookShowsItsJobsAndCanBeStopped) {
     const QString original = add_task("原件", {"甲"});
     const QString copy = folder.path("任务表格目录/副本.xlsx");
