@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "base/text.h"
@@ -14,6 +15,7 @@
 #include "pages/accounts/ui/readable_columns.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/chrome/profile_processes.h"
+#include "shell/ui/appearance.h"
 #include "standin/creator_centre/creator_centre.h"
 #include "store/protected_secret.h"
 #include "support/checks.h"
@@ -390,6 +392,28 @@ TEST_F(AccountCentre, RegroupingBehindAProxyUnticksTheDirectGroupAndARefusalKeep
     EXPECT_THAT(prompts.titles(), ElementsAre("设置失败", "设置完成"));
     EXPECT_EQ(prompts.last().text, "已将 2 个账号设置到：代理组。");
     for (const Account& account : store.accounts()) EXPECT_THAT(account.groups, ElementsAre("代理组")) << account.name;
+}
+
+// The choice of a group's proxy opens with nothing in focus that the wheel could turn: scrolling past it on the way to
+// the buttons leaves the proxy that is bound.
+TEST_F(AccountCentre, TheWheelLeavesAGroupsProxyAsItWasUntilItsBoxIsClicked) {
+    shell::apply_appearance({});
+    std::vector<ProxyEndpoint> proxies;
+    for (const char* name : {"重庆", "成都", "贵阳"})
+        proxies.push_back(service.save_proxy({.name = name, .host = "127.0.0.1", .port = 9}));
+    GroupProxySelectionDialog dialog("代理组", proxies, proxies[1].proxy_id);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[1].proxy_id);
+    EXPECT_THAT(boxes_changed_by_the_wheel(dialog), testing::IsEmpty());
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[1].proxy_id);
+
+    auto& choice = *dialog.findChild<QComboBox*>();
+    QTest::mouseClick(&choice, Qt::LeftButton);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    turn_wheel(choice, -1);
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[2].proxy_id);
 }
 
 TEST_F(AccountCentre, AConfirmedDeleteStopsTheAccountsWorkFirst) {

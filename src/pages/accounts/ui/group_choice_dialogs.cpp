@@ -170,8 +170,12 @@ GroupProxySelectionDialog::GroupProxySelectionDialog(const QString& group, const
     QVBoxLayout* column = dialog_column(*this, fmt("设置“{}”分组代理", group), {22, 20, 22, 18}, 14);
     column->addWidget(make_label("选择代理IP"));
     column->addWidget(choice_);
-    column->addLayout(right_aligned({at_least(100, make_button("确认", "primary", this, &QDialog::accept)),
-                                     at_least(100, make_button("取消", {}, this, &QDialog::reject))}));
+    QPushButton* confirm = at_least(100, make_button("确认", "primary", this, &QDialog::accept));
+    column->addLayout(right_aligned({confirm, at_least(100, make_button("取消", {}, this, &QDialog::reject))}));
+    // The choice would otherwise have the focus from the start, and a turn of the wheel on the way to the buttons
+    // would bind another proxy. It takes the wheel once it is clicked.
+    confirm->setDefault(true);
+    confirm->setFocus();
 }
 
 }  // namespace vantelo::pages
