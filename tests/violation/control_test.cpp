@@ -1,4 +1,5 @@
 // The barrier, the controller and the page, with accounts whose browser fails to start once the test lets it.
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -157,6 +158,36 @@ TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
     press(page, "保存清理规则");
     const ViolationSettings saved = merged_violation_settings(fixture.store.violation_settings());
     EXPECT_EQ(saved.action_for("审核不通过") + saved.idle_accounts.join(','), "二次复核小店");
+}
+
+// Without a saved choice the tab ticks the accounts that can be scanned; a saved choice stands as it was saved.
+TEST_F(MonitorControl, TheFirstFillTicksOnlyLoggedInAccountsUnlessAChoiceWasSaved) {
+    const struct {
+        QString name;
+        QString status;
+    } accounts[] = {{"小店", ACCOUNT_STATUS_LOGGED_IN}, {"新店", ACCOUNT_STATUS_WAITING}, {"旧店", "登录失效"}};
+    for (const auto& [name, status] : accounts) {
+        Account account = name == "小店" ? fixture.account : Account{.name = name, .profile_dir = "/x/" + name};
+        account.status = status;
+        fixture.store.upsert_account(account);
+    }
+    const auto ticked = [](const ViolationPage& page) {
+        const auto* table = page.findChild<QTabWidget*>()->widget(0)->findChild<QTableWidget*>();
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (static_cast<QCheckBox*>(table->cellWidget(row, 0))->isChecked()) names << table->item(row, 1)->text();
+        }
+        return names;
+    };
+    {
+        ViolationPage page(state, scans, barrier, prompts);
+        page.refresh();
+        EXPECT_THAT(ticked(page), testing::ElementsAre("小店"));
+    }
+    barrier.save_violation_idle_settings({false, "02:00", 10, {"小店", "旧店"}});
+    ViolationPage page(state, scans, barrier, prompts);
+    page.refresh();
+    EXPECT_THAT(ticked(page), testing::ElementsAre("小店", "旧店"));
 }
 
 TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {

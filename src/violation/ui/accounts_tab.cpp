@@ -139,7 +139,13 @@ void MonitoredAccountsTab::refresh_violation_account_preview() {
     std::vector<Account> accounts = state_.store.accounts();
     if (!selected_ && !accounts.empty()) {
         selected_ = state_.settings.idle_accounts;
-        if (selected_->isEmpty()) std::ranges::transform(accounts, std::back_inserter(*selected_), &Account::name);
+        // Without a saved choice, the accounts that can be scanned: one that is not logged in has no works list to
+        // read.
+        if (selected_->isEmpty()) {
+            for (const Account& account : accounts) {
+                if (account.status == ACCOUNT_STATUS_LOGGED_IN) selected_->append(account.name);
+            }
+        }
     }
     if (group_filter_->currentIndex() > 0) {
         std::erase_if(accounts,
