@@ -12,9 +12,9 @@
 
 namespace vantelo::test {
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay(const QString& screen)
     : server_(platform::Process::start(linux_program({.program = "Xvfb",
-                                                      .arguments = {"-displayfd", "1", "-screen", "0", "1920x1080x24"},
+                                                      .arguments = {"-displayfd", "1", "-screen", "0", screen + "x24"},
                                                       .output = platform::Output::Capture}))) {
     // It writes the display's number once it is ready, perhaps after some complaints on its other stream.
     QByteArray number;
@@ -53,7 +53,7 @@ VirtualDisplay::~VirtualDisplay() {
     server_.wait(30s);
 }
 
-bool ran_on_virtual_display(Seconds limit, bool framed) {
+bool ran_on_virtual_display(Seconds limit, const VirtualScreen& screen) {
     // Under Wine the windows are Wine's, on the display that Wine was given.
     const QString platform = WINDOWS_BUILD ? "windows" : "xcb";
     if (QGuiApplication::platformName() == platform) return false;
@@ -61,8 +61,8 @@ bool ran_on_virtual_display(Seconds limit, bool framed) {
     std::optional<VirtualDisplay> display;
     QMap<QString, QString> environment{{"QT_QPA_PLATFORM", platform}};
     if (!WINDOWS_BUILD) {
-        environment["DISPLAY"] = display.emplace().name();
-        if (framed) display->add_window_manager();
+        environment["DISPLAY"] = display.emplace(screen.size).name();
+        if (screen.framed) display->add_window_manager();
     }
     const platform::ProcessResult child =
         platform::run_process({.program = platform::current_executable(),

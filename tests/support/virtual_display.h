@@ -7,10 +7,10 @@
 
 namespace vantelo::test {
 
-// Xvfb on a display number that it chooses itself; ended with the object.
+// Xvfb on a display number that it chooses itself; ended with the object. `screen` is as "1366x768".
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay(const QString& screen = "1920x1080");
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     ~VirtualDisplay();
@@ -31,7 +31,11 @@ private:
 // process whose windows are on a virtual display, and reports the child's output and its failure as its own.
 // True when it has done so; false in the child, which goes on with the test. In the Windows build the child's windows
 // are Wine's, on the display that Wine itself was given.
-// With `framed`, a window manager frames the windows there, as on an operator's desktop (Wine frames its own).
-bool ran_on_virtual_display(Seconds limit, bool framed = false);
+struct VirtualScreen {
+    QString size = "1920x1080";
+    // A window manager frames the windows there, as on an operator's desktop (Wine frames its own).
+    bool framed = false;
+};
+bool ran_on_virtual_display(Seconds limit, const VirtualScreen& screen = {});
 
 }  // namespace vantelo::test

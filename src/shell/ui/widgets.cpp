@@ -134,7 +134,13 @@ QFrame* make_summary_card(const QString& title, QLabel* value) {
 }
 
 QString plain_tool_tip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+    // Qt shows a plain tip with a line per line feed, however wide, and a long reason or path runs past the edge of
+    // the screen. As rich text it breaks its lines within a width that every screen holds; short tips stay plain.
+    constexpr int LONGEST_PLAIN_LINE = 40;
+    const QStringList lines = text.split('\n');
+    const bool long_line =
+        std::ranges::any_of(lines, [](const QString& line) { return text_length(line) > LONGEST_PLAIN_LINE; });
+    return Qt::mightBeRichText(text) || long_line ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 bool should_use_compact_layout(int width, int height) {

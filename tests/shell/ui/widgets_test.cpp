@@ -7,9 +7,12 @@
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include "shell/ui/widgets.h"
 
 #include "shell/ui/appearance.h"
 #include "shell/ui/column_fit.h"
@@ -18,6 +21,7 @@
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
 #include "support/checks.h"
+#include "support/linux_programs.h"
 #include "support/virtual_display.h"
 #include "support/widgets.h"
 
@@ -54,10 +58,26 @@ TEST(Appearance, AWindowLargerThanTheScreenIsShrunkOntoIt) {
         << growing.frameGeometry().y() << "+" << growing.frameGeometry().height();
 }
 
+// The window with the frame that the window manager drew around it, as the X server tells; under Wine, as Qt tells.
+// Empty while it has none.
+QRect framed_area(const QWidget& window) {
+    if (WINDOWS_BUILD) return window.frameGeometry() != window.geometry() ? window.frameGeometry() : QRect();
+    const platform::ProcessResult read = platform::run_process(
+        linux_program({.program = "xprop",
+                       .arguments = {"-id", QString::number(window.winId()), "_NET_FRAME_EXTENTS"},
+                       .output = platform::Output::CaptureMerged}),
+        10s);
+    const QRegularExpressionMatch extents =
+        QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)").match(QString::fromUtf8(read.out));
+    if (!extents.hasMatch()) return {};
+    const auto side = [&](int index) { return extents.captured(index).toInt(); };
+    return window.geometry().adjusted(-side(1), -side(3), side(2), side(4));
+}
+
 // Under X11 the window manager gives a window its title bar only after it is shown: a window as tall as the screen
 // then hangs over its bottom by that bar, and the buttons at its foot are cut.
 TEST(Appearance, AWindowFramedAfterItIsShownStillLiesOnTheScreenButtonsAndAll) {
-    if (ran_on_virtual_display(90s, true)) return;
+    if (ran_on_virtual_display(90s, {.framed = true})) return;
     apply_appearance({});
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
@@ -91,15 +111,47 @@ TEST(Appearance, AWindowFramedAfterItIsShownStillLiesOnTheScreenButtonsAndAll) {
         window->resize(size);
         window->move(available.topLeft());
         window->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 10000))
+        QRect frame;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(frame = framed_area(*window)).isEmpty(); }, 10000))
             << "no frame was given";
         QTest::qWait(300);
-        const QRect frame = window->frameGeometry();
+        frame = framed_area(*window);
         EXPECT_TRUE(available.contains(frame))
             << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
         EXPECT_TRUE(available.contains(shown)) << "the button ends at " << shown.bottom();
     }
+}
+
+// A publish record's reason with its advice, a video's path and a failure's detail, shown at the right edge of a
+// laptop's screen: each tip lies whole on the screen, and a short one stays as it was.
+TEST(ToolTips, ALongReasonOrPathStaysOnTheScreen) {
+    if (ran_on_virtual_display(60s, {.size = "1366x768"})) return;
+    apply_appearance({});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget anchor;
+    anchor.show();
+    const QString reason =
+        QString("抖音返回发布失败，原因是作品描述中含有不允许出现的外部链接，请删除描述中的链接后重新发布。")
+            .repeated(4);
+    const QString folder = QString("年货节门店探店短视频素材第一批").repeated(8);
+    const QString texts[] = {"素材上传\n" + reason + "\n处理建议：删除链接后重发", reason,
+                             "/home/operator/素材/" + folder + "/门店环境实拍-001.mp4"};
+    for (const QString& text : texts) {
+        QToolTip::showText(QPoint(screen.right() - 40, screen.top() + 100), plain_tool_tip(text), &anchor);
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+            }
+            return tip != nullptr;
+        }));
+        EXPECT_TRUE(screen.contains(tip->geometry()))
+            << text.size() << ": " << tip->x() << "+" << tip->width() << " of " << screen.width();
+        QToolTip::hideText();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(plain_tool_tip("主号\n双击后可手动填写账号备注"), "主号\n双击后可手动填写账号备注");
 }
 
 // A line breaks before a name's number and after a comma, never before the comma; a value keeps its unit.
