@@ -11,6 +11,12 @@ constexpr int EXHAUSTED_ROUNDS = 3;
 constexpr int STALLED_ROUNDS = 6;
 
 // A later reading of a key replaces the earlier one in its place. True when the key is new.
+// The scroll's answer is "before|after|height".
+bool scroll_stayed(const QString& answer) {
+    const QStringList parts = answer.split('|');
+    return parts.size() == 3 && parts[0] == parts[1];
+}
+
 template <typename Item>
 bool put(std::vector<Item>& items, QHash<QString, size_t>& positions, Item item) {
     const auto known = positions.constFind(item.work_key);
@@ -63,9 +69,13 @@ private:
     }
 
     bool bring_more(const QSet<QString>& shown) {
-        read_state();
-        const bool scrolled = !ignoring_errors([&] { return list_.scroll_work_list(); }).isEmpty();
-        if (scrolled && list_.wait_work_list_changed(shown)) return true;
+        const WorkListState state = read_state();
+        const QString scroll = ignoring_errors([&] { return list_.scroll_work_list(); });
+        // A list that shows all it says it holds, loads nothing and did not move under the scroll will not change:
+        // waiting for it would only add a long wait to every round that confirms its end.
+        const bool complete =
+            !shown.isEmpty() && !state.loading && result_.advertised_count <= count() && scroll_stayed(scroll);
+        if (!scroll.isEmpty() && !complete && list_.wait_work_list_changed(shown)) return true;
         if (visit_.stopped() || !list_.click_next_work_page() || !list_.wait_work_list_changed(shown)) return false;
         exhausted_ = 0;
         return true;
