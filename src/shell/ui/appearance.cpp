@@ -160,12 +160,15 @@ void fit_onto_screen(QWidget& window) {
     if (window.minimumWidth() > room.width() || window.minimumHeight() > room.height())
         window.setMinimumSize(window.minimumSize().boundedTo(room));
     if (window.width() > room.width() || window.height() > room.height()) window.resize(window.size().boundedTo(room));
+    // A window that Qt places itself, as a message box centred once its text is laid out, is left to it until its
+    // real frame is known: a move would end Qt's placing it, on the strength of a frame that is only assumed.
+    const bool framed = window.frameGeometry() != window.geometry();
+    if (!framed && !window.testAttribute(Qt::WA_Moved)) return;
     const QRect outer = window.geometry().marginsAdded(frame);
     const int left = std::max(std::min(outer.left(), available.right() + 1 - outer.width()), available.left());
     const int top = std::max(std::min(outer.top(), available.bottom() + 1 - outer.height()), available.top());
     if (left == outer.left() && top == outer.top()) return;
     // A window's position is that of its frame once it has one, and that of its inside before.
-    const bool framed = window.frameGeometry() != window.geometry();
     window.move(framed ? QPoint(left, top) : QPoint(left + frame.left(), top + frame.top()));
 }
 
