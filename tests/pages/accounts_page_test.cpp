@@ -5,7 +5,9 @@
 #include "platform/files.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "base/text.h"
@@ -17,6 +19,7 @@
 #include "pages/accounts/ui/readable_columns.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/chrome/profile_processes.h"
+#include "shell/ui/appearance.h"
 #include "standin/creator_centre/creator_centre.h"
 #include "store/protected_secret.h"
 #include "support/checks.h"
@@ -352,6 +355,69 @@ TEST_F(AccountCentre, TicksSurvivePagesAndFiltersAndDecideWhoIsRegrouped) {
     store.delete_group("一组");
     page.refresh_accounts();
     EXPECT_EQ(table().rowCount(), 15);
+}
+
+// Accounts of "未分组" moved to a group behind a proxy: the direct group cannot stay beside it, and a choice that the
+// store refuses stays in the dialog to be mended.
+TEST_F(AccountCentre, RegroupingBehindAProxyUnticksTheDirectGroupAndARefusalKeepsTheDialog) {
+    store.add_group("代理组");
+    store.add_group("直连组");
+    const ProxyEndpoint proxy = service.save_proxy({.name = "重庆", .host = "127.0.0.1", .port = 9});
+    store.set_group_proxies({"代理组"}, proxy.proxy_id);
+    add("店 a");
+    add("店 b");
+    // Accounts that are logged in come ticked.
+    page.refresh_accounts();
+    ASSERT_THAT(ticked(), testing::UnorderedElementsAre("店 a", "店 b"));
+
+    const auto box = [](QWidget& dialog, const QString& group) -> QCheckBox& {
+        for (auto* box : dialog.findChildren<QCheckBox*>()) {
+            if (box->text() == group) return *box;
+        }
+        throw std::runtime_error("no box");
+    };
+    QStringList ticked_after_choice;
+    bool open_after_refusal = false;
+    in_next_dialog([&](QWidget& dialog) {
+        dialog.findChild<QComboBox*>()->setCurrentText("代理组");
+        for (const QString& group : QStringList{"未分组", "代理组", "直连组"}) {
+            if (box(dialog, group).isChecked()) ticked_after_choice << group;
+        }
+        box(dialog, "直连组").setChecked(true);
+        press(dialog, "确认设置分组");
+        open_after_refusal = dialog.isVisible();
+        box(dialog, "直连组").setChecked(false);
+        press(dialog, "确认设置分组");
+    });
+    press(page, "批量修改分组");
+
+    EXPECT_THAT(ticked_after_choice, ElementsAre("代理组"));
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_THAT(prompts.titles(), ElementsAre("设置失败", "设置完成"));
+    EXPECT_EQ(prompts.last().text, "已将 2 个账号设置到：代理组。");
+    for (const Account& account : store.accounts()) EXPECT_THAT(account.groups, ElementsAre("代理组")) << account.name;
+}
+
+// The choice of a group's proxy opens with nothing in focus that the wheel could turn: scrolling past it on the way to
+// the buttons leaves the proxy that is bound.
+TEST_F(AccountCentre, TheWheelLeavesAGroupsProxyAsItWasUntilItsBoxIsClicked) {
+    shell::apply_appearance({});
+    std::vector<ProxyEndpoint> proxies;
+    for (const char* name : {"重庆", "成都", "贵阳"})
+        proxies.push_back(service.save_proxy({.name = name, .host = "127.0.0.1", .port = 9}));
+    GroupProxySelectionDialog dialog("代理组", proxies, proxies[1].proxy_id);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[1].proxy_id);
+    EXPECT_THAT(boxes_changed_by_the_wheel(dialog), testing::IsEmpty());
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[1].proxy_id);
+
+    auto& choice = *dialog.findChild<QComboBox*>();
+    QTest::mouseClick(&choice, Qt::LeftButton);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    turn_wheel(choice, -1);
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[2].proxy_id);
 }
 
 TEST_F(AccountCentre, AConfirmedDeleteStopsTheAccountsWorkFirst) {

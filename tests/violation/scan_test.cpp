@@ -18,7 +18,10 @@ struct ViolationScan : testing::Test {
             lines.append(line);
             if (on_log) on_log(line);
         };
-        return {fixture.account, fixture.centre.url(), clock, stop, log};
+        const auto stage = [this](const QString&, const QString& now) {
+            if (stages.isEmpty() || stages.last() != now) stages.append(now);
+        };
+        return {fixture.account, fixture.centre.url(), clock, stop, log, stage};
     }
 
     ScanResult scan() {
@@ -54,6 +57,8 @@ struct ViolationScan : testing::Test {
     ViolationSettings settings;
     StopToken stop;
     QStringList lines;
+    // Each stage once, in the order the scan reached them.
+    QStringList stages;
     std::function<void(const QString&)> on_log;
 };
 
@@ -395,6 +400,11 @@ TEST_P(DialectScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsRepo
     EXPECT_EQ(record_of("作品3号").reason, "不适宜公开；画面含广告");
     EXPECT_EQ(record_of("作品47号").reason, "不适宜公开；搬运");
     EXPECT_THAT(record_of("作品88号").action_result, HasText("确认目标不存在"));
+    // What the page shows of the scan while it runs.
+    EXPECT_EQ(stages.first(), "连接账号浏览器");
+    EXPECT_THAT(stages, testing::IsSupersetOf({"读取作品列表 · 已读 120 条", "已读取 120 条作品，发现 5 条异常",
+                                               "处置异常作品 1/4 · 已删除 0 条", "处置异常作品 4/4 · 已删除 3 条"}));
+    EXPECT_EQ(stages.last(), "采集运营统计");
     EXPECT_TRUE(fixture.root.read(record_of("作品88号").evidence_path).startsWith("\x89PNG"));
 
     // Start, account, two batches of works, findings, three periods, end.

@@ -30,6 +30,7 @@ public:
     Collection run() {
         for (int round = 0; round < std::max(100, 3 * maximum_) && !visit_.stopped() && !list_is_over(); ++round) {
             const QSet<QString> shown = read_visible();
+            visit_.stage(fmt("读取作品列表 · 已读 {} 条", count()));
             if (count() >= maximum_) break;
             if (!bring_more(shown)) judge_standstill();
         }

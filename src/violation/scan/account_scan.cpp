@@ -60,6 +60,7 @@ private:
 
     void read_works() {
         visit_.log("开始违规巡检，正在连接独立账号浏览器");
+        visit_.stage("连接账号浏览器");
         for (int attempt = 1; !try_collect(attempt); ++attempt) {
             visit_.log(fmt("第 {} 次加载被刷新或网络响应超时，正在重建独立浏览器会话后继续重试", attempt));
             browser_.close();
@@ -73,6 +74,7 @@ private:
         std::erase_if(read_.findings,
                       [&](const ViolationRecord& finding) { return !settings_.is_enabled(finding.risk_type); });
         result_.risk_count = static_cast<int>(read_.findings.size());
+        visit_.stage(fmt("已读取 {} 条作品，发现 {} 条异常", result_.scanned_count, result_.risk_count));
     }
 
     // False when another attempt may succeed.
@@ -132,8 +134,9 @@ private:
         visit_.log(fmt(
             "第一阶段巡检记录完成：已读取 {} 条作品，保存 {} 条异常记录；第二阶段开始按作品标题和发布时间搜索处置 {} 条",
             result_.scanned_count, result_.risk_count, findings.size()));
-        for (const ViolationRecord& finding : findings) {
+        for (int number = 1; const ViolationRecord& finding : findings) {
             if (visit_.stopped()) return;
+            visit_.stage(fmt("处置异常作品 {}/{} · 已删除 {} 条", number++, findings.size(), result_.auto_deleted));
             if (budget_->run_limit_reached()) {
                 records_.update_action(finding.id, {status::OVER_RUN_LIMIT, "本次自动处置额度已用完"});
             } else if (budget_->daily_limit_reached()) {
@@ -215,6 +218,7 @@ private:
                 [&](const QString& label, const Error& error) {
                     visit_.log(fmt("{}运营统计未采集：{}；继续采集其他周期", label, error_sentence(error)));
                 }};
+        visit_.stage("采集运营统计");
         try {
             const int periods =
                 collect_operation_metrics(browser_.list().page(), visit_, statistics_->account_uid(), reports);

@@ -39,7 +39,7 @@ AddAccountDialog::AddAccountDialog(AccountTools tools, const QStringList& groups
     column->addWidget(form_);
     column->addWidget(status_);
     column->addLayout(right_aligned({cancel_button_, step_button_}));
-    show_status("在弹出的谷歌浏览器登录抖音后，点击再次读取账号信息即可完成登录");
+    show_status("创建后在弹出的浏览器中登录抖音，系统会自动读取账号信息");
 
     auto_check_timer_.setInterval(AUTO_CHECK_MILLISECONDS);
     connect(&auto_check_timer_, &QTimer::timeout, this, &AddAccountDialog::auto_check_login);
@@ -109,7 +109,7 @@ void AddAccountDialog::profile_created(const Account& account) {
     account_ = account;
     form_->hide();
     title_->setText("等待扫码登录");
-    description_->setText("请先在打开的抖音首页完成登录；确认登录成功后，再点击下方红色按钮读取账号信息。");
+    description_->setText("请在打开的抖音首页扫码登录。\n登录后系统会自动读取，也可点击下方红色按钮立即读取。");
     show_record("扫码完成后无需切回软件，系统会自动读取账号信息并关闭浏览器。");
     cancel_button_->setText("稍后处理");
     show_step(CONFIRM_CAPTION, true);
