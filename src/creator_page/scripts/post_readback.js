@@ -4,6 +4,8 @@ function (editors) {
     const looksMentioned = text => /^@\S/.test(text);
     const markupOf = element =>
         Array.from(element.attributes, ({name, value}) => `${name}=${value}`).join(' ').toLowerCase();
+    // As for the picker's rows: these only style or place an element.
+    const SAY_NOTHING = /^(data-tamor-|class$|style$|contenteditable$|tabindex$|role$|aria-|hidden$|draggable$|dir$)/;
     const isLocked = element => element.getAttribute('contenteditable') === 'false';
     const isToken = element => {
         const [red, , blue] = (getComputedStyle(element).color.match(/[\d.]+/g) || []).map(Number);
@@ -25,11 +27,11 @@ function (editors) {
     const tokens = candidates.filter(token => !candidates.some(outer => outer !== token && outer.contains(token)));
     return {
         found: true,
-        text: editor.innerText ?? editor.textContent ?? '',
+        text: postedText(editor),
         tokens: tokens.map(token => ({
             text: textOf(token),
-            ids: Array.from(token.attributes).filter(({name}) => /id$/i.test(name) && name !== 'id')
-                .map(({value}) => value.trim().toLowerCase()).filter(Boolean),
+            marks: [token, ...token.querySelectorAll('*')].flatMap(element => Array.from(element.attributes))
+                .filter(({name}) => !SAY_NOTHING.test(name)).map(({value}) => value.trim().toLowerCase()).filter(Boolean),
         })),
     };
 }

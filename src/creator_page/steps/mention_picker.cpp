@@ -28,6 +28,13 @@ std::optional<MentionCommitState> mention_editor_commit_state(const LiveEditor& 
                               is_truthy(member(state, "literalQueryVisible")), to_texts(member(state, "tokenNames"))};
 }
 
+QStringList attribute_values(const Element& element) {
+    static const auto READ = page_script("scripts/attribute_values.js");
+    Json values;
+    succeeds([&] { values = element.run(READ); });
+    return to_texts(values);
+}
+
 void insert_friend_query_at_editor_end(const StepContext& step, const LiveEditor& editor, const QString& name) {
     // Key by key, the page would search for every prefix of the name.
     const bool inserted = succeeds([&] {
@@ -68,6 +75,8 @@ private:
         Element row;
         QString shown_name;
         QString id;
+        // What the row carries besides its text, read before the click, which may take the row away.
+        QStringList marks = {};
     };
 
     bool converted_by_page() {
@@ -124,7 +133,7 @@ private:
         if (!row) return std::nullopt;
         QString shown_name = element_attr(*row, "data-tamor-mention-name");
         if (shown_name.isEmpty()) shown_name = mention_candidate_display_name(name_, element_text(*row));
-        return Candidate{*row, shown_name, element_attr(*row, "data-tamor-mention-id")};
+        return Candidate{*row, shown_name, element_attr(*row, "data-tamor-mention-id"), attribute_values(*row)};
     }
 
     bool pick_exact(const Candidate& candidate) {
@@ -142,7 +151,8 @@ private:
             for (const Element& row : visible_matches(step_.page, list, 0.3s)) {
                 const QString text = element_text(row);
                 if (const int score = mention_candidate_score(name_, text)) {
-                    scored.push_back({score, {row, mention_candidate_display_name(name_, text), {}}});
+                    scored.push_back(
+                        {score, {row, mention_candidate_display_name(name_, text), {}, attribute_values(row)}});
                 }
             }
             // An exact id wins over a nickname, wherever the list shows it.
@@ -168,7 +178,7 @@ private:
 
     // The account that the proven token stands for.
     bool resolved_as(const Candidate& candidate, bool proven) {
-        if (proven) resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id};
+        if (proven) resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id, candidate.marks};
         return proven;
     }
 
