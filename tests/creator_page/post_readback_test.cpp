@@ -59,7 +59,7 @@ TEST_P(PostReadBack, AFieldThatThePageChangesAgainFailsTheRowBeforeTheClickAndIs
          false,
          "定时发布时间与任务不一致（页面为“2027-03-01 10:00”，任务为“2027-03-01 10:01”）（已重新设置一次）"},
         // The refusal comes once the cover step has seen the new thumbnail.
-        {{{"cover_refused_ms", 1500}}, true, "封面设置完成后页面提示“封面保存失败，请稍后重试”"},
+        {{{"cover_refused", true}}, true, "封面设置完成后页面提示“封面保存失败，请稍后重试”"},
     };
     for (const auto& [switches, cover, sentence] : cases) {
         SCOPED_TRACE(sentence.toStdString());
@@ -70,10 +70,7 @@ TEST_P(PostReadBack, AFieldThatThePageChangesAgainFailsTheRowBeforeTheClickAndIs
         else
             row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
         on_log = [&](const QString& line) {
-            if (!line.contains("自定义封面已设置完成")) return;
-            EXPECT_TRUE(eventually([&] {
-                return is_truthy(page.run(browser::Script("() => Boolean(document.querySelector('.semi-toast'))")));
-            }));
+            if (line.contains("自定义封面已设置完成")) page.run(browser::Script("() => refuseCoverNow()"));
         };
         const QString detail = publish(row).detail;
         EXPECT_TRUE(detail.startsWith("发布前复核未通过：") && detail.endsWith("本条不会点击发布")) << detail;

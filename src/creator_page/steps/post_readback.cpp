@@ -15,6 +15,7 @@ namespace {
 const QStringList EDITOR_SELECTORS = {R"([class^="zone-container editor-kit-container editor editor-comp-publish"])",
                                       R"([class*="editor-comp-publish"])", R"([contenteditable="true"])"};
 constexpr Seconds LOCATION_LOOK = 0.3s;
+constexpr Seconds SETTLING = 1s;
 constexpr int SHOWN_CHARS = 60;
 
 QString bare(const QString& text) {
@@ -178,6 +179,9 @@ QStringList option_differences(const StepContext& step, const PostRecord& post) 
             step.log_error(fmt("{}重新设置失败：{}", field->name, error.message()));
         }
     }
+    if (changed.empty()) return differences;
+    // A page that changes the option again gets the time to show it.
+    step.pause(SETTLING);
     for (const OptionField* field : changed) {
         if (const auto difference = option_difference(*field)) differences << *difference + "（已重新设置一次）";
     }

@@ -82,9 +82,8 @@ std::optional<WorkState> new_work_state(const StepContext& step) {
     return WorkState{to_text(member(read, "state")), to_text(member(read, "after"))};
 }
 
-bool on_works_list(const StepContext& step, const PageState& state) {
-    return state.analysis.kind == PageKind::ManagePage || state.analysis.url.contains("/content/manage") ||
-           std::ranges::any_of(WORKS_LIST_SIGNS,
+bool shows_works_list(const StepContext& step) {
+    return std::ranges::any_of(WORKS_LIST_SIGNS,
                                [&](const Locator& sign) { return last_visible(step.page, sign, 0.3s).has_value(); });
 }
 
@@ -116,7 +115,9 @@ void wait_video_publish_completion(const StepContext& step, Seconds limit) {
     const bool completed = step.poll(limit, 0.5s, [&] {
         const PageState state = read_page(step);
         address = state.analysis.url;
-        if (on_works_list(step, state)) {
+        const bool manage_page = state.analysis.kind == PageKind::ManagePage;
+        const bool signs = shows_works_list(step);
+        if (manage_page || signs || address.contains("/content/manage")) {
             if (const auto held = held_by_site(step, held_since, last_state)) {
                 if (*held) {
                     step.log("发布提交后已进入作品管理页，新作品已由抖音接收");
@@ -126,13 +127,12 @@ void wait_video_publish_completion(const StepContext& step, Seconds limit) {
                 return false;
             }
         }
-        if (state.analysis.kind == PageKind::ManagePage) {
+        if (manage_page) {
             step.log("发布提交后已进入作品管理页");
             return true;
         }
         detect_publish_blocker(state);
-        return std::ranges::any_of(
-            WORKS_LIST_SIGNS, [&](const Locator& sign) { return last_visible(step.page, sign, 0.3s).has_value(); });
+        return signs;
     });
     if (completed) return;
     if (POSTING_STATES.contains(last_state)) {

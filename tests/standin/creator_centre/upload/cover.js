@@ -1,6 +1,7 @@
 // The two cover tiles and the cover editor. Form values: vertical_cover, horizontal_cover (a file, "default" or "ai").
-// Page switches: cover = stays_busy | never_closes | keeps_thumbnail | closes_itself | ai_pending; cover_refused_ms
-// (that long after "完成" the site refuses to save the cover: a passing message, and the earlier cover is back).
+// Page switches: cover = stays_busy | never_closes | keeps_thumbnail | closes_itself | ai_pending; cover_refused (a
+// while after "完成" the site refuses to save the cover: a passing message, and the earlier cover is back; after
+// cover_refused_ms, or when a test calls refuseCoverNow()).
 // As on the live site, an uploaded cover on the video page stays busy until the video itself is uploaded.
 
 const COVER_NAMES = {vertical: '竖封面', horizontal: '横封面'};
@@ -36,7 +37,10 @@ async function openCoverEditor(orientation, thumbnails) {
             if (OPTIONS.cover !== 'keeps_thumbnail') thumbnails[which].style.backgroundImage = `url("${picture}")`;
         }
         dialog.remove();
-        if (OPTIONS.cover_refused_ms) later(OPTIONS.cover_refused_ms).then(() => refuseCover(earlier, thumbnails));
+        if (OPTIONS.cover_refused) {
+            window.refuseCoverNow = () => refuseCover(earlier, thumbnails);
+            if (OPTIONS.cover_refused_ms) later(OPTIONS.cover_refused_ms).then(window.refuseCoverNow);
+        }
     };
 
     const tabs = Object.entries(COVER_NAMES).map(([which, name]) =>
