@@ -2,14 +2,7 @@
 // control of the form meets it within the form; a header or a menu elsewhere meets it only near the body. -1 without a
 // visible editor. `editors`: as for the read-back.
 function (editors) {
-    let editor = null;
-    for (const selector of editors) {
-        const found = allVisible(document, selector);
-        if (found.length) {
-            editor = found[found.length - 1];
-            break;
-        }
-    }
+    const editor = lastVisibleOf(editors);
     if (!editor) return -1;
     let common = this;
     while (common && !common.contains(editor)) common = common.parentElement;

@@ -63,3 +63,25 @@ function postedText(root) {
     root.childNodes.forEach(walk);
     return text;
 }
+
+// Of CSS selectors, the first that has a visible match gives the live element: the last of its matches.
+function lastVisibleOf(selectors) {
+    for (const selector of selectors) {
+        const found = allVisible(document, selector);
+        if (found.length) return found[found.length - 1];
+    }
+    return null;
+}
+
+// The values of the attributes of these elements that may name an account, in lower case: all but our own marks and
+// those that only style or place an element.
+function markValues(elements) {
+    const SAY_NOTHING = /^(data-tamor-|class$|style$|contenteditable$|tabindex$|role$|aria-|hidden$|draggable$|dir$)/;
+    const values = new Set();
+    for (const element of elements) {
+        for (const {name, value} of element.attributes) {
+            if (!SAY_NOTHING.test(name) && value.trim()) values.add(value.trim().toLowerCase());
+        }
+    }
+    return [...values];
+}

@@ -63,10 +63,11 @@ async function publishOptimistically() {
     }
 }
 
-// Once the schedule has been opened and its time stayed the same for a moment.
+// Once a time other than the box's own has been entered whole, and stayed for a moment.
 async function scheduleEntered() {
+    const entered = () => /^\S+ \d\d:\d\d$/.test(form.values.schedule ?? '') && form.values.schedule !== DEFAULT_TIME;
     let seen, since = Date.now();
-    while (form.values.schedule === undefined || form.values.schedule !== seen || Date.now() - since < 300) {
+    while (!entered() || form.values.schedule !== seen || Date.now() - since < 300) {
         if (form.values.schedule !== seen) [seen, since] = [form.values.schedule, Date.now()];
         await later(50);
     }

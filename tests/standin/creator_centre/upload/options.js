@@ -2,6 +2,8 @@
 // Page switches: collections (names), collection_stuck (the list never opens), no_declaration, time_step (minutes:
 // the date picker moves a typed time down to its own step).
 
+// What the time box shows before anything is typed.
+const DEFAULT_TIME = '2030-01-01 00:00';
 const DECLARATIONS = ['内容由AI生成', '内容为个人观点或见解', '内容含营销推广信息', '虚构演绎，仅供娱乐', '无需添加自主声明'];
 
 // A dialog whose "确定" stores what was picked, and hands it to `shown`. `content` gets the function that picks.
@@ -67,7 +69,7 @@ function collectionSection() {
 }
 
 function scheduleSection() {
-    const time = el('input', {placeholder: '日期和时间', value: '2030-01-01 00:00', hidden: ''});
+    const time = el('input', {placeholder: '日期和时间', value: DEFAULT_TIME, hidden: ''});
     let settle;
     const read = () => form.set('schedule', time.value);
     // Once typing has paused, the picker puts the time on its step.
