@@ -30,43 +30,6 @@ std::optional<Element> enabled_publish_button(const StepContext& step) {
     return std::nullopt;
 }
 
-void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
-    detect_publish_blocker(read_page(step));
-    const auto button = step.poll(10s, 0.5s, [&] { return enabled_publish_button(step); });
-    if (!button) throw StepFailure("发布提交失败：提交前复核通过，但 10 秒内没有可点击的“发布”按钮");
-
-    step.check_stop();
-    // The claim is never given back: a click that seems to fail may still have reached the page.
-    if (!guard.claim_publish_click(media_path)) {
-        throw StepFailure("发布提交已拦截：本账号会话中该素材已经点击过发布；为避免重复作品，本行不会再次提交");
-    }
-    try {
-        real_click(*button);
-    } catch (const browser::BrowserError& error) {
-        throw StepFailure("发布提交失败：发布按钮点击失败：" + error.message());
-    }
-    step.log("已点击发布一次，正在等待抖音返回提交结果");
-    step.pause(1s);
-    detect_publish_blocker(read_page(step));
-}
-
-}  // namespace
-
-void submit_video_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
-    step.set_stage(SUBMIT_STAGE);
-    verify_post_before_click(step);
-    verify_video_before_submit(step, media_path);
-    submit_publish_once(step, guard, media_path);
-}
-
-void submit_image_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
-    step.set_stage(SUBMIT_STAGE);
-    verify_post_before_click(step);
-    submit_publish_once(step, guard, media_path);
-}
-
-namespace {
-
 struct WorkState {
     QString state;
     QString after;
@@ -105,7 +68,51 @@ std::optional<bool> held_by_site(const StepContext& step, std::optional<Seconds>
     return step.clock().monotonic() - *held_since >= HELD_FOR;
 }
 
+bool on_works_list(const PageState& state, bool signs) {
+    return state.analysis.kind == PageKind::ManagePage || signs || state.analysis.url.contains("/content/manage");
+}
+
+void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
+    detect_publish_blocker(read_page(step));
+    const auto button = step.poll(10s, 0.5s, [&] { return enabled_publish_button(step); });
+    if (!button) throw StepFailure("发布提交失败：提交前复核通过，但 10 秒内没有可点击的“发布”按钮");
+
+    step.check_stop();
+    // The claim is never given back: a click that seems to fail may still have reached the page.
+    if (!guard.claim_publish_click(media_path)) {
+        throw StepFailure("发布提交已拦截：本账号会话中该素材已经点击过发布；为避免重复作品，本行不会再次提交");
+    }
+    try {
+        real_click(*button);
+    } catch (const browser::BrowserError& error) {
+        throw StepFailure("发布提交失败：发布按钮点击失败：" + error.message());
+    }
+    step.log("已点击发布一次，正在等待抖音返回提交结果");
+    step.pause(1s);
+    const PageState state = read_page(step);
+    // A works list that the page shows at once may already carry the site's refusal, and its reason.
+    if (on_works_list(state, shows_works_list(step))) {
+        std::optional<Seconds> held_since;
+        QString shown;
+        held_by_site(step, held_since, shown);
+    }
+    detect_publish_blocker(state);
+}
+
 }  // namespace
+
+void submit_video_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
+    step.set_stage(SUBMIT_STAGE);
+    verify_post_before_click(step);
+    verify_video_before_submit(step, media_path);
+    submit_publish_once(step, guard, media_path);
+}
+
+void submit_image_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
+    step.set_stage(SUBMIT_STAGE);
+    verify_post_before_click(step);
+    submit_publish_once(step, guard, media_path);
+}
 
 void wait_video_publish_completion(const StepContext& step, Seconds limit) {
     step.set_stage("发布结果确认");
@@ -117,7 +124,7 @@ void wait_video_publish_completion(const StepContext& step, Seconds limit) {
         address = state.analysis.url;
         const bool manage_page = state.analysis.kind == PageKind::ManagePage;
         const bool signs = shows_works_list(step);
-        if (manage_page || signs || address.contains("/content/manage")) {
+        if (on_works_list(state, signs)) {
             if (const auto held = held_by_site(step, held_since, last_state)) {
                 if (*held) {
                     step.log("发布提交后已进入作品管理页，新作品已由抖音接收");
