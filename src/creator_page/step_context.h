@@ -29,9 +29,10 @@ struct PostRecord {
         // The nickname on the token, and the Douyin id of the candidate when it showed one.
         QString shown;
         QString id;
-        // The attribute values of the candidate that was clicked, in lower case; empty when the page made the token
-        // by itself.
+        // The attribute values of the candidate that was clicked, in lower case, and those that only the other rows of
+        // the list carried; empty when the page made the token by itself.
         QStringList marks = {};
+        QStringList others_marks = {};
     };
 
     bool image = false;

@@ -70,6 +70,7 @@ TEST_P(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDiffer
         {"caption", "作品描述的文字与任务不一致（页面为“一起”，任务为“周末打卡 一起”）"},
         {"topic", "话题与任务不一致（页面为 #美食 #热门挑战，任务为 #美食 #探店）"},
         {"mention", "@LiSi_88 没有作为账号“李四”的标记留在作品描述中；作品描述多出账号标记 @张三三"},
+        {"mention_id", "@LiSi_88 的标记带有另一个候选账号的标识"},
         {"location", "页面没有显示已挂载的位置“老街面馆”"},
     };
     for (const auto& [change, sentence] : cases) {

@@ -28,11 +28,16 @@ std::optional<MentionCommitState> mention_editor_commit_state(const LiveEditor& 
                               is_truthy(member(state, "literalQueryVisible")), to_texts(member(state, "tokenNames"))};
 }
 
-QStringList attribute_values(const Element& element) {
+struct RowMarks {
+    QStringList own;
+    QStringList others;
+};
+
+RowMarks row_marks(const Element& row) {
     static const auto READ = page_script("scripts/attribute_values.js");
-    Json values;
-    succeeds([&] { values = element.run(READ); });
-    return to_texts(values);
+    Json marks;
+    succeeds([&] { marks = row.run(READ); });
+    return {to_texts(member(marks, "own")), to_texts(member(marks, "others"))};
 }
 
 void insert_friend_query_at_editor_end(const StepContext& step, const LiveEditor& editor, const QString& name) {
@@ -75,8 +80,8 @@ private:
         Element row;
         QString shown_name;
         QString id;
-        // What the row carries besides its text, read before the click, which may take the row away.
-        QStringList marks = {};
+        // What the row and the other rows carry besides their text, read before the click, which may take them away.
+        RowMarks marks = {};
     };
 
     bool converted_by_page() {
@@ -133,7 +138,7 @@ private:
         if (!row) return std::nullopt;
         QString shown_name = element_attr(*row, "data-tamor-mention-name");
         if (shown_name.isEmpty()) shown_name = mention_candidate_display_name(name_, element_text(*row));
-        return Candidate{*row, shown_name, element_attr(*row, "data-tamor-mention-id"), attribute_values(*row)};
+        return Candidate{*row, shown_name, element_attr(*row, "data-tamor-mention-id"), row_marks(*row)};
     }
 
     bool pick_exact(const Candidate& candidate) {
@@ -151,8 +156,7 @@ private:
             for (const Element& row : visible_matches(step_.page, list, 0.3s)) {
                 const QString text = element_text(row);
                 if (const int score = mention_candidate_score(name_, text)) {
-                    scored.push_back(
-                        {score, {row, mention_candidate_display_name(name_, text), {}, attribute_values(row)}});
+                    scored.push_back({score, {row, mention_candidate_display_name(name_, text), {}, row_marks(row)}});
                 }
             }
             // An exact id wins over a nickname, wherever the list shows it.
@@ -178,7 +182,10 @@ private:
 
     // The account that the proven token stands for.
     bool resolved_as(const Candidate& candidate, bool proven) {
-        if (proven) resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id, candidate.marks};
+        if (proven) {
+            resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id, candidate.marks.own,
+                                            candidate.marks.others};
+        }
         return proven;
     }
 

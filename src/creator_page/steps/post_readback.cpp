@@ -50,9 +50,20 @@ bool carries_marks_of(const CaptionReading::Token& token, const PostRecord::Ment
     });
 }
 
+// A value of the token that only another row of the list carried, such as that account's user id. Short values, an
+// index or a count, may meet by chance.
+QString others_mark_on(const CaptionReading::Token& token, const PostRecord::Mention& mention) {
+    constexpr int SHORTEST_MARK = 5;
+    for (const QString& mark : token.marks) {
+        if (text_length(mark) >= SHORTEST_MARK && mention.others_marks.contains(mark)) return mark;
+    }
+    return {};
+}
+
 // Each mention of the record takes one token of the page that shows the clicked candidate's nickname, one tied to
-// that candidate by its attributes first; what is left over is extra. The attributes never refuse a token: what a
-// page keeps in them, an internal user id for one, need not be anything that the picker showed.
+// that candidate by its attributes first; what is left over is extra. A value of unknown meaning on the token, such
+// as the site's own user id, says nothing against it; only a value that another candidate of the list carried and
+// the clicked one did not shows another account.
 QStringList mention_differences(const PostRecord& post, std::vector<CaptionReading::Token> tokens) {
     QStringList differences;
     for (const PostRecord::Mention& mention : post.mentions) {
@@ -65,6 +76,10 @@ QStringList mention_differences(const PostRecord& post, std::vector<CaptionReadi
         if (token == tokens.end()) {
             differences << fmt("@{} 没有作为账号“{}”的标记留在作品描述中", mention.name, mention.shown);
             continue;
+        }
+        if (const QString mark = others_mark_on(*token, mention); !mark.isEmpty()) {
+            differences << fmt("@{} 的标记带有另一个候选账号的标识“{}”，不是所选的“{}”", mention.name, mark,
+                               mention.shown);
         }
         tokens.erase(token);
     }

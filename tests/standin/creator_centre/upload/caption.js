@@ -7,8 +7,9 @@
 //   is open takes its first entry. A late list only opens if the caret still stands in the topic.
 // - popular_id_nickname: a popular account whose nickname is another account's Douyin id is listed first, and the
 //   account with that id comes a moment later.
-// - changes_after_idle = caption | topic | mention: once typing has paused, the page changes what the editor holds
-//   (the first line goes, the last topic becomes another, a mention becomes a similar account).
+// - changes_after_idle = caption | topic | mention | mention_id: once typing has paused, the page changes what the
+//   editor holds (the first line goes, the last topic becomes another, a mention becomes a similar account, or keeps
+//   its nickname but stands for a look-alike account of the list).
 
 // Near misses stand before the accounts that they resemble. The third is the site's own user id.
 const KNOWN_USERS = [['张三三', 'zhangsan33', '71002'], ['张三', 'zhangsan', '71001'], ['李四的小号', 'lisi_880', '71004'],
@@ -155,6 +156,9 @@ function changeByItself(editor) {
             token.textContent = '@张三三';
             token.setAttribute(TOKEN.id, OTHER_NAMES ? '71002' : 'zhangsan33');
         }
+    } else if (OPTIONS.changes_after_idle === 'mention_id') {
+        // The nickname stays, but the token now stands for a look-alike account of the list.
+        editor.querySelector(`.${TOKEN.name}`)?.setAttribute(TOKEN.id, OTHER_NAMES ? '71004' : 'lisi_880');
     }
 }
 
