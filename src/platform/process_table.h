@@ -18,6 +18,8 @@ struct ProcessInfo {
     // The program comes first. A process that rewrote its title shows one joined text.
     QStringList arguments;
     QString working_dir;
+    // Run by the user that this process runs as. False where the system does not say.
+    bool ours = false;
 };
 
 ProcessId current_process_id();
