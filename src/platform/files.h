@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,8 @@ qint64 free_space(const QString& path);
 namespace detail {
 // What free_space asks of the system, for a folder that exists: the bytes free to us, or -1.
 qint64 free_bytes_in_folder(const QString& folder);
+// The folders of the system itself, for is_system_folder.
+QStringList system_folders();
 }  // namespace detail
 
 // Absolute, with a leading "~" expanded and links resolved as far as the path exists. Never throws.
@@ -54,5 +57,8 @@ QString resolve_path(const QString& path);
 QString path_key(const QString& path);
 // Whether `path` is `folder` or lies below it. Never throws.
 bool is_within(const QString& path, const QString& folder);
+// A root of a drive or of the file system, a folder of the system itself, or the folder of all users' homes or of this
+// user's own: no folder of materials whose videos may be deleted. Resolved first. Never throws.
+bool is_system_folder(const QString& path);
 
 }  // namespace vantelo::platform

@@ -27,7 +27,9 @@ public:
           target_(std::move(target)),
           clock_(clock),
           progress_(progress),
-          current_(as_object(parse_json(platform::read_file(data_config_path(target_))))) {}
+          current_(as_object(parse_json(platform::read_file(data_config_path(target_))))) {
+        arrivals_.root = target_;
+    }
 
     ImportReport run() {
         migration_progress(progress_, 8, "正在核对账号和完整浏览器数据…");

@@ -38,6 +38,12 @@ qint64 detail::free_bytes_in_folder(const QString& folder) {
     return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
 }
 
+QStringList detail::system_folders() {
+    return {"/bin",     "/boot",    "/dev",       "/etc",       "/lib", "/lib32",  "/lib64", "/opt",
+            "/proc",    "/root",    "/run",       "/sbin",      "/srv", "/sys",    "/tmp",   "/usr",
+            "/usr/bin", "/usr/lib", "/usr/local", "/usr/share", "/var", "/var/tmp"};
+}
+
 std::optional<FileTimes> file_times(const QString& path) {
     struct statx status {};
     if (::statx(AT_FDCWD, qUtf8Printable(path), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &status) != 0) {
