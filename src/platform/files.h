@@ -30,6 +30,9 @@ void copy_file(const QString& source, const QString& target);
 
 // Both do nothing when there is nothing to do.
 void make_directories(const QString& path);
+// Takes every right of other users away: a folder keeps at most 0700, a file 0600. Nothing on Windows, where access
+// lists come from the folder above. Never throws.
+void restrict_to_owner(const QString& path);
 void remove_file(const QString& path);
 
 // In milliseconds since the epoch, with no conversion to local time, for lists of many files.

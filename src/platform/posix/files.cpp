@@ -72,8 +72,9 @@ void write_file(const QString& path, const QByteArray& content) {
     flush(file, path);
 }
 
+// Logs are what is appended to, and they are for the user alone.
 void append_to_file(const QString& path, const QByteArray& content) {
-    posix::write_all(open_file(path, O_WRONLY | O_CREAT | O_APPEND), content, path);
+    posix::write_all(open_file(path, O_WRONLY | O_CREAT | O_APPEND, 0600), content, path);
 }
 
 void replace_file(const QString& source, const QString& target) {
@@ -115,6 +116,13 @@ void make_directories(const QString& path) {
     std::error_code error;
     std::filesystem::create_directories(path.toStdString(), error);
     if (error) throw_errno("无法创建目录", path, error.value());
+}
+
+void restrict_to_owner(const QString& path) {
+    struct stat status {};
+    if (::lstat(qUtf8Printable(path), &status) != 0 || S_ISLNK(status.st_mode)) return;
+    const mode_t allowed = S_ISDIR(status.st_mode) ? 0700 : 0600;
+    if ((status.st_mode & 07777 & ~allowed) != 0) ::chmod(qUtf8Printable(path), status.st_mode & allowed);
 }
 
 void remove_file(const QString& path) {

@@ -136,6 +136,8 @@ void remove_file(const QString& path) {
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) throw_system_error("无法删除", path, code);
 }
 
+void restrict_to_owner(const QString&) {}
+
 QString path_key(const QString& path) {
     return resolve_path(path).toLower();
 }
