@@ -190,6 +190,27 @@ TEST_F(Import, ATasksPathsAreMadeAnewOrDroppedAndDeletingWaitsForTheOperator) {
     }
 }
 
+#ifndef Q_OS_WIN  // a link of Windows is a shortcut file, which nothing follows
+// A profile of an older installation may hold links: one back up its own tree, one to a file of someone else.
+TEST_F(Import, LinksInTheSourceAreNeitherFollowedNorCopied) {
+    const TempDir elsewhere;
+    const QString secret = elsewhere.write("secret.txt", "not yours");
+    ASSERT_TRUE(QFile::link(old.path("账号文件夹/甲"), old.path("账号文件夹/甲/Default/loop")));
+    ASSERT_TRUE(QFile::link(secret, old.path("账号文件夹/甲/Default/Preferences")));
+    ASSERT_TRUE(QFile::link(secret, old.path("任务表格目录/链接.xlsx")));
+
+    EXPECT_THAT(import_from(old.path()), HasText("账号 3 个，完整Profile 3 个，任务表格 1 个"));
+    EXPECT_EQ(here.list("账号文件夹/甲/Default"), QStringList{"Cookies"});
+    EXPECT_EQ(here.list("任务表格目录"), QStringList{"任务.xlsx"});
+
+    // A tree that goes on without a link, as a loop of mounts would, ends with a sentence.
+    QString deep = old.path("账号文件夹/乙");
+    for (int level = 0; level < 60; ++level) deep += "/d";
+    old.write(deep.mid(old.path().size() + 1) + "/f", "x");
+    EXPECT_THAT(import_from(old.path()), HasText("账号目录层级过深，可能含有循环链接，已停止迁移"));
+}
+#endif
+
 TEST_F(Import, AFailureAtAnyStepChangesNothingAndASecondTrySucceeds) {
     add_record_in_the_log();
     here.write("migration.json", "the import before");
