@@ -30,8 +30,8 @@ void copy_file(const QString& source, const QString& target);
 
 // Both do nothing when there is nothing to do.
 void make_directories(const QString& path);
-// Takes every right of other users away: a folder keeps at most 0700, a file 0600. Nothing on Windows, where access
-// lists come from the folder above. Never throws.
+// Takes every right of other users away and leaves the owner's: a folder becomes 0700, a data file 0600, a program
+// 0700. Nothing on Windows, where access lists come from the folder above. Never throws.
 void restrict_to_owner(const QString& path);
 void remove_file(const QString& path);
 

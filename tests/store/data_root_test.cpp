@@ -42,7 +42,13 @@ TEST(DataRoot, TheDataRootIsForItsUserAlone) {
         QFile::setPermissions(join_path(root, file),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+    folder.write("安装/assets/updater", "#!/bin/sh");
+    QFile::setPermissions(join_path(root, "assets/updater"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     ensure_user_data_layout(root);
+    // The update program still runs.
+    EXPECT_TRUE(QFile::permissions(join_path(root, "assets/updater")) & QFile::ExeOwner);
+    EXPECT_FALSE(QFile::permissions(join_path(root, "assets/updater")) & QFile::ExeOther);
     const auto others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     for (const QString& entry : files + QStringList{"", "assets", "账号文件夹", "任务表格目录"}) {

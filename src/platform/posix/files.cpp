@@ -121,8 +121,9 @@ void make_directories(const QString& path) {
 void restrict_to_owner(const QString& path) {
     struct stat status {};
     if (::lstat(qUtf8Printable(path), &status) != 0 || S_ISLNK(status.st_mode)) return;
-    const mode_t allowed = S_ISDIR(status.st_mode) ? 0700 : 0600;
-    if ((status.st_mode & 07777 & ~allowed) != 0) ::chmod(qUtf8Printable(path), status.st_mode & allowed);
+    // The owner's own rights stay as they are: the update program in "assets" must still run.
+    constexpr mode_t OWNER = 0700;
+    if ((status.st_mode & 07777 & ~OWNER) != 0) ::chmod(qUtf8Printable(path), status.st_mode & OWNER);
 }
 
 void remove_file(const QString& path) {
