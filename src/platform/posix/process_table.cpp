@@ -35,17 +35,6 @@ std::optional<ProcessId> parent_of(ProcessId id) {
     return fields[1].toLongLong();
 }
 
-// Both the real and the effective user, so that a program of another user that took ours for a while does not pass.
-bool runs_as_us(ProcessId id) {
-    const QByteArray status = posix::read_proc(entry(id, "status"));
-    const qsizetype start = status.indexOf("\nUid:");
-    if (start < 0) return false;
-    const QByteArrayList ids =
-        status.mid(start + 5, status.indexOf('\n', start + 1) - start - 5).simplified().split(' ');
-    const QByteArray own = QByteArray::number(::geteuid());
-    return ids.size() >= 2 && ids[0] == own && ids[1] == own;
-}
-
 bool send(ProcessId id, int signal) {
     // Zero and negative ids address whole groups.
     return id > 0 && process_running(id) && ::kill(static_cast<pid_t>(id), signal) == 0;
@@ -72,8 +61,7 @@ std::optional<ProcessInfo> find_process(ProcessId id) {
                        .parent = *parent,
                        .executable = posix::read_proc_link(entry(id, "exe")),
                        .arguments = posix::split_arguments(posix::read_proc(entry(id, "cmdline"))),
-                       .working_dir = posix::read_proc_link(entry(id, "cwd")),
-                       .ours = runs_as_us(id)};
+                       .working_dir = posix::read_proc_link(entry(id, "cwd"))};
 }
 
 std::vector<ProcessId> descendants_of(ProcessId id) {
@@ -92,6 +80,17 @@ std::vector<ProcessId> descendants_of(ProcessId id) {
 
 bool process_running(ProcessId id) {
     return parent_of(id).has_value();
+}
+
+// Both the real and the effective user, so that a program of another user that took ours for a while does not pass.
+bool runs_as_current_user(ProcessId id) {
+    const QByteArray status = posix::read_proc(entry(id, "status"));
+    const qsizetype start = status.indexOf("\nUid:");
+    if (start < 0) return false;
+    const QByteArrayList ids =
+        status.mid(start + 5, status.indexOf('\n', start + 1) - start - 5).simplified().split(' ');
+    const QByteArray own = QByteArray::number(::geteuid());
+    return ids.size() >= 2 && ids[0] == own && ids[1] == own;
 }
 
 bool terminate_process(ProcessId id) {

@@ -121,7 +121,6 @@ ProcessInfo describe(const PROCESSENTRY32W& entry) {
     const Handle process = open_process(info.id, PROCESS_QUERY_INFORMATION | PROCESS_VM_READ);
     info.executable =
         process ? executable_of(process) : executable_of(open_process(info.id, PROCESS_QUERY_LIMITED_INFORMATION));
-    info.ours = windows::runs_as_current_user(open_process(info.id, PROCESS_QUERY_LIMITED_INFORMATION).get());
     if (const auto parameters = parameters_of(process)) {
         info.arguments = split_command_line(read_text(process, parameters->command_line));
         info.working_dir = folder_without_separator(read_text(process, parameters->current_directory));
@@ -170,6 +169,11 @@ std::optional<ProcessInfo> find_process(ProcessId id) {
         if (entry.th32ProcessID == id && process_running(id)) return describe(entry);
     }
     return std::nullopt;
+}
+
+bool runs_as_current_user(ProcessId id) {
+    const Handle process = open_process(id, PROCESS_QUERY_LIMITED_INFORMATION);
+    return process && windows::runs_as_current_user(process.get());
 }
 
 std::vector<ProcessId> descendants_of(ProcessId id) {

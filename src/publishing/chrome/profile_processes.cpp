@@ -67,7 +67,8 @@ std::vector<ProfileProcess> profile_processes(const QString& profile_dir) {
     const QString wanted = normalized_profile_dir(profile_dir);
     std::vector<ProfileProcess> found;
     for (const platform::ProcessInfo& process : platform::list_processes()) {
-        if (process.ours && is_chrome(process) && names_profile(process, wanted)) found.push_back(describe(process));
+        if (is_chrome(process) && names_profile(process, wanted) && platform::runs_as_current_user(process.id))
+            found.push_back(describe(process));
     }
     return found;
 }
