@@ -17,12 +17,14 @@ namespace {
 
 using namespace publishing;
 
+#ifndef _WIN32
 // A program named "chrome" that stays up and names a profile, started as this user or as "nobody".
 platform::Process start_lookalike(const QString& chrome, const QString& profile, bool other_user) {
     QStringList arguments = {"-c", "sleep 30; :", "chrome", "--user-data-dir=" + profile, "--remote-debugging-port=9"};
     if (other_user) arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", chrome} + arguments;
     return platform::Process::start({.program = other_user ? "setpriv" : chrome, .arguments = arguments});
 }
+#endif
 
 TEST(ProfileProcesses, ABrowserOfAnotherUserIsNotTheProfiles) {
 #ifdef _WIN32
