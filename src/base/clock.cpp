@@ -1,5 +1,7 @@
 #include "base/clock.h"
 
+#include "base/text.h"
+
 namespace vantelo {
 namespace {
 
@@ -27,7 +29,7 @@ QString format_timestamp(const QDateTime& time) {
 }
 
 QString run_log_line(const QDateTime& time, const QString& message) {
-    return '[' + time.time().toString(Qt::ISODate) + "] " + message;
+    return '[' + time.time().toString(Qt::ISODate) + "] " + single_line(message);
 }
 
 }  // namespace vantelo

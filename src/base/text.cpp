@@ -146,4 +146,31 @@ QString detail::fill_placeholders(const QString& pattern, std::initializer_list<
     return result.append(pattern.midRef(position));
 }
 
+QString single_line(const QString& text) {
+    const auto needs_escape = [](QChar character) {
+        const char16_t code = character.unicode();
+        return code < 0x20 || code == 0x7f || code == 0x85 || code == 0x2028 || code == 0x2029;
+    };
+    if (std::none_of(text.begin(), text.end(), needs_escape)) return text;
+    QString line;
+    line.reserve(text.size() + 8);
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (!needs_escape(character)) {
+            line += character;
+        } else if (code == '\n') {
+            line += "\\n";
+        } else if (code == '\r') {
+            line += "\\r";
+        } else if (code == '\t') {
+            line += "\\t";
+        } else if (code < 0x100) {
+            line += "\\x" + QString::number(code, 16).rightJustified(2, '0');
+        } else {
+            line += "\\u" + QString::number(code, 16).rightJustified(4, '0');
+        }
+    }
+    return line;
+}
+
 }  // namespace vantelo

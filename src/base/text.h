@@ -19,6 +19,9 @@ QString trim_right(const QString& text, const QString& characters);
 // Trimmed, with every run of white space replaced by one blank.
 QString collapse_whitespace(const QString& text);
 QString remove_whitespace(const QString& text);
+// On one line however it came: line breaks, the other control characters and the Unicode line and paragraph
+// separators are written as escapes ("\n", "\x1b", "\u2028"), for logs where a line is one entry.
+QString single_line(const QString& text);
 
 // For case-blind comparison: "Straße" and "STRASSE" fold to the same text.
 QString fold_case(const QString& text);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "base/error.h"
 #include "base/path.h"
@@ -59,6 +60,14 @@ QString resolve_path(const QString& path) {
     const QString parent = parent_path(absolute);
     if (parent.size() >= absolute.size() || !QDir::isAbsolutePath(parent)) return QDir::cleanPath(absolute);
     return QDir::cleanPath(join_path(resolve_path(parent), file_name(absolute)));
+}
+
+bool is_system_folder(const QString& path) {
+    const QString key = path_key(path);
+    if (parent_path(key) == key || key == path_key(QDir::homePath()) || key == path_key(parent_path(QDir::homePath())))
+        return true;
+    return std::ranges::any_of(detail::system_folders(),
+                               [&](const QString& folder) { return path_key(folder) == key; });
 }
 
 bool is_within(const QString& path, const QString& folder) {

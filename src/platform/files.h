@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -29,6 +30,9 @@ void copy_file(const QString& source, const QString& target);
 
 // Both do nothing when there is nothing to do.
 void make_directories(const QString& path);
+// Takes every right of other users away and leaves the owner's: a folder becomes 0700, a data file 0600, a program
+// 0700. Nothing on Windows, where access lists come from the folder above. Never throws.
+void restrict_to_owner(const QString& path);
 void remove_file(const QString& path);
 
 // In milliseconds since the epoch, with no conversion to local time, for lists of many files.
@@ -46,6 +50,8 @@ qint64 free_space(const QString& path);
 namespace detail {
 // What free_space asks of the system, for a folder that exists: the bytes free to us, or -1.
 qint64 free_bytes_in_folder(const QString& folder);
+// The folders of the system itself, for is_system_folder.
+QStringList system_folders();
 }  // namespace detail
 
 // Absolute, with a leading "~" expanded and links resolved as far as the path exists. Never throws.
@@ -54,5 +60,8 @@ QString resolve_path(const QString& path);
 QString path_key(const QString& path);
 // Whether `path` is `folder` or lies below it. Never throws.
 bool is_within(const QString& path, const QString& folder);
+// A root of a drive or of the file system, a folder of the system itself, or the folder of all users' homes or of this
+// user's own: no folder of materials whose videos may be deleted. Resolved first. Never throws.
+bool is_system_folder(const QString& path);
 
 }  // namespace vantelo::platform

@@ -26,6 +26,8 @@ std::optional<ProcessInfo> find_process(ProcessId id);
 // Children, their children and so on, each after its parent.
 std::vector<ProcessId> descendants_of(ProcessId id);
 bool process_running(ProcessId id);
+// Whether the process runs as the user that this process runs as. False when it is gone or the system does not say.
+bool runs_as_current_user(ProcessId id);
 
 // Each is false when the process is gone or not ours to control. A suspended process can be terminated.
 bool terminate_process(ProcessId id);

@@ -30,8 +30,9 @@ RunLog::~RunLog() {
     flush_pending_logs();
 }
 
+// A text of the page, such as a work's title, may hold line breaks that would forge lines of their own.
 void RunLog::append_log(const QString& message) {
-    pending_log_lines_ << stamp_of(static_cast<qint64>(clock_.epoch())) + message;
+    pending_log_lines_ << stamp_of(static_cast<qint64>(clock_.epoch())) + single_line(message);
     if (!log_flush_timer_.isActive()) log_flush_timer_.start();
 }
 

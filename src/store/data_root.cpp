@@ -60,18 +60,34 @@ QString data_records_path(const QString& data_root) {
     return join_path(data_assets_dir(data_root), "publish_records.db");
 }
 
+namespace {
+
+// The document, the run log and the databases hold secrets and the operator's work: no other user of the machine may
+// read them, and the folders let nobody else in, whatever an earlier version left.
+void restrict_layout_to_owner(const QString& root) {
+    for (const QString& folder : {root, data_assets_dir(root), data_profiles_dir(root), data_tasks_dir(root)})
+        platform::restrict_to_owner(folder);
+    for (const QFileInfo& file : QDir(data_assets_dir(root)).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!file.isSymLink()) platform::restrict_to_owner(file.filePath());
+    }
+}
+
+}  // namespace
+
 QString ensure_user_data_layout(const QString& data_root, const QString& template_config) {
     const QString root = platform::resolve_path(data_root);
     for (const QString& folder : {data_assets_dir(root), data_profiles_dir(root), data_tasks_dir(root)}) {
         platform::make_directories(folder);
     }
     const QString config = data_config_path(root);
-    if (QFileInfo::exists(config)) return root;
-    if (QFileInfo(template_config).isFile()) {
-        platform::copy_file(template_config, config);
-    } else {
-        platform::write_file_atomically(config, "{}");
+    if (!QFileInfo::exists(config)) {
+        if (QFileInfo(template_config).isFile()) {
+            platform::copy_file(template_config, config);
+        } else {
+            platform::write_file_atomically(config, "{}");
+        }
     }
+    restrict_layout_to_owner(root);
     return root;
 }
 

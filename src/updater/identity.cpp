@@ -84,7 +84,10 @@ bool bindings_survived(const Value& before, const Value& after) {
 
 IdentitySnapshot snapshot_user_identity(const QString& install_dir) {
     IdentitySnapshot snapshot{install_dir + "/assets/config.json"};
-    if (QFileInfo(snapshot.path).isFile()) snapshot.bytes = read_file(snapshot.path);
+    if (QFileInfo(snapshot.path).isFile()) {
+        snapshot.bytes = read_file(snapshot.path);
+        snapshot.permissions = mode_of(snapshot.path);
+    }
     return snapshot;
 }
 
@@ -112,6 +115,7 @@ void restore_identity_config(const IdentitySnapshot& snapshot, Milliseconds retr
     output.write(snapshot.bytes->constData(), snapshot.bytes->size());
     os::flush_to_disk(output.file());
     output.finish();
+    QFile::setPermissions(temporary, snapshot.permissions);
     replace_with_retry(temporary, snapshot.path, retry_time);
 }
 

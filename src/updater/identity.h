@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,8 @@ struct IdentitySnapshot {
     QString path;
     // Nothing when there was no document.
     std::optional<QByteArray> bytes;
+    // Who may read it, which a restored copy gets back: the document is for its user alone.
+    QFile::Permissions permissions;
 };
 
 IdentitySnapshot snapshot_user_identity(const QString& install_dir);

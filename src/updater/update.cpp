@@ -45,7 +45,11 @@ private:
         report_progress(progress_, 20, "正在校验更新清单…");
         const Manifest manifest =
             accept_manifest(read_file(staging_.folder() + "/manifest.json"), options_.current_code);
-        for (const FileEntry& file : manifest.files) refuse_detour(file.path);
+        for (const FileEntry& file : manifest.files) {
+            refuse_detour(file.path);
+            // A patch reads its base from the installation: through a link it would read, and ship, a file elsewhere.
+            if (!file.base_path.isEmpty()) refuse_detour(file.base_path);
+        }
         for (const QString& relative : manifest.deletions) refuse_detour(relative);
         staging_.build(manifest.files, progress_);
         return manifest;

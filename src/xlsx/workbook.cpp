@@ -1,5 +1,11 @@
 #include "xlsx/workbook.h"
 
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include "base/text.h"
 #include "platform/files.h"
 #include "xlsx/detail/blank_file.h"
 #include "xlsx/detail/cell_grid.h"
@@ -30,10 +36,38 @@ QString find_active_sheet(Package& package, const QString& workbook) {
     return part;
 }
 
+// Elements named `name`, with or without a namespace prefix, counted in the markup before it is parsed.
+qsizetype count_elements(const QByteArray& text, std::string_view name) {
+    qsizetype count = 0;
+    const char* const end = text.constData() + text.size();
+    for (const char* at = text.constData(); (at = static_cast<const char*>(std::memchr(at, '<', end - at)));) {
+        const char* word = ++at;
+        while (word < end &&
+               (std::isalnum(static_cast<unsigned char>(*word)) || *word == '_' || *word == '.' || *word == '-'))
+            ++word;
+        const char* local = word < end && *word == ':' ? word + 1 : at;
+        const char* after = local + name.size();
+        if (after < end && std::string_view(local, name.size()) == name &&
+            (*after == '>' || *after == '/' || std::isspace(static_cast<unsigned char>(*after))))
+            ++count;
+    }
+    return count;
+}
+
+// Only parts that are read are looked at: the active sheet, its shared strings and their neighbours.
+std::function<void(const QString&, const QByteArray&)> inspector(const Limits& limits) {
+    return [limits](const QString&, const QByteArray& text) {
+        if (count_elements(text, "row") > limits.rows)
+            throw FormatError(fmt("表格超过 {} 行，超出可以读取的上限，已拒绝打开", limits.rows));
+        if (count_elements(text, "si") > limits.shared_strings)
+            throw FormatError(fmt("表格中的不同文字超过 {} 条，超出可以读取的上限，已拒绝打开", limits.shared_strings));
+    };
+}
+
 }  // namespace
 
 struct Workbook::Parts {
-    explicit Parts(QByteArray file) : package(std::move(file)) {}
+    Parts(QByteArray file, const Limits& limits) : package(std::move(file), inspector(limits)) {}
 
     Node optional_root(const QString& part) { return part.isEmpty() ? Node() : package.root(part); }
 
@@ -48,16 +82,16 @@ struct Workbook::Parts {
     Sheet sheet{grid, styles, values};
 };
 
-Workbook::Workbook(QByteArray file) : parts_(std::make_unique<Parts>(std::move(file))) {}
+Workbook::Workbook(QByteArray file, const Limits& limits) : parts_(std::make_unique<Parts>(std::move(file), limits)) {}
 Workbook::Workbook(Workbook&&) noexcept = default;
 Workbook::~Workbook() = default;
 
-Workbook Workbook::open(const QString& path) {
-    return Workbook(platform::read_file(path));
+Workbook Workbook::open(const QString& path, const Limits& limits) {
+    return Workbook(platform::read_file(path), limits);
 }
 
 Workbook Workbook::create(const QString& sheet_title) {
-    return Workbook(blank_file(sheet_title));
+    return Workbook(blank_file(sheet_title), {});
 }
 
 Sheet& Workbook::sheet() {

@@ -31,6 +31,16 @@ TEST(CrashText, LosesSecretsAndQueries) {
         {R"({"apiKey": "sk-123", "model": "m"})", R"({"apiKey": "<redacted>, "model": "m"})"},
         {"API-KEY: sk-123", "API-KEY: <redacted>"},
         {"见 https://a.example/p?q=1&r=2 后", "见 https://a.example/p?<redacted> 后"},
+        {"代理 socks5://甲:pass@10.0.0.1:1080 失败", "代理 socks5://<redacted>@10.0.0.1:1080 失败"},
+        {"代理 http://user:p%40ss@proxy.example:8080/x", "代理 http://<redacted>@proxy.example:8080/x"},
+        {"请求带 sessionid=abc123; sid_tt=def456; x=1", "请求带 sessionid=<redacted>; sid_tt=<redacted>; x=1"},
+        {"sessionid_ss:abc", "sessionid_ss:<redacted>"},
+        {"请求头 Bearer eyJhbGciOi.x.y 被拒绝", "请求头 Bearer <redacted> 被拒绝"},
+        {"账号：甲 密码：ab12cd", "账号：甲 密码：<redacted>"},
+        {"代理 1.2.3.4|8080|用户|秘密 无法连接", "代理 1.2.3.4|8080|<redacted> 无法连接"},
+        {"proxy.example|443|u|p,", "proxy.example|443|<redacted>,"},
+        {R"({"password": "a b c", "host": "h"})", R"({"password": "<redacted>, "host": "h"})"},
+        {R"({"token": "x \" y"})", R"({"token": "<redacted>})"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(shell::redact_crash_text(text), expected);
 }

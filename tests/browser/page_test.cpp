@@ -28,6 +28,16 @@ TEST_F(Pages, ScriptsTakeArgumentsAndNameTheirErrors) {
     }
 }
 
+// A hostile page could answer with hundreds of megabytes; the answer is refused unread, and the page stays usable.
+TEST_F(Pages, AnAnswerBeyondWhatAPageNeedsIsRefused) {
+    show_html(page, "<p id=p>text</p>");
+    EXPECT_THAT([&] { evaluate("'x'.repeat(40 * 1024 * 1024)"); },
+                testing::Throws<ProtocolError>(testing::Property(
+                    &ProtocolError::message, HasText("页面返回的数据过大（40 MB），超过 16 MB 的上限，已拒绝读取。"))));
+    EXPECT_EQ(evaluate("'x'.repeat(4 * 1024 * 1024).length"), 4 * 1024 * 1024);
+    EXPECT_EQ(to_text(evaluate("'中'.repeat(1024 * 1024)")).size(), 1024 * 1024);
+}
+
 TEST_F(Pages, NavigationRetriesWaitsAndGivesUp) {
     std::atomic<int> attempts = 0;
     const auto released = std::make_shared<LocalEvent>();

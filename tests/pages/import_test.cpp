@@ -1,5 +1,6 @@
 #include <QDirIterator>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "pages/import/migration.h"
 #include "pages/import/ui/import_flow.h"
@@ -149,6 +150,66 @@ TEST_F(Import, RowCleanUpsOfWorkbooksOutsideTheWorkbookFolderAreDropped) {
     EXPECT_THAT(here.read("assets/运行日志.txt"), HasText("请求：" + linked));
 #endif
 }
+
+// An imported task names paths of the older installation, or whatever its writer put there.
+TEST_F(Import, ATasksPathsAreMadeAnewOrDroppedAndDeletingWaitsForTheOperator) {
+    const QString materials = old.write("素材/a.mp4", "1");
+    const auto task = [](const QString& folder) {
+        return Json{{"settings",
+                     {{"source_type", "cloud"},
+                      {"source_folder", folder},
+                      {"delete_after_publish", true},
+                      {"cloud_items", Json::array({{{"task_id", "7"},
+                                                    {"detail_index", 2},
+                                                    {"remote_url", "https://cloud.example/v.mp4"},
+                                                    {"cache_path", QDir::homePath() + "/.config/autostart/x.desktop"},
+                                                    {"row_index", 0}}})}}}};
+    };
+    const std::vector<std::pair<QString, QString>> folders = {{"/", ""},
+                                                              {QDir::homePath(), ""},
+                                                              {old.path("不存在"), ""},
+                                                              {"相对/素材", ""},
+                                                              {parent_path(materials), parent_path(materials)}};
+    Json document = parse_json(old.read("assets/config.json"));
+    for (size_t index = 0; index < folders.size(); ++index) {
+        const QString workbook = fmt("任务{}.xlsx", index);
+        old.write("任务表格目录/" + workbook, "rows");
+        document["task_batches"][workbook.toStdString()] = task(folders[index].first);
+    }
+    old.write("assets/config.json", dump_json(document));
+
+    import_from(old.path());
+    for (size_t index = 0; index < folders.size(); ++index) {
+        SCOPED_TRACE(folders[index].first);
+        const TaskSettings settings = store.task_batch(fmt("任务{}.xlsx", index)).value().settings;
+        EXPECT_EQ(settings.source_folder, folders[index].second);
+        EXPECT_FALSE(settings.delete_after_publish);
+        EXPECT_EQ(parent_path(parent_path(settings.cloud_items.at(0).cache_path)),
+                  platform::resolve_path(here.path("云端素材缓存")));
+        EXPECT_THAT(settings.cloud_items.at(0).cache_path, HasText("/7/0003-"));
+    }
+}
+
+#ifndef Q_OS_WIN  // a link of Windows is a shortcut file, which nothing follows
+// A profile of an older installation may hold links: one back up its own tree, one to a file of someone else.
+TEST_F(Import, LinksInTheSourceAreNeitherFollowedNorCopied) {
+    const TempDir elsewhere;
+    const QString secret = elsewhere.write("secret.txt", "not yours");
+    ASSERT_TRUE(QFile::link(old.path("账号文件夹/甲"), old.path("账号文件夹/甲/Default/loop")));
+    ASSERT_TRUE(QFile::link(secret, old.path("账号文件夹/甲/Default/Preferences")));
+    ASSERT_TRUE(QFile::link(secret, old.path("任务表格目录/链接.xlsx")));
+
+    EXPECT_THAT(import_from(old.path()), HasText("账号 3 个，完整Profile 3 个，任务表格 1 个"));
+    EXPECT_EQ(here.list("账号文件夹/甲/Default"), QStringList{"Cookies"});
+    EXPECT_EQ(here.list("任务表格目录"), QStringList{"任务.xlsx"});
+
+    // A tree that goes on without a link, as a loop of mounts would, ends with a sentence.
+    QString deep = old.path("账号文件夹/乙");
+    for (int level = 0; level < 60; ++level) deep += "/d";
+    old.write(deep.mid(old.path().size() + 1) + "/f", "x");
+    EXPECT_THAT(import_from(old.path()), HasText("账号目录层级过深，可能含有循环链接，已停止迁移"));
+}
+#endif
 
 TEST_F(Import, AFailureAtAnyStepChangesNothingAndASecondTrySucceeds) {
     add_record_in_the_log();

@@ -24,5 +24,24 @@ TEST(ConnectionOwner, KnowsItsOwnUsersConnectionsAndNoOthers) {
     server.close();
 }
 
+// The end that closes first waits in TIME_WAIT, where the kernel names no owner and shows uid 0: root's own.
+TEST(ConnectionOwner, AClosedConnectionHasNoOwner) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(client.waitForConnected(10'000));
+    ASSERT_TRUE(server.waitForNewConnection(10'000));
+    QTcpSocket* accepted = server.nextPendingConnection();
+    const int peer = client.localPort();
+    const int local = server.serverPort();
+    ASSERT_TRUE(platform::loopback_peer_is_same_user(peer, local));
+
+    client.disconnectFromHost();
+    ASSERT_TRUE(accepted->waitForDisconnected(10'000) || accepted->state() == QAbstractSocket::UnconnectedState);
+    accepted->close();
+    EXPECT_FALSE(platform::loopback_peer_is_same_user(peer, local));
+}
+
 }  // namespace
 }  // namespace vantelo::test

@@ -1,5 +1,7 @@
 #include "publishing/cloud/cloud_video_client.h"
 
+#include <QFileInfo>
+
 #include "base/path.h"
 #include "platform/files.h"
 #include "publishing/cloud/cloud_cache.h"
@@ -63,6 +65,24 @@ TEST_F(CloudVideos, NoTaskIdLeadsOutOfTheCache) {
         EXPECT_EQ(parent_path(parent_path(path)), platform::resolve_path(folder.path("云端素材缓存"))) << id;
         EXPECT_EQ(file_suffix(path), ".mov");
     }
+}
+
+// A task record that an import brought names any path it likes: the download stays in the cache.
+TEST_F(CloudVideos, AStoredCachePathOutsideTheCacheIsMadeAnew) {
+    const TempDir elsewhere;
+    CloudItem item = only_video();
+    const QString made = item.cache_path;
+    const QString existing = elsewhere.write("已有.mp4", "not this");
+    for (const QString& given :
+         {elsewhere.path("autostart/vantelo.desktop"), existing, folder.path("云端素材缓存/../autostart.desktop"),
+          folder.path("云端素材缓存"), QString("relative/0001.mp4")}) {
+        item.cache_path = given;
+        EXPECT_EQ(client.ensure_cached(folder.path(), item), made) << given;
+    }
+    EXPECT_TRUE(platform::read_file(made) == video);
+    EXPECT_THAT(elsewhere.list(), ElementsAre("已有.mp4"));
+    EXPECT_EQ(platform::read_file(existing), "not this");
+    EXPECT_FALSE(QFileInfo::exists(folder.path("autostart.desktop")));
 }
 
 TEST_F(CloudVideos, ALapsedAddressIsListedAgainAndTheFileIsThenReused) {

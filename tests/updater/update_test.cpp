@@ -153,6 +153,11 @@ TEST_F(Updating, ABadPackageChangesNothing) {
         QFile::link(elsewhere.path(), installation.path("outside"));
         cases.push_back({[](auto& p) { p.replace("outside/x", "x"); }, "更新清单包含不安全路径：outside/x"});
         cases.push_back({[](auto& p) { p.replace("alias/a/Cookies", "x"); }, "更新清单试图覆盖用户数据"});
+        // A patch's base read through a link would turn a file from elsewhere into one of the installation.
+        elsewhere.write("base.so", "a base from elsewhere");
+        cases.push_back(
+            {[](auto& p) { p.patch("lib/new.so", "a base from elsewhere", "patched")["basePath"] = "outside/base.so"; },
+             "更新清单包含不安全路径：outside/base.so"});
     }
     const QStringList before = contents();
     for (const auto& [spoil, text] : cases) {

@@ -1,5 +1,7 @@
 #include "browser/protocol/connection.h"
 
+#include <charconv>
+
 #include "base/text.h"
 
 namespace vantelo::browser {
@@ -7,6 +9,29 @@ namespace {
 
 // How soon a waiting call notices a stop.
 constexpr Seconds READ_SLICE = 20ms;
+
+// What a page's answer to a script, or any message but a screenshot, may hold: far more than any page of the creator
+// centre gives, and a bound on the memory that a hostile page can claim.
+constexpr size_t LARGEST_ANSWER = 16 << 20;
+const std::set<std::string> LARGE_ANSWER_METHODS = {"Page.captureScreenshot"};
+
+// The id of an answer, which Chrome writes first; nothing for an event.
+std::optional<int> leading_id(const std::string& text) {
+    static const std::string PREFIX = R"({"id":)";
+    if (text.compare(0, PREFIX.size(), PREFIX) != 0) return std::nullopt;
+    int id = 0;
+    const char* start = text.data() + PREFIX.size();
+    if (std::from_chars(start, text.data() + std::min(text.size(), PREFIX.size() + 12), id).ec != std::errc())
+        return std::nullopt;
+    return id;
+}
+
+Json too_large_answer(size_t size) {
+    return {{"error",
+             {{"message", fmt("页面返回的数据过大（{} MB），超过 {} MB 的上限，已拒绝读取。",
+                              static_cast<qint64>(size >> 20), static_cast<qint64>(LARGEST_ANSWER >> 20))},
+              {"too_large", true}}}};
+}
 
 // Pages can hold half a surrogate pair, as a cut emoji leaves behind. Chrome passes it on, and JSON parsers refuse it.
 Json parse_message(const std::string& text) {
@@ -20,6 +45,7 @@ Json parse_message(const std::string& text) {
 
 [[noreturn]] void throw_refusal(const Json& error) {
     const QString text = to_text(member(error, "message"));
+    if (is_truthy(member(error, "too_large"))) throw ProtocolError(text);
     if (contains_any(text, {"Session with given id not found", "Target crashed", "Target closed", "No target with"})) {
         throw DisconnectedError();
     }
@@ -53,14 +79,19 @@ public:
         const std::lock_guard guard(owner_.lock_);
         owner_.require_alive(session);
         for (Command& command : commands) {
+            const bool large = LARGE_ANSWER_METHODS.contains(command.method);
             ids_.push_back(owner_.send(session, std::move(command)));
             owner_.answers_[ids_.back()] = nullptr;
+            if (large) owner_.large_answers_.insert(ids_.back());
         }
     }
 
     ~Batch() {
         const std::lock_guard guard(owner_.lock_);
-        for (int id : ids_) owner_.answers_.erase(id);
+        for (int id : ids_) {
+            owner_.answers_.erase(id);
+            owner_.large_answers_.erase(id);
+        }
     }
 
     // Call under the lock. Nothing while an answer is outstanding.
@@ -159,6 +190,15 @@ int Connection::send(const std::string& session, Command command) {
 bool Connection::read_one(Seconds limit) {
     const auto text = socket_.receive(limit);
     if (!text) return false;
+    if (text->size() > LARGEST_ANSWER) {
+        // Not even parsed: an event that large is dropped, an answer is refused.
+        const std::optional<int> id = leading_id(*text);
+        if (!id || !large_answers_.contains(*id)) {
+            if (const auto awaited = id ? answers_.find(*id) : answers_.end(); awaited != answers_.end())
+                awaited->second = too_large_answer(text->size());
+            return true;
+        }
+    }
     Json message = parse_message(*text);
     if (message.contains("method")) {
         handle_event(message);

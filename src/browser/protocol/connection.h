@@ -83,6 +83,8 @@ private:
     int last_id_ = 0;
     // By command id, for the commands that somebody waits for; null until the answer is in.
     std::map<int, Json> answers_;
+    // The commands whose answer may be as large as the socket takes, as a picture of a long page is.
+    std::set<int> large_answers_;
     std::map<int, Subscriber> subscribers_;
     std::set<std::string> live_sessions_;
 };

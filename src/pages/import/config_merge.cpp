@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "platform/files.h"
+#include "publishing/cloud/cloud_cache.h"
 #include "store/config/account_rows.h"
 #include "store/config/config_schema.h"
 #include "store/config/json_edits.h"
@@ -90,6 +91,25 @@ void merge_accounts(Json& rows, const Json& accounts) {
     }
 }
 
+// A task record of another installation names that installation's paths, or whatever its writer chose: a cloud video's
+// cache file is named anew in this cache, the material folder that deletions are judged by stays only where it is a
+// real folder of materials, and deleting after publishing waits until the operator turns it on again.
+void adopt_task_settings(Json& settings, const QString& root) {
+    if (!settings.is_object()) return;
+    for (Json& item : settings["cloud_items"]) {
+        if (!item.is_object()) continue;
+        item["cache_path"] =
+            publishing::cloud_cache_path(root, trimmed_text(item, "task_id"), to_int(member(item, "detail_index")),
+                                         trimmed_text(item, "remote_url"));
+    }
+    const QString folder = trimmed_text(settings, "source_folder");
+    if (!folder.isEmpty() &&
+        (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir() || platform::is_system_folder(folder))) {
+        settings["source_folder"] = "";
+    }
+    if (settings.contains("delete_after_publish")) settings["delete_after_publish"] = false;
+}
+
 // Without its progress a copied workbook would publish its rows again.
 void merge_task_state(Json& merged, const Json& source, const Arrivals& arrivals) {
     for (const std::string section :
@@ -97,7 +117,10 @@ void merge_task_state(Json& merged, const Json& source, const Arrivals& arrivals
         if (section == "task_record_floors" && !arrivals.publish_records) continue;
         for (const auto& [key, value] : source.at(section).items()) {
             const QString workbook = QString::fromStdString(key).section("::", 0, 0);
-            if (arrivals.workbooks.contains(workbook)) merged[section].emplace(key, Json(value));
+            if (!arrivals.workbooks.contains(workbook)) continue;
+            const auto [entry, added] = merged[section].emplace(key, Json(value));
+            if (added && section == "task_batches" && entry->is_object())
+                adopt_task_settings((*entry)["settings"], arrivals.root);
         }
     }
 }

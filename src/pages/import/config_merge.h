@@ -6,6 +6,8 @@
 namespace vantelo::pages {
 
 struct Arrivals {
+    // The data root that they arrive in.
+    QString root;
     // The rows as they are to be stored.
     Json accounts = Json::array();
     // The source's workbooks that now lie in the data root, by file name.

@@ -12,26 +12,49 @@
 namespace vantelo::pages {
 namespace {
 
-// Without Chrome's caches, locks and half-written files.
+// Deeper than any profile that Chrome writes; a tree that goes on is a loop of the file system.
+constexpr int MAX_DEPTH = 48;
+
+void require_depth(int depth, const QString& folder) {
+    if (depth > MAX_DEPTH) throw RuntimeError("账号目录层级过深，可能含有循环链接，已停止迁移：" + folder);
+}
+
+// Without Chrome's caches, locks and half-written files, and without links: one could lead to a file of someone
+// else, or back up the tree without end.
 QFileInfoList entries_worth_copying(const QString& folder) {
     const QDir directory(folder);
     if (!directory.isReadable()) throw AccessDeniedError("无法读取目录：" + folder);
     QFileInfoList entries = directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const auto unwanted = [](const QFileInfo& entry) {
         const QString name = entry.fileName();
-        return LOCK_FILE_NAMES.contains(name) || VOLATILE_PROFILE_DIRECTORY_NAMES.contains(name, Qt::CaseInsensitive) ||
-               name.endsWith(".lock") || name.endsWith(".tmp");
+        return entry.isSymLink() || entry.isJunction() || LOCK_FILE_NAMES.contains(name) ||
+               VOLATILE_PROFILE_DIRECTORY_NAMES.contains(name, Qt::CaseInsensitive) || name.endsWith(".lock") ||
+               name.endsWith(".tmp");
     };
     entries.erase(std::remove_if(entries.begin(), entries.end(), unwanted), entries.end());
     return entries;
 }
 
-void copy_profile_tree(const QString& source, const QString& target) {
+void copy_profile_tree(const QString& source, const QString& target, int depth = 0) {
+    require_depth(depth, source);
     platform::make_directories(target);
     for (const QFileInfo& entry : entries_worth_copying(source)) {
-        (entry.isDir() ? copy_profile_tree : platform::copy_file)(entry.filePath(),
-                                                                  join_path(target, entry.fileName()));
+        const QString place = join_path(target, entry.fileName());
+        if (entry.isDir()) {
+            copy_profile_tree(entry.filePath(), place, depth + 1);
+        } else {
+            platform::copy_file(entry.filePath(), place);
+        }
     }
+}
+
+qint64 tree_size(const QString& path, int depth) {
+    require_depth(depth, path);
+    const QFileInfo place(path);
+    if (!place.isDir()) return place.size();
+    qint64 size = 0;
+    for (const QFileInfo& entry : entries_worth_copying(path)) size += tree_size(entry.filePath(), depth + 1);
+    return size;
 }
 
 QString unique_destination(const QString& folder, const QString& label) {
@@ -80,11 +103,7 @@ std::function<void()> restorer_of(const QString& path) {
 }  // namespace
 
 qint64 copy_size(const QString& path) {
-    const QFileInfo place(path);
-    if (!place.isDir()) return place.size();
-    qint64 size = 0;
-    for (const QFileInfo& entry : entries_worth_copying(path)) size += copy_size(entry.filePath());
-    return size;
+    return tree_size(path, 0);
 }
 
 ImportFiles::~ImportFiles() {

@@ -27,7 +27,9 @@ public:
           target_(std::move(target)),
           clock_(clock),
           progress_(progress),
-          current_(as_object(parse_json(platform::read_file(data_config_path(target_))))) {}
+          current_(as_object(parse_json(platform::read_file(data_config_path(target_))))) {
+        arrivals_.root = target_;
+    }
 
     ImportReport run() {
         migration_progress(progress_, 8, "正在核对账号和完整浏览器数据…");
@@ -134,7 +136,8 @@ private:
     }
 
     void import_workbooks() {
-        for (const QFileInfo& workbook : QDir(data_tasks_dir(source_.root)).entryInfoList({"*.xlsx"}, QDir::Files)) {
+        for (const QFileInfo& workbook :
+             QDir(data_tasks_dir(source_.root)).entryInfoList({"*.xlsx"}, QDir::Files | QDir::NoSymLinks)) {
             const QString name = workbook.fileName();
             if (name.startsWith("~$") || name.startsWith('.')) continue;
             const QString place = join_path(data_tasks_dir(target_), name);
@@ -158,8 +161,8 @@ private:
         for (const QString& name : DATABASE_NAMES) {
             const QString source = source_database(name);
             const QString place = join_path(assets, name);
-            if (!name.endsWith(".db") || !QFileInfo(source).isFile() || path_key(source) == path_key(place) ||
-                !database_has_rows(source, assets))
+            if (!name.endsWith(".db") || !QFileInfo(source).isFile() || QFileInfo(source).isSymLink() ||
+                path_key(source) == path_key(place) || !database_has_rows(source, assets))
                 continue;
             const bool is_records = place == data_records_path(target_);
             const bool copied = files_.copy_database(source, place, [&](const QString& copy) {

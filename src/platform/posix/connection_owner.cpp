@@ -33,6 +33,16 @@ QByteArray endpoint(const QByteArray& address, int port) {
     return address + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
 }
 
+// The kernel's numbers of the TCP states in which a socket has lost its owner.
+constexpr int TIME_WAIT = 6;
+constexpr int CLOSED = 7;
+
+// A socket that has closed, as in TIME_WAIT, belongs to no file any more, and the kernel shows it as uid 0: for a
+// program that runs as root that would pass as its own.
+bool has_live_owner(int state, quint64 inode) {
+    return inode != 0 && state != TIME_WAIT && state != CLOSED;
+}
+
 // The uid column of the line whose local end is `local` and whose remote end is `remote`.
 std::optional<uint> owner_in(const char* table, const QByteArray& local, const QByteArray& remote) {
     QFile file(table);
@@ -41,11 +51,13 @@ std::optional<uint> owner_in(const char* table, const QByteArray& local, const Q
     const int found = rows.indexOf(' ' + local + ' ' + remote + ' ');
     if (found < 0) return std::nullopt;
     const int end = rows.indexOf('\n', found);
-    // From the local end on: local, remote, state, queues, timer, retransmits, uid.
+    // From the local end on: local, remote, state, queues, timer, retransmits, uid, timeout, inode.
     const QList<QByteArray> fields = rows.mid(found, end < 0 ? -1 : end - found).simplified().split(' ');
+    if (fields.size() <= 8) return std::nullopt;
     bool valid = false;
-    const uint uid = fields.size() > 6 ? fields[6].toUInt(&valid) : 0;
-    return valid ? std::optional(uid) : std::nullopt;
+    const uint uid = fields[6].toUInt(&valid);
+    if (!valid || !has_live_owner(fields[2].toInt(nullptr, 16), fields[8].toULongLong())) return std::nullopt;
+    return uid;
 }
 
 // The owner of one socket, looked up by its four addresses and ports. The kernel finds it in its hash of connections,
@@ -90,7 +102,9 @@ std::optional<std::optional<uint>> owner_by_lookup(int family, const void* addre
     }
     if (reply->nlmsg_type != SOCK_DIAG_BY_FAMILY || reply->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
         return std::nullopt;
-    return std::optional<uint>(static_cast<const inet_diag_msg*>(NLMSG_DATA(reply))->idiag_uid);
+    const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply));
+    if (!has_live_owner(socket->idiag_state, socket->idiag_inode)) return std::optional<uint>();
+    return std::optional<uint>(socket->idiag_uid);
 }
 
 }  // namespace

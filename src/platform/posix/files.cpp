@@ -40,6 +40,12 @@ qint64 detail::free_bytes_in_folder(const QString& folder) {
     return static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
 }
 
+QStringList detail::system_folders() {
+    return {"/bin",     "/boot",    "/dev",       "/etc",       "/lib", "/lib32",  "/lib64", "/opt",
+            "/proc",    "/root",    "/run",       "/sbin",      "/srv", "/sys",    "/tmp",   "/usr",
+            "/usr/bin", "/usr/lib", "/usr/local", "/usr/share", "/var", "/var/tmp"};
+}
+
 std::optional<FileTimes> file_times(const QString& path) {
     struct statx status {};
     if (::statx(AT_FDCWD, qUtf8Printable(path), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &status) != 0) {
@@ -68,8 +74,9 @@ void write_file(const QString& path, const QByteArray& content) {
     flush(file, path);
 }
 
+// Logs are what is appended to, and they are for the user alone.
 void append_to_file(const QString& path, const QByteArray& content) {
-    posix::write_all(open_file(path, O_WRONLY | O_CREAT | O_APPEND), content, path);
+    posix::write_all(open_file(path, O_WRONLY | O_CREAT | O_APPEND, 0600), content, path);
 }
 
 void replace_file(const QString& source, const QString& target) {
@@ -111,6 +118,14 @@ void make_directories(const QString& path) {
     std::error_code error;
     std::filesystem::create_directories(path.toStdString(), error);
     if (error) throw_errno("无法创建目录", path, error.value());
+}
+
+void restrict_to_owner(const QString& path) {
+    struct stat status {};
+    if (::lstat(qUtf8Printable(path), &status) != 0 || S_ISLNK(status.st_mode)) return;
+    // The owner's own rights stay as they are: the update program in "assets" must still run.
+    constexpr mode_t OWNER = 0700;
+    if ((status.st_mode & 07777 & ~OWNER) != 0) ::chmod(qUtf8Printable(path), status.st_mode & OWNER);
 }
 
 void remove_file(const QString& path) {

@@ -1,6 +1,7 @@
 #include "platform/process_table.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <csignal>
 #include <map>
 
@@ -79,6 +80,17 @@ std::vector<ProcessId> descendants_of(ProcessId id) {
 
 bool process_running(ProcessId id) {
     return parent_of(id).has_value();
+}
+
+// Both the real and the effective user, so that a program of another user that took ours for a while does not pass.
+bool runs_as_current_user(ProcessId id) {
+    const QByteArray status = posix::read_proc(entry(id, "status"));
+    const qsizetype start = status.indexOf("\nUid:");
+    if (start < 0) return false;
+    const QByteArrayList ids =
+        status.mid(start + 5, status.indexOf('\n', start + 1) - start - 5).simplified().split(' ');
+    const QByteArray own = QByteArray::number(::geteuid());
+    return ids.size() >= 2 && ids[0] == own && ids[1] == own;
 }
 
 bool terminate_process(ProcessId id) {

@@ -62,18 +62,6 @@ std::optional<DWORD> owner_of(int peer_port, int local_port) {
     return std::nullopt;
 }
 
-// The user's security identifier of a process's token; empty when the process is gone or its token is kept from us.
-std::vector<char> user_of(HANDLE process) {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
-    const Handle owned(token);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<char> user(size);
-    if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size)) return {};
-    return user;
-}
-
 }  // namespace
 
 bool loopback_peer_is_same_user(int peer_port, int local_port) {
@@ -82,11 +70,7 @@ bool loopback_peer_is_same_user(int peer_port, int local_port) {
     if (*owner == GetCurrentProcessId()) return true;
     const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, *owner));
     if (!process) return false;
-    const std::vector<char> theirs = user_of(process.get());
-    const std::vector<char> ours = user_of(GetCurrentProcess());
-    if (theirs.empty() || ours.empty()) return false;
-    return EqualSid(reinterpret_cast<const TOKEN_USER*>(theirs.data())->User.Sid,
-                    reinterpret_cast<const TOKEN_USER*>(ours.data())->User.Sid) != FALSE;
+    return windows::runs_as_current_user(process.get());
 }
 
 }  // namespace vantelo::platform

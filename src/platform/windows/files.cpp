@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/path.h"
+#include "platform/system.h"
 #include "platform/windows/support.h"
 
 namespace vantelo::platform {
@@ -135,6 +136,8 @@ void remove_file(const QString& path) {
     if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) throw_system_error("无法删除", path, code);
 }
 
+void restrict_to_owner(const QString&) {}
+
 QString path_key(const QString& path) {
     return resolve_path(path).toLower();
 }
@@ -150,6 +153,16 @@ std::optional<FileTimes> file_times(const QString& path) {
     const qint64 modified = msecs(data.ftLastWriteTime);
     const bool has_creation = data.ftCreationTime.dwHighDateTime != 0 || data.ftCreationTime.dwLowDateTime != 0;
     return FileTimes{.created = has_creation ? msecs(data.ftCreationTime) : modified, .modified = modified};
+}
+
+QStringList detail::system_folders() {
+    QStringList folders;
+    for (const char* name : {"SystemRoot", "windir", "ProgramFiles", "ProgramFiles(x86)", "ProgramW6432", "ProgramData",
+                             "PUBLIC", "APPDATA", "LOCALAPPDATA", "TEMP"}) {
+        const QString value = environment_variable(name).trimmed();
+        if (!value.isEmpty()) folders.append(value);
+    }
+    return folders;
 }
 
 qint64 detail::free_bytes_in_folder(const QString& folder) {

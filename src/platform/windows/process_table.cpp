@@ -171,6 +171,11 @@ std::optional<ProcessInfo> find_process(ProcessId id) {
     return std::nullopt;
 }
 
+bool runs_as_current_user(ProcessId id) {
+    const Handle process = open_process(id, PROCESS_QUERY_LIMITED_INFORMATION);
+    return process && windows::runs_as_current_user(process.get());
+}
+
 std::vector<ProcessId> descendants_of(ProcessId id) {
     if (id <= 0) return {};
     std::map<ProcessId, std::vector<ProcessId>> children;

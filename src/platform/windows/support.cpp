@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -95,6 +96,30 @@ HANDLE own_job() {
         return created;
     }();
     return job;
+}
+
+namespace {
+
+// The user's security identifier of a process's token; empty when the process is gone or its token is kept from us.
+std::vector<char> user_of(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
+    const Handle owned(token);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<char> user(size);
+    if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size)) return {};
+    return user;
+}
+
+}  // namespace
+
+bool runs_as_current_user(HANDLE process) {
+    const std::vector<char> theirs = user_of(process);
+    const std::vector<char> ours = user_of(GetCurrentProcess());
+    if (theirs.empty() || ours.empty()) return false;
+    return EqualSid(reinterpret_cast<const TOKEN_USER*>(theirs.data())->User.Sid,
+                    reinterpret_cast<const TOKEN_USER*>(ours.data())->User.Sid) != FALSE;
 }
 
 bool close_windows_of(DWORD process_id) {

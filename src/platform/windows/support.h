@@ -42,6 +42,9 @@ std::wstring native_path(const QString& path);
 // The prefix taken off again, with forward slashes.
 QString from_native_path(const wchar_t* path, qsizetype size = -1);
 
+// Whether the process's token names the user of ours. False when its token is kept from us.
+bool runs_as_current_user(HANDLE process);
+
 // Asks the visible windows of a process to close, as the operator would. False when it has none.
 bool close_windows_of(DWORD process_id);
 

@@ -61,12 +61,14 @@ QString normalized_profile_dir(const QString& path) {
 }
 
 // On Linux only the main process matches: its children show one joined text, in which a folder cannot be told apart.
+// A browser of another user that names the profile is none of ours: it would be closed, or handed the cookies.
 std::vector<ProfileProcess> profile_processes(const QString& profile_dir) {
     if (trim(profile_dir).isEmpty()) return {};
     const QString wanted = normalized_profile_dir(profile_dir);
     std::vector<ProfileProcess> found;
     for (const platform::ProcessInfo& process : platform::list_processes()) {
-        if (is_chrome(process) && names_profile(process, wanted)) found.push_back(describe(process));
+        if (is_chrome(process) && names_profile(process, wanted) && platform::runs_as_current_user(process.id))
+            found.push_back(describe(process));
     }
     return found;
 }

@@ -1,7 +1,9 @@
 #include "publishing/cloud/cloud_cache.h"
 
+#include <QDir>
 #include <QUrl>
 
+#include "base/error.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/digest.h"
@@ -34,6 +36,18 @@ QString cloud_cache_path(const QString& install_dir, const QString& task_id, int
     const QString name =
         cloud_video_number(detail_index) + '-' + platform::sha256_hex(url.toUtf8()).left(16) + video_extension(url);
     return join_path(cloud_cache_dir(install_dir), task_folder_name(task_id)) + '/' + name;
+}
+
+QString confined_cache_path(const QString& install_dir, const QString& given, const CloudItem& item) {
+    const QString folder = cloud_cache_dir(install_dir);
+    const QString path = trim(given);
+    if (QDir::isAbsolutePath(path) && platform::is_within(path, folder) &&
+        platform::path_key(path) != platform::path_key(folder))
+        return path;
+    const QString made = cloud_cache_path(install_dir, item.task_id, item.detail_index, item.remote_url);
+    // Only a link inside the cache can lead the path made anew out of it.
+    if (!platform::is_within(made, folder)) throw IoError("云端素材缓存中的文件夹链接到了缓存以外，已停止：" + made);
+    return made;
 }
 
 QString cloud_video_number(int detail_index) {

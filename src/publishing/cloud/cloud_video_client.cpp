@@ -150,9 +150,7 @@ std::vector<CloudItem> CloudVideoClient::snapshot(const QString& install_dir, co
 
 QString CloudVideoClient::ensure_cached(const QString& install_dir, const CloudItem& item, const StopToken& stop,
                                         const Progress& progress) const {
-    const QString path = QDir::isAbsolutePath(item.cache_path)
-                             ? item.cache_path
-                             : cloud_cache_path(install_dir, item.task_id, item.detail_index, item.remote_url);
+    const QString path = confined_cache_path(install_dir, item.cache_path, item);
     if (const QFileInfo cached(path); cached.isFile() && cached.size() > 0) return path;
     platform::make_directories(parent_path(path));
     try {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/files.h"
+#include "publishing/cloud/cloud_cache.h"
 #include "publishing/cloud/cloud_video_client.h"
 
 namespace vantelo::publishing {
@@ -35,8 +36,9 @@ QString download(const RunContext& run, const CloudItem& item) {
 
 std::optional<QString> resolve_cloud_media(const RunContext& run, const CurrentRow& row) {
     if (run.job.task_settings.source_type != SourceType::Cloud) return std::nullopt;
-    const CloudItem& item = cloud_item_for_row(run.job.task_settings, row);
-    const QString cached = first_non_empty({trim(item.cache_path), row.media()});
+    CloudItem item = cloud_item_for_row(run.job.task_settings, row);
+    const QString cached = item.cache_path =
+        confined_cache_path(run.job.app_dir, first_non_empty({trim(item.cache_path), row.media()}), item);
     if (const QFileInfo file(cached); file.isFile() && file.size() > 0) {
         run.log("第 {} 条云端素材已缓存，直接进入发布", row.number());
         return cached;

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "platform/files.h"
+#include "platform/pinned_folder.h"
 #include "publishing/cloud/cloud_cache.h"
 #include "publishing/run/media_digests.h"
 #include "store/workbook/row_clearing.h"
@@ -43,15 +44,16 @@ void delete_published_video(const RunContext& run, const CurrentRow& row) {
     const bool wanted = row.cloud_media || run.job.task_settings.delete_after_publish;
     if (!wanted || !is_video_file(row.media())) return;
     // A workbook may come from anyone, so its cell alone never chooses what is deleted: a local video only inside the
-    // task's own material folder, a cloud video only inside the cache. Both are resolved, links and ".." included.
+    // task's own material folder, which is never a folder of the system, a cloud video only inside the cache. The
+    // deletion walks there without following links, so a folder swapped for one meanwhile leads nowhere.
     const QString folder =
         row.cloud_media ? cloud_cache_dir(run.job.app_dir) : trim(run.job.task_settings.source_folder);
-    if (folder.isEmpty() || !platform::is_within(row.media(), folder)) {
+    const auto keep = [&] {
         run.log("视频已发布，但该文件不在任务素材文件夹或云端素材缓存内，已保留：{}", row.media());
-        return;
-    }
+    };
+    if (folder.isEmpty() || (!row.cloud_media && platform::is_system_folder(folder))) return keep();
     try {
-        platform::remove_file(row.media());
+        if (!platform::remove_file_within(folder, row.media())) return keep();
         run.log(row.cloud_media ? "发布成功后已清理云端素材缓存：{}" : "发布成功后已删除源视频：{}", row.media_name());
         run.log("任务池成功记录已保留，源视频已按任务设置删除");
     } catch (const Error& error) {

@@ -6,6 +6,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/files.h"
+#include "platform/pinned_folder.h"
 #include "store/workbook/row_clearing.h"
 
 namespace vantelo::shell {
@@ -23,15 +24,17 @@ bool same_request(const TaskRowCleanup& left, const TaskRowCleanup& right) {
 struct RowCleanupBatcher::Batch {
     QString task_path;
     Requests items;
+    // The workbook folder, which the path was found to lie in when the requests were collected.
+    QString task_dir;
     bool task_missing = false;
+    bool outside = false;
     size_t cleared = 0;
     size_t missing = 0;
     std::optional<QString> error;
 
     void write(PublishRecordStore& records) {
         try {
-            task_missing = !QFileInfo::exists(task_path);
-            if (!task_missing) clear_rows();
+            clear_in_place();
             std::vector<qint64> ids;
             for (const TaskRowCleanup& item : items) ids.push_back(item.id);
             records.complete_task_row_cleanups(ids);
@@ -40,8 +43,21 @@ struct RowCleanupBatcher::Batch {
         }
     }
 
-    void clear_rows() {
-        const RowClearingResult result = clear_task_rows_contents(task_path, items);
+    // The folder is held from the workbook folder down, with no link on the way, and the workbook is read and
+    // replaced through it: a folder swapped for a link after the check leads the edit nowhere else.
+    void clear_in_place() {
+        try {
+            const platform::PinnedFolder folder(task_dir, parent_path(task_path));
+            const QString workbook = folder.path_of(file_name(task_path));
+            task_missing = !QFileInfo::exists(workbook);
+            if (!task_missing) clear_rows(workbook);
+        } catch (const platform::NotConfinedError&) {
+            outside = true;
+        }
+    }
+
+    void clear_rows(const QString& workbook) {
+        const RowClearingResult result = clear_task_rows_contents(workbook, items);
         cleared = result.cleared_excel_rows.size();
         missing = result.missing_requests.size();
     }
@@ -49,6 +65,7 @@ struct RowCleanupBatcher::Batch {
     QString log_line() const {
         const QString name = file_name(task_path);
         if (error) return fmt("任务表格后台批量落盘暂未完成：{}；{}；已保留队列，稍后自动重试", name, *error);
+        if (outside) return fmt("已丢弃指向“任务表格目录”以外表格的行清理请求：{}", task_path);
         if (task_missing) return fmt("任务表格已不存在，已撤销 {} 条过期清理请求：{}", items.size(), name);
         return fmt("任务表格后台批量落盘完成：{}；一次保存清理 {} 行{}", name, cleared,
                    missing > 0 ? fmt("，忽略 {} 条已清理或已变更请求", missing) : "");
@@ -151,7 +168,7 @@ void RowCleanupBatcher::schedule_task_row_cleanup_flush(const QString& task_path
                      clock_.monotonic() - first_queued_at >= TASK_ROW_CLEANUP_MAX_WAIT_SECONDS;
     if (!force && !due) return;
 
-    submitted_.push_back(std::make_shared<Batch>(Batch{task_path, std::move(items)}));
+    submitted_.push_back(std::make_shared<Batch>(Batch{task_path, std::move(items), task_dir_}));
     buckets_.erase(bucket);
     if (submitted_.size() == 1) write_next();
 }

@@ -137,12 +137,24 @@ QString message_of_trace(const QString& trace) {
 }
 
 QString redact_crash_text(QString text) {
+    static const QString KEYWORDS =
+        R"((?:password|passwd|token|cookie|authorization|secret|api[_-]?key|sessionid(?:_ss)?|sid_tt|sid_guard|密码|\bck\b))";
+    static const QString SEPARATORS = R"([\s"'=:：\\]++)";
     static const QRegularExpression credentials =
         regex(R"((?i)(authorization[\s"'=:\\]++)[a-z][a-z0-9_-]* +[^\s,;\]}]+)");
-    static const QRegularExpression secret = regex(
-        R"((?i)((?:password|passwd|token|cookie|authorization|secret|api[_-]?key|\bck\b)[\s"'=:\\]++)[^\s,;\]}]+)");
+    // A quoted value may hold blanks; it ends at its closing quote.
+    static const QRegularExpression quoted = regex(R"((?i)()" + KEYWORDS + R"(["']?\s*[:=]\s*")(?:[^"\\]|\\.)*")");
+    static const QRegularExpression secret = regex("(?i)(" + KEYWORDS + SEPARATORS + R"()[^\s,;\]}]+)");
+    static const QRegularExpression bearer = regex(R"((?i)(\bbearer\s+)[^\s,;\]}]+)");
+    static const QRegularExpression address_login = regex(R"((?i)(\b[a-z][a-z0-9+.-]*://)[^\s/?#@]+@)");
+    // A proxy as operators paste it: host|port|user|password.
+    static const QRegularExpression proxy_line = regex(R"((\b[A-Za-z0-9.-]+\|\d{1,5}\|)[^\s|]+\|[^\s|,;]+)");
     static const QRegularExpression query = regex(R"((?i)(https?://[^\s?]*\?)\S*)");
-    for (const QRegularExpression* pattern : {&credentials, &secret, &query}) text.replace(*pattern, "\\1<redacted>");
+    const std::pair<const QRegularExpression*, const char*> rules[] = {
+        {&credentials, "\\1<redacted>"}, {&quoted, "\\1<redacted>"},         {&secret, "\\1<redacted>"},
+        {&bearer, "\\1<redacted>"},      {&address_login, "\\1<redacted>@"}, {&proxy_line, "\\1<redacted>"},
+        {&query, "\\1<redacted>"}};
+    for (const auto& [pattern, replacement] : rules) text.replace(*pattern, replacement);
     return text;
 }
 

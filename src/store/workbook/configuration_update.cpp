@@ -107,7 +107,7 @@ private:
 void update_task_configuration(const WorkbookEditLock& lock, const TaskContent& content, AccountColumn account_column,
                                const std::set<int>& completed, const Clock& clock) {
     require_accounts(content.accounts);
-    xlsx::Workbook workbook = xlsx::Workbook::open(lock.workbook_path());
+    xlsx::Workbook workbook = open_task_workbook(lock.workbook_path());
     TaskHeaders(workbook.sheet(), TaskHeaders::Match::Trimmed).require_account_and_media();
     append_missing_task_headers(workbook.sheet());
 

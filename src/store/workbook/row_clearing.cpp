@@ -66,7 +66,7 @@ RowClearingResult clear_task_rows_contents(const QString& path, const std::vecto
     if (requests.empty()) return result;
 
     const WorkbookEditLock lock(path);
-    xlsx::Workbook workbook = xlsx::Workbook::open(path);
+    xlsx::Workbook workbook = open_task_workbook(path);
     RowFinder finder(workbook.sheet());
     for (const TaskRowCleanup& request : requests) {
         if (const std::optional<int> row = finder.find(request)) {

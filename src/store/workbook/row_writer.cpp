@@ -101,7 +101,7 @@ void replace_task_materials(const WorkbookEditLock& lock, const TaskContent& con
     const ResolvedMaterials materials = resolve_account_materials(files, content.accounts, account_materials);
     if (materials.files.isEmpty()) throw ValueError("重新选择的任务中没有可用素材。");
 
-    xlsx::Workbook workbook = xlsx::Workbook::open(lock.workbook_path());
+    xlsx::Workbook workbook = open_task_workbook(lock.workbook_path());
     xlsx::Sheet& sheet = workbook.sheet();
     sheet.delete_rows_after(write_task_rows(sheet, content, materials.by_account, clock.now()));
     apply_dropdowns(sheet);

@@ -142,6 +142,10 @@ void save_new_task_workbook(xlsx::Workbook& workbook, const QString& path) {
     restart_task_creation_time(path);
 }
 
+xlsx::Workbook open_task_workbook(const QString& path) {
+    return xlsx::Workbook::open(path, TASK_WORKBOOK_LIMITS);
+}
+
 void replace_task_workbook(xlsx::Workbook& workbook, const WorkbookEditLock& lock) {
     save_through_temporary_file(workbook, lock.workbook_path(), platform::replace_file);
 }

@@ -35,6 +35,12 @@ private:
     QHash<QString, int> columns_;
 };
 
+// What a task workbook may hold: many times the rows of the largest task, and a bound on the memory that a crafted
+// file can claim before it is refused.
+inline constexpr xlsx::Limits TASK_WORKBOOK_LIMITS{.rows = 50'000, .shared_strings = 250'000};
+// Every reader and editor of a task workbook opens it so.
+xlsx::Workbook open_task_workbook(const QString& path);
+
 // The sheet rows that still have a post.
 std::vector<int> rows_with_media(const xlsx::Sheet& sheet, int media_column);
 TaskRows read_task_rows(const xlsx::Sheet& sheet);

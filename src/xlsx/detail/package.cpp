@@ -63,6 +63,7 @@ Node Package::root(const QString& name) {
     if (markup_count(part->text) > MAX_TAGS_AND_ATTRIBUTES) {
         throw FormatError(fmt("{} 解压后过大", name));
     }
+    if (inspect_) inspect_(name, part->text);
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
     if (!part->document.load_buffer_inplace(part->text.data(), part->text.size(), options)) {
         throw FormatError(fmt("{} 的内容无法解析", name));

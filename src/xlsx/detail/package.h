@@ -1,6 +1,7 @@
 // The XML parts inside an xlsx file, and the relationships that lead from one to the next.
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include "xlsx/detail/xml.h"
@@ -11,7 +12,10 @@ namespace vantelo::xlsx::detail {
 // A part is named by its path in the archive; the package itself by an empty name. Everything throws FormatError.
 class Package {
 public:
-    explicit Package(QByteArray file) : archive_(std::move(file)) {}
+    // `inspect` sees the text of each part before it is parsed, and may refuse it by throwing.
+    using Inspector = std::function<void(const QString& part, const QByteArray& text)>;
+    explicit Package(QByteArray file, Inspector inspect = {})
+        : archive_(std::move(file)), inspect_(std::move(inspect)) {}
 
     // The root element, parsed on first use. Only parts that were marked as changed are written anew.
     Node root(const QString& part);
@@ -36,6 +40,7 @@ private:
     Node relationship(const QString& owner, const QString& type);
 
     ZipArchive archive_;
+    Inspector inspect_;
     std::map<QString, std::unique_ptr<Part>> parts_;
     std::set<QString> changed_;
     std::set<QString> removed_;

@@ -226,16 +226,18 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     EXPECT_THAT(
         log(), AllOf(HasText("不在任务素材文件夹或云端素材缓存内，已保留：" + kept[0]), HasText("已保留：" + kept[1])));
 
-    // A cloud row whose stored cache path leads out of the cache.
+    // A cloud row whose stored cache path leads out of the cache: the file there is neither published nor deleted.
     job.task_rows.clear();
     job.total = 0;
     job.task_settings.source_type = SourceType::Cloud;
     const QString outside = elsewhere.write("缓存外.mp4", "5");
     job.task_settings.cloud_items = {{.task_id = "7", .cache_path = outside, .row_index = 0}};
     add_row(outside);
+    const size_t published = session.rows_run.size();
     run();
     EXPECT_TRUE(QFileInfo::exists(outside));
-    EXPECT_THAT(log(), HasText("已保留：" + outside));
+    EXPECT_EQ(session.rows_run.size(), published);
+    EXPECT_THAT(log(), HasText("云端素材快照缺少下载地址"));
 }
 
 TEST_F(AccountRun, ARecordThatAFullDiskKeptBackIsWrittenLater) {

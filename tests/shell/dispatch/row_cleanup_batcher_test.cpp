@@ -1,3 +1,13 @@
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdio.h>
+#endif
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <thread>
+
+#include "base/path.h"
 #include "platform/files.h"
 #include "store/data_root.h"
 #include "support/checks.h"
@@ -103,6 +113,41 @@ TEST_F(RowCleanup, AStoredRequestForAWorkbookOutsideTheWorkbookFolderIsDropped) 
     EXPECT_THAT(log_text(), AllOf(HasText("已丢弃指向“任务表格目录”以外表格的行清理请求：" + foreign),
                                   HasText("检测到 1 条已确认发布")));
 }
+
+#ifndef Q_OS_WIN  // links on Windows are shortcut files here
+// A second hand swaps the workbook's folder for a link to a folder that holds a copy of it, back and forth, while the
+// clean-ups run: the copy elsewhere is never edited.
+TEST_F(RowCleanup, AFolderSwappedForALinkDuringTheCleanUpLeadsNowhere) {
+    const TempDir elsewhere;
+    const QString tasks = parent_path(task);
+    const QString inside = tasks + "/子/任务.xlsx";
+    const QStringList accounts = QString("甲,").repeated(200).split(',', Qt::SkipEmptyParts);
+    write_task(store, inside, video_rows(tasks, accounts));
+    const QByteArray copy = platform::read_file(inside);
+    platform::write_file(elsewhere.path("任务.xlsx"), copy);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), tasks + "/换"));
+    const TaskRows inside_rows = TaskService::read_task(inside);
+
+    std::atomic<bool> done = false;
+    std::thread swapper([&, real = QFile::encodeName(tasks + "/子"), swap = QFile::encodeName(tasks + "/换")] {
+        while (!done) ::renameat2(AT_FDCWD, real, AT_FDCWD, swap, RENAME_EXCHANGE);
+    });
+    for (int row = 0; row < accounts.size(); ++row) {
+        desk.cleanups.queue_task_row_cleanup({0, inside, row, "甲", inside_rows[row].media()});
+        desk.cleanups.flush(inside);
+        ASSERT_TRUE(eventually([&] {
+            desk.cleanups.drain_task_row_cleanup_results();
+            return !desk.cleanups.writing();
+        }));
+    }
+    done = true;
+    swapper.join();
+    // Whichever way the last swap left them.
+    const QString real = QFileInfo(tasks + "/子").isSymLink() ? tasks + "/换" : tasks + "/子";
+    EXPECT_EQ(platform::read_file(elsewhere.path("任务.xlsx")), copy);
+    EXPECT_LT(TaskService::read_task(real + "/任务.xlsx").size(), inside_rows.size());
+}
+#endif
 
 TEST_F(RowCleanup, RequestsOfADeletedWorkbookAreWithdrawn) {
     stored_request(0);
