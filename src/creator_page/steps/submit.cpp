@@ -35,8 +35,10 @@ void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QStr
     try {
         real_click(*button);
     } catch (const browser::BrowserError& error) {
+        guard.note_click_sent();
         throw StepFailure("发布提交失败：发布按钮点击失败：" + error.message());
     }
+    guard.note_click_sent();
     step.log("已点击发布一次，正在等待抖音返回提交结果");
     step.pause(1s);
     detect_publish_blocker(read_page(step));

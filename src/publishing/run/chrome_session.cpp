@@ -104,10 +104,11 @@ void ChromeSession::set_cookies(const Json& cookies) {
     on_page(page(), [&] { return page().set_cookies(cookies); });
 }
 
-void ChromeSession::bind_row(const CurrentRow& row, std::function<void()> record_click) {
+void ChromeSession::bind_row(const CurrentRow& row, ClickRecorders recorders) {
     adapter_.configure_for_row(row.task, job_.task_settings);
     adapter_.set_current_media_identity(row.media(), row.digest);
-    adapter_.set_click_recorder(std::move(record_click));
+    adapter_.set_click_recorder(std::move(recorders.before));
+    adapter_.set_click_sent_recorder(std::move(recorders.sent));
     adapter_.set_cover_evidence_context(job_.account.name, row.number(), row.media_name());
 }
 

@@ -26,7 +26,7 @@ public:
     Json cookies() override;
     void set_cookies(const Json& cookies) override;
 
-    void bind_row(const CurrentRow& row, std::function<void()> record_click) override;
+    void bind_row(const CurrentRow& row, ClickRecorders recorders) override;
     creator_page::RoutineResult run_routine(const CurrentRow& row) override;
     SubmissionEvidence capture_submission_evidence(const CurrentRow& row) override;
     bool current_media_publish_clicked() const override { return adapter_.current_media_publish_clicked(); }

@@ -32,6 +32,13 @@ struct RoutineTimedOut : TimeoutError {
     using TimeoutError::TimeoutError;
 };
 
+// `before` runs right before a row's publish click, and throws when that click must not be made; `sent` runs right
+// after the click has gone to the page, and never throws.
+struct ClickRecorders {
+    std::function<void()> before;
+    std::function<void()> sent;
+};
+
 // Calls throw kinds of Error: BrowserConnectionLost once the page is gone, and StoppedError on a stop. Reading is
 // never cut short by a stop.
 class CreatorSession {
@@ -54,9 +61,8 @@ public:
     virtual Json cookies() = 0;
     virtual void set_cookies(const Json& cookies) = 0;
 
-    // The calls after it concern that row. `record_click` runs right before its publish click, and throws when that
-    // click must not be made.
-    virtual void bind_row(const CurrentRow& row, std::function<void()> record_click) = 0;
+    // The calls after it concern that row.
+    virtual void bind_row(const CurrentRow& row, ClickRecorders recorders) = 0;
     // Throws only RoutineTimedOut.
     virtual creator_page::RoutineResult run_routine(const CurrentRow& row) = 0;
     virtual SubmissionEvidence capture_submission_evidence(const CurrentRow& row) = 0;

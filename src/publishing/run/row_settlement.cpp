@@ -130,7 +130,6 @@ NextStep RowSettlement::settle_platform_limit(const QString& marker) {
     const QString message =
         fmt("抖音提示“{}”", PLATFORM_DAILY_LIMIT_MARKERS.contains(marker) ? marker : "今日投稿次数已达到上限");
     ledger_.result().account_stop = AccountStop{AccountStopReason::PlatformDailyLimit, message};
-    ledger_.withdraw_click_record(row_);
     ledger_.write_off(row_, RECORD_STATUS_FAILED,
                       {"平台发布上限", message, "已停止该账号在全部任务表中的运行和排队任务，请明天再继续。"});
     run_.log("检测到抖音平台今日投稿上限，已触发账号级全停，不再尝试该账号其他视频");

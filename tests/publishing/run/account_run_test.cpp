@@ -137,7 +137,9 @@ TEST_F(AccountRun, AnUnconfirmedPostBlocksAVideoAsAnImageSetUntilTheWorksListSho
     // Row 3's post turns up: it is booked without another click.
     session.list_work("视频3");
     const RunResult settled = run();
-    EXPECT_EQ(recorded().mid(6), QStringList({"1:跳过", "2:跳过", "3:成功"}));
+    // The record of its click has become the success.
+    EXPECT_EQ(recorded().mid(6), QStringList({"1:跳过", "2:跳过"}));
+    EXPECT_EQ(recorded()[2], "3:成功");
     EXPECT_EQ(settled.success, 1);
     EXPECT_THAT(events<ProgressEvent>().back().completed, ElementsAre(2));
     EXPECT_EQ(session.rows_run.size(), 3);
@@ -238,13 +240,55 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     EXPECT_THAT(log(), HasText("已保留：" + outside));
 }
 
+// A worker that dies at the click, as at a power cut, leaves a record that tells the next run whether the click had
+// gone to the page.
+TEST_F(AccountRun, AfterACutAtTheClickOnlyAClickThatWasSentIsHeld) {
+    struct Case {
+        Then cut;
+        std::vector<int> attempted;
+        QStringList recorded;
+    };
+    for (const auto& [cut, attempted_after, recorded_after] :
+         {Case{Then::DieBeforeSent, {1, 1, 2}, {"1:失败", "1:成功", "2:成功"}},
+          Case{Then::DieAfterSent, {1, 2}, {"1:待确认", "1:跳过", "2:成功"}}}) {
+        ScriptedRun fresh;
+        fresh.add_rows(2);
+        fresh.session.attempts = {{"", Click::Listed, cut}};
+        EXPECT_THROW(fresh.run(), Died);
+        fresh.run();
+        // What the start of the program does before any worker.
+        fresh.records.mend_records_of_ended_runs();
+        EXPECT_EQ(fresh.attempted(), attempted_after);
+        EXPECT_EQ(fresh.recorded(), recorded_after) << fresh.log();
+    }
+}
+
+// Nothing but the journal beside it is left of what the records said.
+TEST_F(AccountRun, ALostRecordStoreSendsNothingTwiceAndComesBack) {
+    add_rows(3);
+    session.attempts = {{"", Click::Dropped}};
+    run();
+    ASSERT_EQ(recorded(), QStringList({"1:待确认", "2:成功", "3:成功"}));
+    QFile(records.db_path()).resize(0);
+    // As the next worker opens it.
+    const PublishRecordStore reopened(records.db_path());
+
+    const RunResult again = run();
+    EXPECT_EQ(attempted(), std::vector({1, 2, 3}));
+    EXPECT_EQ(recorded(), QStringList({"1:跳过", "2:跳过", "3:跳过"}));
+    EXPECT_EQ(again.success, 0);
+    EXPECT_EQ(records.check_against_journal().restored, 3);
+    EXPECT_EQ(recorded().mid(3), QStringList({"1:待确认", "2:成功", "3:成功"}));
+    EXPECT_EQ(records.pending_task_row_cleanups().size(), 2u);
+}
+
 TEST_F(AccountRun, ARecordThatAFullDiskKeptBackIsWrittenLater) {
     add_rows(3);
     SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);
     const auto fill_disk = [&] {
-        // Only for the outcomes: a full disk at the click keeps the click back.
+        // Only for the outcomes, which settle the record of the click: a full disk at the click keeps it back.
         database.exec(
-            "CREATE TRIGGER full BEFORE INSERT ON publish_records WHEN NEW.failure_stage != '提交发布' "
+            "CREATE TRIGGER full BEFORE UPDATE ON publish_records WHEN NEW.status != '待确认' "
             "BEGIN SELECT RAISE(ABORT, 'full'); END");
     };
     const auto empty_disk = [&] { database.exec("DROP TRIGGER full"); };

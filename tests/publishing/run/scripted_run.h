@@ -13,7 +13,10 @@
 namespace vantelo::test {
 
 enum class Click { None, Dropped, Listed };
-enum class Then { Nothing, Stop, TimeOut, LoseBrowser, LoseLogin };
+enum class Then { Nothing, Stop, TimeOut, LoseBrowser, LoseLogin, DieBeforeSent, DieAfterSent };
+
+// The worker ends at once, as at a power cut: nothing of the run after this point happens.
+struct Died {};
 
 // One call of the page routine.
 struct Attempt {
@@ -76,9 +79,9 @@ public:
     Json cookies() override { return Json::array({{{"value", rows_run.size()}, {"name", "session"}}}); }
     void set_cookies(const Json&) override { body = body_with_cookies; }
 
-    void bind_row(const publishing::CurrentRow& row, std::function<void()> record_click) override {
+    void bind_row(const publishing::CurrentRow& row, publishing::ClickRecorders recorders) override {
         digest_ = row.digest;
-        record_click_ = std::move(record_click);
+        recorders_ = std::move(recorders);
     }
     creator_page::RoutineResult run_routine(const publishing::CurrentRow& row) override {
         rows_run.push_back(row.task);
@@ -89,11 +92,14 @@ public:
         }
         if (attempt.click != Click::None) {
             try {
-                record_click_();
+                recorders_.before();
             } catch (const creator_page::StepFailure& failure) {
                 return {creator_page::RoutineResult::Status::Failed, failure.message()};
             }
             clicked_.insert(digest_);
+            if (attempt.then == Then::DieBeforeSent) throw Died();
+            recorders_.sent();
+            if (attempt.then == Then::DieAfterSent) throw Died();
         }
         if (attempt.click == Click::Listed) list_work(row.media_name());
         if (attempt.then == Then::Stop) signals_.stop();
@@ -115,7 +121,7 @@ private:
     publishing::RunSignals signals_;
     QString newest_work_;
     QString digest_;
-    std::function<void()> record_click_;
+    publishing::ClickRecorders recorders_;
     QSet<QString> clicked_;
 };
 
