@@ -224,6 +224,17 @@ DayResultSummary PublishRecordStore::day_result_summary(QDate day) const {
     });
 }
 
+int PublishRecordStore::posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
+                                    qint64 floor) const {
+    return static_cast<int>(database_.read([&](SqlSession& sql) {
+        return sql.select_integer(
+            "SELECT COUNT(*) FROM publish_records WHERE task_path = ? AND account_name = ? AND id > ?"
+            " AND created_at >= ? AND (status = ? OR (status = ? AND click != ?))",
+            resolve_path(task_path), account_name, floor, format_timestamp(since), RECORD_STATUS_SUCCESS,
+            RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE);
+    }));
+}
+
 std::vector<PublishRecord> PublishRecordStore::latest_for_task(const QString& task_path) const {
     return database_.read([&](SqlSession& sql) {
         return sql.select(record_of,

@@ -78,6 +78,11 @@ public:
     std::vector<PublishRecord> list_records(const PublishRecordFilter& filter = {}) const;
     // Of today when no day is given.
     DayResultSummary day_result_summary(QDate day = {}) const;
+    // The account's posts of the workbook recorded at or after `since`, each a success or a click that may have reached
+    // the site, among the records above `floor`. Records stamped later than now count too: they are what a clock that
+    // was set back leaves.
+    int posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
+                    qint64 floor = 0) const;
     // The newest record of each account and row, by row.
     std::vector<PublishRecord> latest_for_task(const QString& task_path) const;
     // The failures that nothing has followed; only among `ids` when there are any.
