@@ -40,6 +40,7 @@ auto on_page(const browser::Page& page, Call call, const StopToken& stop = {}) {
 ChromeSession::ChromeSession(const AccountJob& job, const Endpoints& endpoints, const creator_page::LogLine& log,
                              Clock& clock, const StopToken& stop)
     : job_(job),
+      clock_(clock),
       launcher_(endpoints, fixed_proxy(job.proxy), log, clock, stop),
       adapter_(adapter_options(job, endpoints, log, stop)) {}
 
@@ -94,6 +95,16 @@ PageText ChromeSession::page_text(const Json& answer) const {
 
 QString ChromeSession::title() {
     return on_page(page(), [&] { return page().title(); });
+}
+
+std::optional<double> ChromeSession::site_epoch() {
+    static const auto SITE_DATE = browser::Script::load("publishing/run/scripts/site_date.js");
+    const double asked = clock_.epoch();
+    const QString date = to_text(on_page(page(), [&] { return page().run(SITE_DATE); }));
+    const QDateTime stamp = QDateTime::fromString(date, Qt::RFC2822Date);
+    if (!stamp.isValid()) return std::nullopt;
+    // The stamp is whole seconds, taken while the answer was on its way.
+    return static_cast<double>(stamp.toSecsSinceEpoch()) + 0.5 + (clock_.epoch() - asked) / 2;
 }
 
 Json ChromeSession::cookies() {

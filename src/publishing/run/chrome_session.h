@@ -23,6 +23,7 @@ public:
     PageText read_page() override;
     WorksPage read_works() override;
     QString title() override;
+    std::optional<double> site_epoch() override;
     Json cookies() override;
     void set_cookies(const Json& cookies) override;
 
@@ -37,6 +38,7 @@ private:
     PageText page_text(const Json& answer) const;
 
     const AccountJob& job_;
+    Clock& clock_;
     PublishingBrowser launcher_;
     creator_page::LegacyAdapter adapter_;
     // It stays after a close, and then answers that the connection is lost.

@@ -58,6 +58,9 @@ public:
     virtual PageText read_page() = 0;
     virtual WorksPage read_works() = 0;
     virtual QString title() = 0;
+    // The site's clock in epoch seconds, from the time stamp of a fresh answer of the open page's site; nothing when
+    // the site gives none.
+    virtual std::optional<double> site_epoch() = 0;
     virtual Json cookies() = 0;
     virtual void set_cookies(const Json& cookies) = 0;
 

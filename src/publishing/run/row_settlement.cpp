@@ -85,7 +85,8 @@ NextStep RowSettlement::settle_unlisted(const SubmissionEvidence& evidence, cons
     report.advice = UNCONFIRMED_POST_ADVICE;
     ledger_.count_failure(row_);
     ledger_.write_off(row_, RECORD_STATUS_UNCONFIRMED, report);
-    run_.log("第 {} 条发布失败；当前第一条非置顶作品为“{}”，任务已停止", row_.number(), newest_label);
+    // The run goes on with the next row.
+    run_.log("第 {} 条发布失败；当前第一条非置顶作品为“{}”，本行保留待确认，继续下一条", row_.number(), newest_label);
     run_.log("失败阶段：{}", report.stage);
     run_.log("明确原因：{}", report.reason);
     run_.log("处理建议：{}", report.advice);

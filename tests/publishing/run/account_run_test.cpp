@@ -4,7 +4,9 @@
 
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/run/scripted_run.h"
+#include "store/workbook/task_service.h"
 #include "support/http_server.h"
+#include "support/store/task_workbook.h"
 
 namespace vantelo::test {
 namespace {
@@ -238,6 +240,75 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     run();
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_THAT(log(), HasText("已保留：" + outside));
+}
+
+// Another program edits the workbook while the run goes on: the next row is the one that the workbook now holds.
+TEST_F(AccountRun, AWorkbookEditedDuringTheRunIsReadAgainBeforeItsNextRow) {
+    add_rows(3);
+    write_task_workbook(job.task_path, job.task_rows);
+    const QString inserted = folder.write("插入.mp4", "插入");
+    session.on_works_read = [&, edited = false]() mutable {
+        if (std::exchange(edited, true)) return;
+        // After row 1's post: a row above row 2, and a new caption for row 3 (sheet rows 3 and 5 after the insert).
+        run_openpyxl(job.task_path, fmt(R"(
+book = openpyxl.load_workbook(path)
+sheet = book.active
+sheet.insert_rows(3)
+sheet['A3'] = '{}'
+sheet['B3'] = '{}'
+sheet['C3'] = '插入的文案'
+sheet['C5'] = '改过的文案'
+book.save(path))",
+                                        ACCOUNT, inserted));
+    };
+    run();
+    QStringList captions;
+    for (const TaskRow& row : session.rows_run) captions.append(row.text(TaskColumn::Caption));
+    EXPECT_EQ(captions, QStringList({"视频1的文案", "插入的文案", "视频2的文案", "改过的文案"}));
+    EXPECT_EQ(recorded(), QStringList({"1:成功", "2:成功", "3:成功", "4:成功"}));
+    EXPECT_THAT(
+        log(),
+        HasText(
+            "任务表格已被修改：第 2 条的素材已改为 插入.mp4；第 3 条的素材已改为 视频2.mp4；新增第 4 条（视频3.mp4）"));
+
+    // What the progress says was published at a place where another row now stands is published, and nothing else.
+    const QString newest = folder.write("最新.mp4", "最新");
+    run_openpyxl(job.task_path, fmt(R"(
+book = openpyxl.load_workbook(path)
+sheet = book.active
+sheet.insert_rows(2)
+sheet['A2'] = '{}'
+sheet['B2'] = '{}'
+book.save(path))",
+                                    ACCOUNT, newest));
+    job.task_rows = TaskService::read_task(job.task_path);
+    job.completed = {0, 1, 2, 3};
+    run();
+    EXPECT_EQ(session.rows_run.size(), 5u);
+    EXPECT_EQ(session.rows_run.back().media(), newest);
+    EXPECT_EQ(recorded().filter("成功").size(), 5);
+    EXPECT_THAT(log(), HasText("任务表格第 1 条已不是此前发布成功的那一行"));
+}
+
+// The works list shows when a post was made by the site's clock; a machine minutes or a day off still confirms its
+// posts, and without the site's time a fast clock only leaves them unconfirmed.
+TEST_F(AccountRun, PostsAreJudgedByTheSitesClock) {
+    struct Case {
+        Seconds site_ahead;
+        bool site_dates;
+        QStringList recorded;
+    };
+    for (const auto& [ahead, dates, expected] :
+         {Case{-Seconds(3min), true, {"1:成功", "2:成功"}}, Case{-Seconds(24h), true, {"1:成功", "2:成功"}},
+          Case{Seconds(5min), true, {"1:成功", "2:成功"}}, Case{-Seconds(3min), false, {"1:待确认", "2:待确认"}}}) {
+        ScriptedRun fresh;
+        fresh.add_rows(2);
+        fresh.session.site_clock_ahead = ahead;
+        fresh.session.site_dates = dates;
+        fresh.run();
+        EXPECT_EQ(fresh.recorded(), expected) << ahead.count();
+        EXPECT_EQ(fresh.log().contains("核验作品时间按抖音服务器时间计算"), dates) << ahead.count();
+    }
 }
 
 // A worker that dies at the click, as at a power cut, leaves a record that tells the next run whether the click had

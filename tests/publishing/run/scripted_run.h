@@ -46,8 +46,13 @@ public:
     int rebuilds = 0;
     bool running = false;
 
+    // The site's clock minus the run's.
+    Seconds site_clock_ahead = 0s;
+    bool site_dates = true;
+
     void list_work(const QString& title) {
-        newest_work_ = title + '\n' + clock_.now().toString("yyyy年MM月dd日 HH:mm");
+        const QDateTime on_site = clock_.now().addMSecs(static_cast<qint64>(site_clock_ahead / 1ms));
+        newest_work_ = title + '\n' + on_site.toString("yyyy年MM月dd日 HH:mm");
     }
 
     void open(bool headless) override {
@@ -76,6 +81,10 @@ public:
         return {read_page(), body, newest_work_};
     }
     QString title() override { return "创作者中心"; }
+    std::optional<double> site_epoch() override {
+        if (!site_dates) return std::nullopt;
+        return clock_.epoch() + site_clock_ahead.count();
+    }
     Json cookies() override { return Json::array({{{"value", rows_run.size()}, {"name", "session"}}}); }
     void set_cookies(const Json&) override { body = body_with_cookies; }
 
