@@ -53,7 +53,7 @@ void enter_creator_centre(const RunContext& run, int assigned) {
     run.log("正在连接独立浏览器（端口 {}，{}模式）", run.job.account.port, run.job.headless ? "无窗口" : "可视");
     run.session.open(run.job.headless);
     run.log("浏览器连接成功，正在打开抖音发布页面");
-    run.open_upload_page();
+    open_upload_page_when_reachable(run);
     run.log(LOG_UPLOAD_PAGE_OPENED);
 
     if (!ensure_logged_in(run))

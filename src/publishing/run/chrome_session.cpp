@@ -71,8 +71,10 @@ void ChromeSession::navigate(const QString& url, const StopToken& stop) {
     const browser::Navigation navigation = on_page(
         page(), [&] { return page().navigate(url); }, stop);
     if (!navigation.ok()) {
-        throw RuntimeError(
-            fmt("无法打开抖音创作者中心：{}（{}）", network_error_phrase(navigation.error), navigation.error));
+        const QString message =
+            fmt("无法打开抖音创作者中心：{}（{}）", network_error_phrase(navigation.error), navigation.error);
+        if (navigation.error.contains("ERR_")) throw SiteUnreachable(message);
+        throw RuntimeError(message);
     }
 }
 

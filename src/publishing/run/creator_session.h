@@ -28,6 +28,11 @@ struct WorksPage {
     QString image = {};
 };
 
+// The site could not be reached at all: the network, the account's proxy or the site itself is down for now.
+struct SiteUnreachable : RuntimeError {
+    using RuntimeError::RuntimeError;
+};
+
 struct RoutineTimedOut : TimeoutError {
     using TimeoutError::TimeoutError;
 };

@@ -118,7 +118,7 @@ bool RowLoop::rebuild_browser() {
     if (run_.stop_requested()) return false;
     try {
         run_.session.rebuild([this] {
-            run_.open_upload_page();
+            open_upload_page_when_reachable(run_);
             return ensure_logged_in(run_);
         });
         return true;

@@ -225,8 +225,13 @@ NextStep RowSettlement::settle_failed_step(const AttemptVerdict& verdict) {
         run_.log(
             "第 {} 条两次上传均失败；已停止本账号在当前任务中的本轮执行并关闭异常页面，后续未执行行保持待发布，其他账号继续运行",
             row_.number());
-        return hold_task(TaskHoldReason::UploadComponentUnavailable,
-                         "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频");
+        // Only a page without an upload entry is the page's fault; a site or network that went away says so.
+        const bool site_away = verdict.detail.contains("ERR_") || verdict.detail.contains("无法打开抖音创作者中心");
+        return hold_task(
+            TaskHoldReason::UploadComponentUnavailable,
+            site_away ? fmt("抖音创作者中心连续两次无法连接，素材没有上传：{}；该账号本轮暂停，后续未执行行保持待发布",
+                            verdict.detail)
+                      : "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频");
     }
     run_.log("第 {} 条{}失败，失败行已保留，继续执行本账号下一条视频；稍后可由用户手动开启失败重发", row_.number(),
              verdict.kind == AttemptKind::Cover ? "本次封面设置" : "两次文案话题填写");

@@ -15,6 +15,8 @@ using namespace publishing;
 
 struct AccountRun : testing::Test, ScriptedRun {};
 
+const QString UPLOAD_FAILURE = "素材上传失败：页面出现“上传失败”";
+
 TEST_F(AccountRun, StartsNoBrowserWithoutWork) {
     EXPECT_EQ(run(), RunResult{.account = ACCOUNT});
 
@@ -288,6 +290,24 @@ book.save(path))",
     EXPECT_EQ(session.rows_run.back().media(), newest);
     EXPECT_EQ(recorded().filter("成功").size(), 5);
     EXPECT_THAT(log(), HasText("任务表格第 1 条已不是此前发布成功的那一行"));
+}
+
+// A site that refuses connections is waited for within some minutes, at the start and before a second attempt.
+TEST_F(AccountRun, ASiteThatWentAwayIsWaitedForAndOneThatStaysAwayIsNamed) {
+    add_rows(2);
+    session.site_away_for = 4;
+    session.attempts = {{UPLOAD_FAILURE}};
+    const double started = clock.epoch();
+    EXPECT_EQ(run().success, 2);
+    EXPECT_GE(clock.epoch() - started, 120);
+    EXPECT_THAT(
+        log(),
+        AllOf(HasText("服务器拒绝了连接（net::ERR_CONNECTION_REFUSED）；30 秒后重试（第 4 次，最多等待 10 分钟）"),
+              HasText("抖音创作者中心已恢复连接")));
+
+    session.site_away_for = 1000;
+    EXPECT_THAT(thrown_message<publishing::SiteUnreachable>([&] { run(); }), HasText("已等待 10 分钟仍无法连接"));
+    EXPECT_EQ(attempted(), std::vector({1, 1, 2}));
 }
 
 // The works list shows when a post was made by the site's clock; a machine minutes or a day off still confirms its

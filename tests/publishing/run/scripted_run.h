@@ -68,8 +68,16 @@ public:
     void close() override { running = false; }
     publishing::BrowserProcessDiagnostic diagnostic() const override { return {}; }
 
+    // Navigations that find the site away, as when it refuses connections.
+    int site_away_for = 0;
+
     void navigate(const QString&, const StopToken& stop) override {
         stop.throw_if_stopped();
+        if (site_away_for > 0) {
+            --site_away_for;
+            throw publishing::SiteUnreachable(
+                "无法打开抖音创作者中心：服务器拒绝了连接（net::ERR_CONNECTION_REFUSED）");
+        }
         read_page();
     }
     publishing::PageText read_page() override {
