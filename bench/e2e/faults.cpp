@@ -31,7 +31,8 @@ namespace {
 constexpr int ACCOUNTS = 6;
 constexpr int ROWS = 100;
 constexpr int DEFAULT_FAULTS = 100;
-constexpr Seconds WALL_LIMIT_PER_FAULT = 12s;
+// Power cuts and restarts take the longest.
+constexpr Seconds WALL_LIMIT_PER_FAULT = 20s;
 // What is left of a full disk: enough for nothing.
 constexpr qint64 DISK_BYTES = 64 << 20;
 
@@ -257,7 +258,7 @@ private:
         return items[std::uniform_int_distribution<size_t>(0, std::size(items) - 1)(random_)];
     }
 
-    void start_window() {
+    void start_window(bool until_a_browser_runs = true) {
         QMap<QString, QString> environment;
         if (!clock_shift_.isEmpty()) {
             environment["LD_PRELOAD"] = FAKETIME_LIBRARY;
@@ -269,7 +270,7 @@ private:
         installation_.centre.record("operator_started", {});
         audit_->operator_started();
         // Until some browser has started: the faults are meant for running jobs.
-        test::eventually([&] { return !installation_.processes().browsers.empty(); }, 120s);
+        if (until_a_browser_runs) test::eventually([&] { return !installation_.processes().browsers.empty(); }, 120s);
     }
 
     // Ending the window ends every worker and Chromium; then the operator starts everything again.
@@ -350,7 +351,7 @@ private:
     }
 
     // Everything at once, as when the machine loses its power; `meanwhile` happens before the operator starts again.
-    void cut_power(const QString& when, const std::function<void()>& meanwhile) {
+    void cut_power(const QString& when, const std::function<void()>& meanwhile, bool until_a_browser_runs = true) {
         const test::Installation::Processes processes = installation_.processes();
         window_.kill();
         for (const platform::ProcessId worker : processes.workers) platform::kill_process(worker);
@@ -358,7 +359,7 @@ private:
         test::eventually([&] { return installation_.processes().browsers.empty(); }, 30s);
         note(when, audit_->check_nothing_runs());
         meanwhile();
-        start_window();
+        start_window(until_a_browser_runs);
     }
 
     void lose_records() {
@@ -369,12 +370,16 @@ private:
         file.resize(std::bernoulli_distribution()(random_) ? 0 : file.size() / 2);
     }
 
-    // A folder where the configuration's temporary file goes makes every save fail, whoever runs the program.
+    // A folder where the configuration's temporary file goes makes every save fail, whoever runs the program. The
+    // window starts and says so, but cannot save the start of a task; the operator mends it and starts again.
     void make_config_unwritable(const QString& when) {
         const QString blocker = join_path(installation_.path("assets"), "config.tmp");
-        cut_power(when, [&] { platform::make_directories(blocker); });
+        cut_power(
+            when, [&] { platform::make_directories(blocker); }, false);
         pause(4000, 10000);
+        if (window_.wait(0s)) note(when, {"the window ended on a configuration that cannot be written"});
         QDir().rmdir(blocker);
+        restart_window(when + ", once the configuration could be written again");
     }
 
     // As an operator does in another program: a row inserted among those already published, with a video of the
@@ -387,13 +392,13 @@ private:
 book = openpyxl.load_workbook(path)
 sheet = book.active
 source = [cell.value for cell in sheet[sheet.max_row]]
-sheet.insert_rows({0})
+sheet.insert_rows({})
 for column, value in enumerate(source, 1):
-    sheet.cell({0}, column).value = value
-if sheet.cell({1}, 2).value:
-    sheet.cell({1}, 3).value = '改过的文案 {1}'
+    sheet.cell({}, column).value = value
+if sheet.cell({}, 2).value:
+    sheet.cell({}, 3).value = '改过的文案 {}'
 book.save(path))",
-                                         inserted, captioned));
+                                         inserted, inserted, captioned, captioned, captioned));
         } catch (const Error& error) {
             note(when, {"the workbook could not be edited: " + error.message()});
         }

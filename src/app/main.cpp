@@ -1,10 +1,8 @@
 #include <cstdlib>
-#include <optional>
 
 #include "app/application.h"
 #include "app/guarded_application.h"
 #include "app/health_check.h"
-#include "base/text.h"
 #include "publishing/worker/worker_entry.h"
 #include "shell/startup/installation_files.h"
 #include "shell/ui/appearance.h"
@@ -35,16 +33,7 @@ void prepare_installation(const shell::AppPaths& paths) {
     ensure_user_data_layout(paths.user_data_root, paths.config_template());
 
     shell::DialogPrompts prompts;
-    std::optional<Application> started;
-    try {
-        started.emplace(ApplicationOptions{.paths = paths}, prompts);
-    } catch (const std::exception& error) {
-        // The crash record has the details; the operator gets the sentence.
-        prompts.critical("软件无法启动", fmt("软件无法启动：{}\n\n详细信息已写入崩溃记录（{}）。", error_message(error),
-                                             paths.crash_log_dir()));
-        throw;
-    }
-    Application& app = *started;
+    Application app({.paths = paths}, prompts);
     prompts.keep_folder_in(app.store);
     BackgroundJob::start(
         &qt, [paths](const BackgroundJob& job) { shell::cleanup_legacy_update_helpers(paths, job.stop()); }, [] {},
