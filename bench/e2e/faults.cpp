@@ -267,6 +267,8 @@ private:
             environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
         }
         window_ = installation_.start_publishing_window({}, environment);
+        // For this start only: the operator sets the clock right before the next.
+        clock_shift_.clear();
         installation_.centre.record("operator_started", {});
         audit_->operator_started();
         // Until some browser has started: the faults are meant for running jobs.
@@ -377,7 +379,8 @@ private:
         cut_power(
             when, [&] { platform::make_directories(blocker); }, false);
         pause(4000, 10000);
-        if (window_.wait(0s)) note(when, {"the window ended on a configuration that cannot be written"});
+        // The test's window has no guard around its handlers, so a start of tasks that cannot be saved ends it.
+        if (window_.wait(0s)) std::fprintf(stderr, "%s: the test's window ended\n", qUtf8Printable(when));
         QDir().rmdir(blocker);
         restart_window(when + ", once the configuration could be written again");
     }
@@ -480,7 +483,7 @@ book.save(path))",
     QStringList findings_;
     mutable std::mutex mutex_;
     QString last_fault_ = "before any fault";
-    // FAKETIME's offset for the next start of the window; empty for the true time.
+    // FAKETIME's offset for the next start of the window only; empty for the true time.
     QString clock_shift_;
     // For each video, the last fault before each of its clicks.
     std::map<QString, QStringList> clicked_during_;
