@@ -13,6 +13,7 @@ namespace {
 
 Json json_of(const PublishRecord& record) {
     return {{"key", record.record_key},
+            {"id", record.id},
             {"task_name", record.task_name},
             {"task_path", record.task_path},
             {"account_name", record.account_name},
@@ -29,7 +30,8 @@ Json json_of(const PublishRecord& record) {
 }
 
 PublishRecord record_of(const Json& entry) {
-    return {.task_name = to_text(member(entry, "task_name")),
+    return {.id = to_integer(member(entry, "id")).value_or(0),
+            .task_name = to_text(member(entry, "task_name")),
             .task_path = to_text(member(entry, "task_path")),
             .account_name = to_text(member(entry, "account_name")),
             .row_index = to_int(member(entry, "row_index")),

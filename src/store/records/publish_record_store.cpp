@@ -94,6 +94,7 @@ int write_snapshot_rows(SqlSession& sql, const QString& task_path, const TaskRow
     return static_cast<int>(rows.size());
 }
 
+// Under the record's own id when it has one that is free, as a record that comes back from the journal does.
 qint64 insert_record(SqlSession& sql, const PublishRecord& record) {
     sql.execute(
         "INSERT INTO publish_records (task_name, task_path, account_name, row_index, media_path, media_sha256,"
@@ -102,7 +103,12 @@ qint64 insert_record(SqlSession& sql, const PublishRecord& record) {
         record.task_name, record.task_path, record.account_name, record.row_index, record.media_path,
         record.media_sha256.toLower(), record.publish_type, record.status, record.failure_stage, record.failure_reason,
         record.failure_advice, record.created_at, record.click, record.record_key);
-    return sql.last_insert_id();
+    const qint64 id = sql.last_insert_id();
+    if (record.id <= 0 || record.id == id ||
+        sql.select_integer("SELECT COUNT(*) FROM publish_records WHERE id = ?", record.id) > 0)
+        return id;
+    sql.execute("UPDATE publish_records SET id = ? WHERE id = ?", record.id, id);
+    return record.id;
 }
 
 std::vector<PublishRecord> records_by_ids(SqlSession& sql, const std::vector<qint64>& ids) {
@@ -143,9 +149,12 @@ qint64 PublishRecordStore::add(const PublishRecord& record) {
     kept.media_sha256 = record.media_sha256.toLower();
     kept.created_at = first_non_empty({record.created_at, now()});
     kept.record_key = first_non_empty({record.record_key, random_hex_id()});
+    kept.id = 0;
     return database_.write([&](SqlSession& sql) {
+        // Both or neither: a journal that refuses the record rolls the insert back.
+        kept.id = insert_record(sql, kept);
         journal_.keep(kept);
-        return insert_record(sql, kept);
+        return kept.id;
     });
 }
 

@@ -93,6 +93,10 @@ TEST_P(LostRecords, KeepTheGuardAndComeBackFromTheJournalWithTheOperatorTold) {
     EXPECT_EQ(restored[1], RECORD_STATUS_UNCONFIRMED);
     EXPECT_FALSE(restored.contains(4));
     EXPECT_EQ(records.protected_hash_record("甲", "bb").value().click, CLICK_SENT);
+    // Under their own ids, which the records page and the retries know them by.
+    EXPECT_EQ(records.successful_hash_record("甲", "aa").value().id, 1);
+    EXPECT_EQ(records.protected_hash_record("甲", "bb").value().id, 2);
+    EXPECT_GT(records.add(record(500, RECORD_STATUS_FAILED, "gg")), 105);
     // The published row is emptied again, should it still hold its video.
     const auto cleanups = records.pending_task_row_cleanups();
     ASSERT_EQ(cleanups.size(), 1u);
