@@ -8,6 +8,37 @@ namespace {
 
 using namespace vantelo::browser;
 
+// A client of the bare protocol on its own connection to the tab: each command and its answer, nothing more.
+class BareClient {
+public:
+    BareClient(const test::Chromium& chromium, const Page& page)
+        : socket_(QUrl(fmt("ws://127.0.0.1:{}/devtools/page/{}", chromium.port(), page.tab_id()))) {}
+
+    // Sends them all at once, and waits for every answer. Returns the last one's result.
+    Json call_all(const std::vector<std::pair<std::string, Json>>& commands) {
+        const int first = next_id_;
+        for (const auto& [method, params] : commands) {
+            socket_.send(Json{{"id", next_id_++}, {"method", method}, {"params", params}}.dump());
+        }
+        Json last;
+        for (int answered = 0; answered < static_cast<int>(commands.size());) {
+            const std::optional<std::string> message = socket_.receive(30s);
+            if (!message) throw RuntimeError("no answer");
+            const Json answer = parse_json(QByteArray::fromStdString(*message));
+            if (answer.value("id", -1) < first) continue;
+            if (answer.contains("error")) throw RuntimeError(QString::fromStdString(answer["error"].dump()));
+            ++answered;
+            if (answer["id"] == next_id_ - 1) last = answer["result"];
+        }
+        return last;
+    }
+    Json call(const std::string& method, const Json& params) { return call_all({{method, params}}); }
+
+private:
+    WebSocket socket_;
+    int next_id_ = 1;
+};
+
 // The two kinds of call take turns, so that both meet the same load.
 void measure_script_call(const test::Chromium& chromium, const Page& page) {
     WebSocket bare(QUrl(fmt("ws://127.0.0.1:{}/devtools/page/{}", chromium.port(), page.tab_id())));
@@ -34,20 +65,79 @@ QString large_page() {
     return html;
 }
 
-void measure_look_ups(const Page& page) {
-    const double click_time = median_milliseconds(51, [&] { page.get(Locator::text("发布")).native_click(); });
-    if (page.run(Script("() => clicks")) != 51) throw RuntimeError("clicks were lost");
+// The least that a client can do: find the element by its text and take its middle in one call, then press and
+// release the button there.
+void bare_find_and_click(BareClient& bare) {
+    constexpr auto FIND = R"((() => {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            if (node.data.trim() !== '发布') continue;
+            const box = node.parentElement.getBoundingClientRect();
+            return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+        }
+    })())";
+    const Json point =
+        bare.call("Runtime.evaluate", {{"expression", FIND}, {"returnByValue", true}})["result"]["value"];
+    const auto mouse = [&](const char* type, int buttons) {
+        return std::pair<std::string, Json>{"Input.dispatchMouseEvent",
+                                            {{"type", type},
+                                             {"x", point["x"]},
+                                             {"y", point["y"]},
+                                             {"button", "left"},
+                                             {"buttons", buttons},
+                                             {"clickCount", 1}}};
+    };
+    bare.call_all({mouse("mouseMoved", 0), mouse("mousePressed", 1), mouse("mouseReleased", 0)});
+}
+
+// 200 calls on the page, each of which reads one element's text.
+void bare_texts(BareClient& bare) {
+    const Json document = bare.call("Runtime.evaluate", {{"expression", "document"}})["result"];
+    for (int index = 0; index < 200; ++index) {
+        bare.call("Runtime.callFunctionOn",
+                  {{"objectId", document["objectId"]},
+                   {"functionDeclaration",
+                    "function (i) { const e = this.getElementsByClassName('hit')[i]; return (e.innerText ?? "
+                    "e.textContent).trim(); }"},
+                   {"arguments", Json::array({{{"value", index}}})},
+                   {"returnByValue", true}});
+    }
+    bare.call("Runtime.releaseObject", {{"objectId", document["objectId"]}});
+}
+
+void measure_look_ups(const test::Chromium& chromium, const Page& page) {
+    BareClient bare(chromium, page);
+    std::vector<double> own_clicks;
+    std::vector<double> bare_clicks;
+    for (int round = 0; round < 51; ++round) {
+        own_clicks.push_back(milliseconds([&] { page.get(Locator::text("发布")).native_click(); }));
+        bare_clicks.push_back(milliseconds([&] { bare_find_and_click(bare); }));
+    }
+    if (page.run(Script("() => clicks")) != 102) throw RuntimeError("clicks were lost");
+    const double click_time = median(own_clicks);
     report_at_most("browser: find by text and native click", click_time, 20, "ms");
+    report("browser: the same on the bare protocol", median(bare_clicks), "ms");
+    report_at_most("browser: find by text and native click against the bare protocol", click_time / median(bare_clicks),
+                   1.5, "x");
 
     const Locator hits = Locator::class_is("hit");
     const double one_call = median_milliseconds(11, [&] {
         if (page.texts(hits).size() != 200) throw RuntimeError("matches were lost");
     });
     report_at_most("browser: 200 texts on 20,000 nodes, in one call", one_call, 100, "ms");
-    const double one_by_one = median_milliseconds(11, [&] {
-        for (const Element& hit : page.find_all(hits)) hit.text();
-    });
-    report_at_most("browser: 200 texts on 20,000 nodes, element by element", one_by_one, 100, "ms");
+    std::vector<double> own_texts;
+    std::vector<double> bare_text_times;
+    for (int round = 0; round < 11; ++round) {
+        own_texts.push_back(milliseconds([&] {
+            for (const Element& hit : page.find_all(hits)) hit.text();
+        }));
+        bare_text_times.push_back(milliseconds([&] { bare_texts(bare); }));
+    }
+    // Below the protocol's own floor on a busy machine, so the figure is a ratio to 200 bare calls.
+    report("browser: 200 texts on 20,000 nodes, element by element", median(own_texts), "ms");
+    report("browser: 200 bare calls that each read a text", median(bare_text_times), "ms");
+    report_at_most("browser: 200 texts element by element against 200 bare calls",
+                   median(own_texts) / median(bare_text_times), 1.3, "x");
 }
 
 double page_heap_mb(const Page& page) {
@@ -80,7 +170,7 @@ void run_benchmarks() {
     const Page page = chromium.attach().latest_tab();
     measure_script_call(chromium, page);
     test::show_html(page, large_page());
-    measure_look_ups(page);
+    measure_look_ups(chromium, page);
     measure_polling(page);
 }
 

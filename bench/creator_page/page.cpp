@@ -1,5 +1,7 @@
 #include <QFile>
+#include <chrono>
 
+#include "base/text.h"
 #include "creator_page/elements.h"
 #include "creator_page/steps/caption.h"
 #include "creator_page/steps/cover_probes.h"
@@ -50,21 +52,40 @@ void measure_probes() {
     for (const auto& [name, probe] : probes) report_at_most("page: " + name, median_milliseconds(15, probe), 50, "ms");
 }
 
-// The last look before the click, on a form that holds a caption with a mention and two topics.
+// A row that sets every field that the read-back looks at.
+TaskRow full_row(test::PublishingFixture& site, const QString& name) {
+    TaskRow row = site.video_row(name);
+    row.set(TaskColumn::Caption, "周末去老街[微笑]吃了一碗很好吃的面 @张三");
+    row.set(TaskColumn::Topic, "美食 探店");
+    row.set(TaskColumn::VerticalCover, site.picture(name + ".png"));
+    row.set(TaskColumn::MountType, "位置");
+    row.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
+    row.poi_city = "杭州市";
+    row.poi_city_code = "330100";
+    row.poi_address = "西湖区文三路8号";
+    row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
+    site.settings.collection_enabled = true;
+    site.settings.collection_name = "探店合集";
+    site.settings.declaration = "内容由AI生成";
+    return row;
+}
+
+// The last look before the click, on the form of a full row: from the upload's last line to the read-back's verdict,
+// the two lines between which the routine does nothing else.
 void measure_readback() {
     test::PublishingFixture site;
-    const browser::Page& page = site.page;
-    page.navigate(site.centre.url(VIDEO_UPLOAD_PATH));
-    TaskRow row = site.video_row();
-    page.get(Locator::css("input[type=file]")).set_files({row.media()});
-    live_control(page, Locator::text("重新上传"));
-    row.set(TaskColumn::Caption, "周末去老街吃了一碗很好吃的面 @张三");
-    row.set(TaskColumn::Topic, "美食 探店");
-    const StepContext step{.page = page};
-    expect_post(step, row, /*image=*/false);
-    fill_video_copywriting(step, row.text(TaskColumn::Caption), row.text(TaskColumn::Topic));
-    report_at_most("page: the read-back before the click",
-                   median_milliseconds(15, [&] { verify_post_before_click(step); }), 100, "ms");
+    publish(site, site.video_row("预热.mp4"));
+    std::vector<double> taken;
+    std::optional<std::chrono::steady_clock::time_point> ready;
+    site.on_log = [&](const QString& line) {
+        const auto now = std::chrono::steady_clock::now();
+        if (line.startsWith("视频上传处理已确认完成")) ready = now;
+        if (line.startsWith("发布前复核通过") && ready) {
+            taken.push_back(std::chrono::duration<double, std::milli>(now - *ready).count());
+        }
+    };
+    for (int run = 0; run < 5; ++run) publish(site, full_row(site, fmt("第{}条.mp4", run)));
+    report_at_most("page: the read-back before the click", median(taken), 100, "ms");
 }
 
 // In real time. The waits are the routine's pauses and those between the polls of its look-ups.

@@ -7,6 +7,7 @@
 #include "support/shell/fake_prompts.h"
 #include "support/violation/monitor_fixture.h"
 #include "violation/page/card_collector.h"
+#include "violation/scan/account_scan.h"
 #include "violation/ui/violation_page.h"
 
 namespace vantelo::bench {
@@ -42,7 +43,7 @@ void measure_refresh() {
         BackgroundJob::wait_for_all(60s);
         longest = std::max(longest, milliseconds([] { QCoreApplication::processEvents(); }));
     }
-    report_at_most("violation: interface stall of a refresh at 50,000 records", longest, 100, "ms");
+    report_at_most("violation: interface stall of a refresh at 50,000 records", longest, 50, "ms");
 }
 
 double milliseconds_per_work(int count) {
@@ -77,9 +78,26 @@ void measure_drain() {
                    "MB");
 }
 
+// One account's scan of a short list, none of it flagged, as the operator starts it: on the real clock, so that every
+// wait of the scan is in the figure, with the statistics of a member.
+double seconds_to_scan_a_short_list() {
+    test::MonitorFixture fixture(system_clock(), true);
+    test::StatisticsService service(test::HttpServer::Scheme::Http);
+    fixture.bind_to(service);
+    for (int number = 0; number < 4; ++number) fixture.add_work(fmt("作品{}", number));
+    fixture.update_site();
+    const ViolationSettings settings = merged_violation_settings(fixture.store.violation_settings());
+    const Visit visit{fixture.account, fixture.centre.url(), fixture.clock, {}, [](const QString&) {}};
+    ScanResult result;
+    const double seconds = milliseconds([&] { result = scan_account(fixture.context, visit, settings); }) / 1000;
+    if (!result.error.isEmpty() || result.scanned_count != 4) throw RuntimeError("the scan failed: " + result.error);
+    return seconds;
+}
+
 }  // namespace
 
 void run_benchmarks() {
+    report_at_most("violation: one account's scan of 4 works, waits included", seconds_to_scan_a_short_list(), 10, "s");
     measure_drain();
     measure_refresh();
     report_at_most("violation: time per work, 5,000 against 1,000 works",

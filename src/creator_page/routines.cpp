@@ -29,7 +29,7 @@ RoutineResult runVideoTask(LegacyAdapter& adapter, const TaskRow& row, const bro
     const StepContext step = adapter.step_context(page);
     const TaskSettings& settings = adapter.task_settings();
     const QString video = row.media();
-    expect_post(step, row, /*image=*/false);
+    expect_post(step, row, /*image=*/false, settings);
     // clang-format off
     return run_phases(step, adapter.stop(), VIDEO_TIME_LIMIT, {
         {[&] { open_upload_page(step, VIDEO_UPLOAD_PATH); step.pause(1s); }},
@@ -55,7 +55,7 @@ RoutineResult runImgTask(LegacyAdapter& adapter, const TaskRow& row, const brows
     const StepContext step = adapter.step_context(page);
     const TaskSettings& settings = adapter.task_settings();
     QStringList images;
-    expect_post(step, row, /*image=*/true);
+    expect_post(step, row, /*image=*/true, settings);
     // clang-format off
     return run_phases(step, adapter.stop(), IMAGE_TIME_LIMIT, {
         {[&] { open_upload_page(step, IMAGE_UPLOAD_PATH); }},

@@ -29,6 +29,10 @@ struct PostRecord {
         // The nickname on the token, and the Douyin id of the candidate when it showed one.
         QString shown;
         QString id;
+        // The attribute values of the candidate that was clicked, in lower case, and those that only the other rows of
+        // the list carried; empty when the page made the token by itself.
+        QStringList marks = {};
+        QStringList others_marks = {};
     };
 
     bool image = false;
@@ -36,6 +40,10 @@ struct PostRecord {
     QStringList topics;
     bool location_asked = false;
     bool cover_asked = false;
+    // The post options that the row and the task's settings ask for; empty where they ask for none.
+    QString publish_time = {};
+    QString collection = {};
+    QString declaration = {};
 
     std::vector<Mention> mentions = {};
     // The name of the place that the page confirmed; empty until then.

@@ -84,11 +84,7 @@ void append_validation(Node list, const ListValidation& validation) {
 }  // namespace
 
 std::vector<int> Sheet::row_numbers() const {
-    std::vector<int> numbers;
-    for (const auto& [number, row] : grid_.rows()) {
-        if (row.first_child()) numbers.push_back(number);
-    }
-    return numbers;
+    return grid_.row_numbers();
 }
 
 int Sheet::last_row() const {
@@ -98,34 +94,20 @@ int Sheet::last_row() const {
 
 std::vector<Cell> Sheet::cells(int row) const {
     std::vector<Cell> filled;
-    for (const Node cell : grid_.find_row(row)) {
-        CellValue value = values_.read(cell);
-        if (std::holds_alternative<std::monostate>(value)) continue;
-        filled.push_back({CellGrid::address_of(cell).column, std::move(value)});
-    }
+    for (auto& [column, value] : grid_.values(row, values_)) filled.push_back({column, std::move(value)});
     return filled;
 }
 
 CellValue Sheet::value(int row, int column) const {
-    return values_.read(grid_.find_cell({row, column}));
+    return grid_.value({row, column}, values_);
 }
 
 void Sheet::set_text(int row, int column, const QString& text) {
-    const Node cell = text.isEmpty() ? grid_.find_cell({row, column}) : grid_.ensure_cell({row, column});
-    grid_.empty_cell(cell);
-    if (text.isEmpty()) return;
-    set_attribute(cell, "t", "inlineStr");
-    const Node content = append(append(cell, "is"), "t");
-    if (text.front().isSpace() || text.back().isSpace() || text.contains('\n')) {
-        set_attribute(content, "xml:space", "preserve");
-    }
-    content.text() = escape_text(text).constData();
+    grid_.set_text({row, column}, text);
 }
 
 void Sheet::clear_row(int row, int last_column) {
-    for (const Node cell : grid_.find_row(row)) {
-        if (CellGrid::address_of(cell).column <= last_column) grid_.empty_cell(cell);
-    }
+    grid_.clear_row(row, last_column);
 }
 
 void Sheet::delete_rows_after(int row) {
@@ -133,20 +115,14 @@ void Sheet::delete_rows_after(int row) {
 }
 
 void Sheet::copy_row_style(int from_row, int to_row, int last_column) {
-    for (Node cell : grid_.find_row(to_row)) {
-        if (CellGrid::address_of(cell).column <= last_column) cell.remove_attribute("s");
-    }
-    for (const Node model : grid_.find_row(from_row)) {
-        const int column = CellGrid::address_of(model).column;
-        const unsigned style = model.attribute("s").as_uint();
-        if (style != 0 && column <= last_column) set_attribute(grid_.ensure_cell({to_row, column}), "s", style);
+    grid_.unstyle_row(to_row, last_column);
+    for (const auto& [column, style] : grid_.styles(from_row)) {
+        if (style != 0 && column <= last_column) grid_.set_style({to_row, column}, style);
     }
 }
 
 void Sheet::make_row_bold(int row) {
-    for (const Node cell : grid_.find_row(row)) {
-        set_attribute(cell, "s", styles_.bold_variant(cell.attribute("s").as_uint()));
-    }
+    grid_.restyle_row(row, [this](unsigned style) { return static_cast<unsigned>(styles_.bold_variant(style)); });
 }
 
 void Sheet::set_column_width(int column, double width) {

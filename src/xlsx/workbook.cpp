@@ -79,12 +79,12 @@ void Workbook::name_anonymous_comments(const QString& author) {
 
 QByteArray Workbook::to_bytes() {
     Package& package = parts_->package;
-    parts_->grid.update_dimension();
-    package.mark_changed(parts_->sheet_part);
     if (parts_->styles.changed()) package.mark_changed(parts_->styles_part);
     // Excel calls a file damaged when this list names a formula that is gone, and rebuilds a missing list silently.
     package.remove_related_part(parts_->workbook_part, "calcChain");
-    return package.to_bytes();
+    ZipChanges written;
+    written[parts_->sheet_part] = parts_->grid.to_xml();
+    return package.to_bytes(std::move(written));
 }
 
 }  // namespace vantelo::xlsx

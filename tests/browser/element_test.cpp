@@ -46,6 +46,18 @@ TEST_F(Elements, LocatorsMatchLiterallyAndInDocumentOrder) {
     EXPECT_FALSE(by_id("c").ancestor()->same_as(by_id("a")));
     EXPECT_FALSE(by_id("c").ancestor(9));
 
+    // One element is wanted: the first innermost match that the filters accept.
+    const auto first_id = [&](const Locator& locator) {
+        const std::optional<Element> found = page.find(locator, 1s);
+        return found ? found->attribute("id") : QString("none");
+    };
+    evaluate("c.hidden = true");
+    EXPECT_EQ(first_id(Locator::text("发布")), "c");
+    EXPECT_EQ(first_id(Locator::text("发布").displayed()), "e");
+    EXPECT_EQ(first_id(Locator::text_contains("设置")), "d");
+    EXPECT_EQ(first_id(Locator::text("发布").with_text("设置")), "none");
+    evaluate("c.hidden = false");
+
     EXPECT_THAT(thrown_message<ElementNotFoundError>([&] { page.get(Locator::id("late"), 1s); }), HasText("late"));
     evaluate("setTimeout(() => h.id = 'late', 200)");
     EXPECT_TRUE(page.find(Locator::id("late"), 300s));

@@ -2,14 +2,14 @@
 #include "creator_page/steps/cover_probes.h"
 #include "store/rules/failure_report.h"
 #include "support/checks.h"
-#include "support/creator_page/publishing_fixture.h"
+#include "support/creator_page/dialects.h"
 
 namespace vantelo::test {
 namespace {
 
 using namespace creator_page;
 
-struct Covers : testing::Test, PublishingFixture {
+struct Covers : InEachDialect {
     TaskRow row_with(TaskColumn cover) const {
         TaskRow row = video_row(random_hex_id() + ".mp4");
         row.set(cover, picture("封面.png"));
@@ -24,7 +24,7 @@ struct Covers : testing::Test, PublishingFixture {
     }
 };
 
-TEST_F(Covers, TheSitesOwnCoversAreConfirmed) {
+TEST_P(Covers, TheSitesOwnCoversAreConfirmed) {
     settings.cover_strategy = "AI推荐封面";
     ASSERT_EQ(publish(video_row("1.mp4")).detail, "");
     EXPECT_EQ(published_form()["vertical_cover"], "ai");
@@ -35,7 +35,7 @@ TEST_F(Covers, TheSitesOwnCoversAreConfirmed) {
     EXPECT_EQ(published_form()["vertical_cover"], "default");
 }
 
-TEST_F(Covers, AnEditorMayCloseByItselfOnlyAfterTheLastImage) {
+TEST_P(Covers, AnEditorMayCloseByItselfOnlyAfterTheLastImage) {
     set_page_switches({{"cover", "closes_itself"}});
     ASSERT_EQ(publish(row_with(TaskColumn::HorizontalCover)).detail, "");
     EXPECT_EQ(published_form()["horizontal_cover"]["name"], "封面.png");
@@ -48,7 +48,7 @@ TEST_F(Covers, AnEditorMayCloseByItselfOnlyAfterTheLastImage) {
     EXPECT_EQ(clicks(), 1);
 }
 
-TEST_F(Covers, AStuckEditorHoldsTheAccountAndLeavesEvidence) {
+TEST_P(Covers, AStuckEditorHoldsTheAccountAndLeavesEvidence) {
     const std::tuple<QString, QString, QString> cases[] = {
         {"stays_busy", "仍在由抖音处理", "横封面慢网加载超过 300 秒，仍显示遮罩、骨架屏或处理中"},
         {"keeps_thumbnail", "第 1/3 次", "封面窗口已关闭，但发布页封面缩略图未确认更新"},
@@ -75,7 +75,7 @@ TEST_F(Covers, AStuckEditorHoldsTheAccountAndLeavesEvidence) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Covers, TheProbeTellsWhyTheEditorIsNotReady) {
+TEST_P(Covers, TheProbeTellsWhyTheEditorIsNotReady) {
     const QString preview = "<canvas style='position:absolute;right:0;width:80px;height:80px'></canvas>";
     const QString finish = "<button>完成</button>";
     const std::pair<QString, QStringList> cases[] = {
@@ -96,6 +96,8 @@ TEST_F(Covers, TheProbeTellsWhyTheEditorIsNotReady) {
     show_html(page, "<p>上传封面</p>" + finish);
     EXPECT_THAT(cover_dialog_state(page).loading_reasons, ElementsAre("cover_dialog_structure_unrecognized"));
 }
+
+RUN_IN_EACH_DIALECT(Covers);
 
 }  // namespace
 }  // namespace vantelo::test

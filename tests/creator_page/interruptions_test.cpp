@@ -1,14 +1,14 @@
 // What ends a post early: the site's blockers, a stuck upload, a dead browser, a stop and the time limit.
 #include "base/text.h"
 #include "support/checks.h"
-#include "support/creator_page/publishing_fixture.h"
+#include "support/creator_page/dialects.h"
 
 namespace vantelo::test {
 namespace {
 
 using namespace creator_page;
 
-struct Interruptions : testing::Test, PublishingFixture {
+struct Interruptions : InEachDialect {
     void when_logged(const QString& part, const std::function<void()>& action) {
         on_log = [=](const QString& line) {
             if (line.contains(part)) action();
@@ -18,6 +18,7 @@ struct Interruptions : testing::Test, PublishingFixture {
     void reset_account(CreatorAccount account) {
         account.nickname = ACCOUNT;
         centre.add_account(account);
+        set_dialect(GetParam());
         page.set_cookies(centre.cookies(ACCOUNT));
     }
 
@@ -36,7 +37,7 @@ const std::pair<SiteBlocker, QString> BLOCKERS[] = {
     {SiteBlocker::Validation, "发布页校验失败：页面出现“操作频繁”"},
 };
 
-TEST_F(Interruptions, ABlockerBeforeTheClickPreventsIt) {
+TEST_P(Interruptions, ABlockerBeforeTheClickPreventsIt) {
     for (const auto& [blocker, text] : BLOCKERS) {
         reset_account({.blocker_before_click = blocker});
         EXPECT_THAT(publish(video_row()).detail, HasText(text));
@@ -47,7 +48,7 @@ TEST_F(Interruptions, ABlockerBeforeTheClickPreventsIt) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Interruptions, ABlockerAfterTheClickIsReportedWithTheClickUsedUp) {
+TEST_P(Interruptions, ABlockerAfterTheClickIsReportedWithTheClickUsedUp) {
     int expected_clicks = 0;
     for (const auto& [blocker, text] : BLOCKERS) {
         reset_account({.blocker_after_click = blocker});
@@ -57,15 +58,17 @@ TEST_F(Interruptions, ABlockerAfterTheClickIsReportedWithTheClickUsedUp) {
     }
 }
 
-TEST_F(Interruptions, APageThatStaysIsNoSuccessAndGetsNoSecondClick) {
+TEST_P(Interruptions, APageThatStaysIsNoSuccessAndGetsNoSecondClick) {
     reset_account({.stays_on_page = true});
     when_logged("已点击发布一次", [&] { clock.leap_on_each_wait(2s); });
-    EXPECT_THAT(publish(video_row()).detail, HasText("发布结果核验失败：点击发布后 30 秒仍未进入作品管理页"));
+    // The page of the works list that the click leads to, or a card there that never leaves "发布中".
+    EXPECT_THAT(publish(video_row()).detail,
+                AllOf(HasText("发布结果核验失败：点击发布后 30 秒"), HasText("不会重复点击发布")));
     EXPECT_TRUE(eventually([&] { return clicks() > 0; }));
     EXPECT_EQ(clicks(), 1);
 }
 
-TEST_F(Interruptions, TheClaimStaysTakenAfterAFailedClick) {
+TEST_P(Interruptions, TheClaimStaysTakenAfterAFailedClick) {
     when_logged("提交前复核通过", [&] { page.run(browser::Script("() => { openModal('新功能'); }")); });
     const TaskRow row = video_row();
     EXPECT_THAT(publish(row).detail, HasText("发布提交失败：发布按钮点击失败：可见控件无法点击："));
@@ -74,7 +77,7 @@ TEST_F(Interruptions, TheClaimStaysTakenAfterAFailedClick) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Interruptions, OurOwnWordsAreNoBlockerButTheSitesStillAre) {
+TEST_P(Interruptions, OurOwnWordsAreNoBlockerButTheSitesStillAre) {
     TaskRow row = video_row();
     row.set(TaskColumn::Caption, "验证码\n教你扫码登录，上传失败也不怕");
     row.set(TaskColumn::Topic, "短信验证");
@@ -86,7 +89,7 @@ TEST_F(Interruptions, OurOwnWordsAreNoBlockerButTheSitesStillAre) {
     EXPECT_EQ(publish(row).detail, "抖音安全验证：页面出现“短信验证”");
 }
 
-TEST_F(Interruptions, EachStuckUploadHasItsOwnLimit) {
+TEST_P(Interruptions, EachStuckUploadHasItsOwnLimit) {
     struct Case {
         QString upload, file, leap_after, failure;
     };
@@ -107,7 +110,7 @@ TEST_F(Interruptions, EachStuckUploadHasItsOwnLimit) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Interruptions, AnUploadThatMakesProgressEndsOnlyAtTheTimeLimit) {
+TEST_P(Interruptions, AnUploadThatMakesProgressEndsOnlyAtTheTimeLimit) {
     set_page_switches({{"upload_ms", 3'600'000}, {"trace_actions", true}});
     when_logged("视频正在上传或处理中", [&] { clock.leap_on_each_wait(100s); });
     const Deadline watch(clock, VIDEO_TIME_LIMIT);
@@ -117,7 +120,7 @@ TEST_F(Interruptions, AnUploadThatMakesProgressEndsOnlyAtTheTimeLimit) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Interruptions, NothingTouchesThePageAfterAStopOrTheTimeLimit) {
+TEST_P(Interruptions, NothingTouchesThePageAfterAStopOrTheTimeLimit) {
     set_page_switches({{"trace_actions", true}});
     size_t actions = 0;
     const auto interrupt_before_the_click = [&](const std::function<void()>& interrupt) {
@@ -151,7 +154,7 @@ TEST_F(Interruptions, NothingTouchesThePageAfterAStopOrTheTimeLimit) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Interruptions, ABrowserThatDiesInARetryLoopEndsTheRowAtOnce) {
+TEST_P(Interruptions, ABrowserThatDiesInARetryLoopEndsTheRowAtOnce) {
     // The search for this declaration never ends by itself.
     settings.declaration = "没有这一项";
     std::jthread killer([&](const std::stop_token& ended) {
@@ -165,7 +168,7 @@ TEST_F(Interruptions, ABrowserThatDiesInARetryLoopEndsTheRowAtOnce) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Interruptions, ABrowserThatDiesAfterTheClickLeavesTheRowClicked) {
+TEST_P(Interruptions, ABrowserThatDiesAfterTheClickLeavesTheRowClicked) {
     when_logged("已点击发布一次", [&] {
         EXPECT_TRUE(eventually([&] { return clicks() == 1; }));
         kill_chromium();
@@ -177,6 +180,8 @@ TEST_F(Interruptions, ABrowserThatDiesAfterTheClickLeavesTheRowClicked) {
     EXPECT_EQ(evidence.browser_error, "与页面的连接已断开");
     EXPECT_EQ(evidence.local_size, 32);
 }
+
+RUN_IN_EACH_DIALECT(Interruptions);
 
 }  // namespace
 }  // namespace vantelo::test

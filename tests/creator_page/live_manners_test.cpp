@@ -2,14 +2,14 @@
 #include "base/text.h"
 #include "platform/digest.h"
 #include "support/checks.h"
-#include "support/creator_page/publishing_fixture.h"
+#include "support/creator_page/dialects.h"
 
 namespace vantelo::test {
 namespace {
 
 using namespace creator_page;
 
-struct LiveManners : testing::Test, PublishingFixture {
+struct LiveManners : InEachDialect {
     TaskRow full_row(const QString& name = "探店.mp4") const {
         TaskRow row = video_row(name);
         row.set(TaskColumn::Caption, "周末打卡\n@LiSi_88 一起");
@@ -32,7 +32,7 @@ struct LiveManners : testing::Test, PublishingFixture {
     }
 };
 
-TEST_F(LiveManners, WithEveryMannerAtOnceTheRowIsPostedExactlyAsWritten) {
+TEST_P(LiveManners, WithEveryMannerAtOnceTheRowIsPostedExactlyAsWritten) {
     for (const QString topic_list : {"at_once", "late"}) {
         SCOPED_TRACE(topic_list);
         set_page_switches(every_manner(topic_list));
@@ -55,7 +55,7 @@ TEST_F(LiveManners, WithEveryMannerAtOnceTheRowIsPostedExactlyAsWritten) {
     EXPECT_EQ(published_form()["anchor"]["mode"], "带货模式");
 }
 
-TEST_F(LiveManners, AnImageRowKeepsItsTopicsAgainstAnOpenSuggestionList) {
+TEST_P(LiveManners, AnImageRowKeepsItsTopicsAgainstAnOpenSuggestionList) {
     set_page_switches(every_manner("at_once"));
     TaskRow row = image_row();
     row.set(TaskColumn::Caption, "第一行\n第二行");
@@ -65,11 +65,12 @@ TEST_F(LiveManners, AnImageRowKeepsItsTopicsAgainstAnOpenSuggestionList) {
     EXPECT_THAT(to_texts(published_form()["topics"]), ElementsAre("甜品", "咖啡"));
 }
 
-TEST_F(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDifference) {
+TEST_P(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDifference) {
     const std::pair<QString, QString> cases[] = {
         {"caption", "作品描述的文字与任务不一致（页面为“一起”，任务为“周末打卡 一起”）"},
         {"topic", "话题与任务不一致（页面为 #美食 #热门挑战，任务为 #美食 #探店）"},
         {"mention", "@LiSi_88 没有作为账号“李四”的标记留在作品描述中；作品描述多出账号标记 @张三三"},
+        {"mention_id", "@LiSi_88 的标记带有另一个候选账号的标识"},
         {"location", "页面没有显示已挂载的位置“老街面馆”"},
     };
     for (const auto& [change, sentence] : cases) {
@@ -86,7 +87,7 @@ TEST_F(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDiffer
     }
 }
 
-TEST_F(LiveManners, ThePlacesNearbyAreNeverRankedAsTheAnswer) {
+TEST_P(LiveManners, ThePlacesNearbyAreNeverRankedAsTheAnswer) {
     set_page_switches({{"nearby_first", true}});
     TaskRow row = video_row();
     row.set(TaskColumn::MountType, "位置");
@@ -96,7 +97,7 @@ TEST_F(LiveManners, ThePlacesNearbyAreNeverRankedAsTheAnswer) {
     EXPECT_EQ(published_form()["anchor"]["poi_id"], "9001");
 }
 
-TEST_F(LiveManners, AnUploadOfSeveralMinutesDoesNotHoldTheAccount) {
+TEST_P(LiveManners, AnUploadOfSeveralMinutesDoesNotHoldTheAccount) {
     set_page_switches({{"upload_ms", 4000}});
     // Each wait of the cover's processing stands for many seconds of a slow network.
     on_log = [&](const QString& line) {
@@ -109,6 +110,8 @@ TEST_F(LiveManners, AnUploadOfSeveralMinutesDoesNotHoldTheAccount) {
     EXPECT_THAT(logged(), HasText("竖封面等待视频上传完成后才能生成画面"));
     EXPECT_EQ(to_text(published_form()["vertical_cover"]["sha256"]), platform::sha256_of_file(files.path("竖.png")));
 }
+
+RUN_IN_EACH_DIALECT(LiveManners);
 
 }  // namespace
 }  // namespace vantelo::test

@@ -1,14 +1,14 @@
 #include "base/text.h"
 #include "platform/digest.h"
 #include "support/checks.h"
-#include "support/creator_page/publishing_fixture.h"
+#include "support/creator_page/dialects.h"
 
 namespace vantelo::test {
 namespace {
 
 using namespace creator_page;
 
-struct Routines : testing::Test, PublishingFixture {
+struct Routines : InEachDialect {
     QString sent(const char* key) const { return to_text(member(published_form(), key)); }
     QString digest_of(const char* key) const { return to_text(member(member(published_form(), key), "sha256")); }
 
@@ -37,7 +37,7 @@ struct Routines : testing::Test, PublishingFixture {
     }
 };
 
-TEST_F(Routines, AFullVideoRowArrivesExactlyAndIsClickedOnlyOnce) {
+TEST_P(Routines, AFullVideoRowArrivesExactlyAndIsClickedOnlyOnce) {
     TaskRow row = video_row();
     ask_for_everything(row);
     row.set(TaskColumn::Caption, "你好@张三，今天 @lisi_88 同去");
@@ -65,7 +65,7 @@ TEST_F(Routines, AFullVideoRowArrivesExactlyAndIsClickedOnlyOnce) {
     EXPECT_EQ(clicks(), 1);
 }
 
-TEST_F(Routines, AFullImageRowArrivesWithItsImagesInOrder) {
+TEST_P(Routines, AFullImageRowArrivesWithItsImagesInOrder) {
     TaskRow row = image_row({"b.PNG", "a.jpg", "10.jpg", "2.jpg", "notes.txt", "c.jpg/inner.jpg"});
     ask_for_everything(row);
     row.set(TaskColumn::Caption, "周末 @张三\n");
@@ -88,14 +88,14 @@ TaskRow with_anchor(TaskRow row, const QString& type, const QString& value) {
     return row;
 }
 
-TEST_F(Routines, BothRoutinesFillTheCart) {
+TEST_P(Routines, BothRoutinesFillTheCart) {
     for (const TaskRow& row : {video_row(), image_row()}) {
         ASSERT_EQ(publish(with_anchor(row, "购物车 ", "https://shop.invalid/1?a='b'")).detail, "");
         EXPECT_EQ(published_form()["cart"], (Json{{"link", "https://shop.invalid/1?a='b'"}, {"product", "保温杯"}}));
     }
 }
 
-TEST_F(Routines, TheMiniProgramGetsTheTitleOrElseTheValue) {
+TEST_P(Routines, TheMiniProgramGetsTheTitleOrElseTheValue) {
     ASSERT_EQ(publish(with_anchor(image_row(), " 小程序", "点餐链接")).detail, "");
     EXPECT_EQ(sent("mini_program"), "点餐链接");
 
@@ -105,7 +105,7 @@ TEST_F(Routines, TheMiniProgramGetsTheTitleOrElseTheValue) {
     EXPECT_EQ(sent("mini_program"), "点餐助手");
 }
 
-TEST_F(Routines, AnAnchorThatCannotBeSetFailsTheRow) {
+TEST_P(Routines, AnAnchorThatCannotBeSetFailsTheRow) {
     set_page_switches({{"mini_program_stuck", true}});
     EXPECT_THAT(publish(with_anchor(video_row(), "小程序", "点餐链接")).detail, HasText("小程序挂载失败"));
     EXPECT_EQ(files.read("运行日志.txt").count("error line:"), 3);
@@ -116,7 +116,7 @@ TEST_F(Routines, AnAnchorThatCannotBeSetFailsTheRow) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Routines, ACollectionThatCannotBeChosenFailsTheRow) {
+TEST_P(Routines, ACollectionThatCannotBeChosenFailsTheRow) {
     settings.collection_enabled = true;
     settings.collection_name = "探店";
     EXPECT_THAT(publish(video_row()).detail,
@@ -126,7 +126,7 @@ TEST_F(Routines, ACollectionThatCannotBeChosenFailsTheRow) {
     EXPECT_EQ(clicks(), 0);
 }
 
-TEST_F(Routines, RandomMusicComesFromAShortListAndAnEmptyTimeMeansNow) {
+TEST_P(Routines, RandomMusicComesFromAShortListAndAnEmptyTimeMeansNow) {
     TaskRow row = video_row();
     row.set(TaskColumn::Music, "RANDOM");
     row.set(TaskColumn::PublishTime, "");
@@ -136,7 +136,7 @@ TEST_F(Routines, RandomMusicComesFromAShortListAndAnEmptyTimeMeansNow) {
     EXPECT_EQ(sent("schedule"), "");
 }
 
-TEST_F(Routines, AMentionWithoutATokenOfItsOwnFailsTheRow) {
+TEST_P(Routines, AMentionWithoutATokenOfItsOwnFailsTheRow) {
     on_log = [&](const QString& line) { clock.leap_on_each_wait(line.contains("仍在加载") ? 2s : 0s); };
     TaskRow row = video_row();
     row.set(TaskColumn::Caption, "@张 @李四");
@@ -155,7 +155,7 @@ TEST_F(Routines, AMentionWithoutATokenOfItsOwnFailsTheRow) {
     EXPECT_EQ(adapter.current_publish_stage(), "");
 }
 
-TEST_F(Routines, BadMediaIsRefusedBeforeAnyUpload) {
+TEST_P(Routines, BadMediaIsRefusedBeforeAnyUpload) {
     const std::pair<QString, QString> cases[] = {
         {files.path("无.mp4"), "素材上传失败：本地视频不存在：{}"},
         {files.write("空.mp4", {}), "素材上传失败：本地视频为空：{}"},
@@ -171,6 +171,8 @@ TEST_F(Routines, BadMediaIsRefusedBeforeAnyUpload) {
     EXPECT_TRUE(centre.events("upload").empty());
     EXPECT_EQ(clicks(), 0);
 }
+
+RUN_IN_EACH_DIALECT(Routines);
 
 }  // namespace
 }  // namespace vantelo::test

@@ -24,7 +24,9 @@ TEST(Mentions, AreCutOutOfTheCaption) {
 }
 
 TEST(ReadBack, NamesWhatTheEditorHoldsOtherwiseThanTheRow) {
-    PostRecord video{.caption = "今天#开心 @张三", .topics = {"美食"}, .mentions = {{"张三", "张三", "zhangsan"}}};
+    PostRecord video{.caption = "今天#开心 @张三",
+                     .topics = {"美食"},
+                     .mentions = {{"张三", "张三", "zhangsan", {"u_71001"}, {"u_71002", "zhangsan33", "2"}}}};
     const CaptionReading::Token token{"@张三", {"zhangsan"}};
     const struct {
         PostRecord post;
@@ -36,9 +38,15 @@ TEST(ReadBack, NamesWhatTheEditorHoldsOtherwiseThanTheRow) {
          {"今天#开心\n@张三\n#美食", {}},
          {"作品描述的文字与任务不一致（页面为“今天 @张三”，任务为“今天”）",
           "@张三 没有作为账号“张三”的标记留在作品描述中"}},
+        // A value of unknown meaning, such as the site's own user id, says nothing against the token.
+        {video, {"今天#开心\n@张三\n#美食", {{"@张三", {"u_73920118", "2"}}}}, {}},
+        // What only another candidate of the list carried shows another account behind the same nickname.
         {video,
-         {"今天#开心\n@张三\n#美食", {{"@张三", {"zhangsan33"}}}},
-         {"@张三 的标记指向其他账号（页面为 zhangsan33，应为抖音号 zhangsan）"}},
+         {"今天#开心\n@张三\n#美食", {{"@张三", {"u_71002"}}}},
+         {"@张三 的标记带有另一个候选账号的标识“u_71002”，不是所选的“张三”"}},
+        {video,
+         {"今天#开心\n@张三三\n#美食", {{"@张三三", {"zhangsan33"}}}},
+         {"@张三 没有作为账号“张三”的标记留在作品描述中", "作品描述多出账号标记 @张三三"}},
         {video,
          {"今天#开心\n@张三\n#美食推荐", {token}},
          {"话题与任务不一致（页面为 #开心 #美食推荐，任务为 #开心 #美食）"}},

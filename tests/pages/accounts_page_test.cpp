@@ -1,7 +1,13 @@
 #include "pages/accounts/ui/accounts_page.h"
 
+#include "base/path.h"
+#include "pages/accounts/account_actions.h"
+#include "platform/files.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "base/text.h"
@@ -13,6 +19,7 @@
 #include "pages/accounts/ui/readable_columns.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/chrome/profile_processes.h"
+#include "shell/ui/appearance.h"
 #include "standin/creator_centre/creator_centre.h"
 #include "store/protected_secret.h"
 #include "support/checks.h"
@@ -350,6 +357,69 @@ TEST_F(AccountCentre, TicksSurvivePagesAndFiltersAndDecideWhoIsRegrouped) {
     EXPECT_EQ(table().rowCount(), 15);
 }
 
+// Accounts of "未分组" moved to a group behind a proxy: the direct group cannot stay beside it, and a choice that the
+// store refuses stays in the dialog to be mended.
+TEST_F(AccountCentre, RegroupingBehindAProxyUnticksTheDirectGroupAndARefusalKeepsTheDialog) {
+    store.add_group("代理组");
+    store.add_group("直连组");
+    const ProxyEndpoint proxy = service.save_proxy({.name = "重庆", .host = "127.0.0.1", .port = 9});
+    store.set_group_proxies({"代理组"}, proxy.proxy_id);
+    add("店 a");
+    add("店 b");
+    // Accounts that are logged in come ticked.
+    page.refresh_accounts();
+    ASSERT_THAT(ticked(), testing::UnorderedElementsAre("店 a", "店 b"));
+
+    const auto box = [](QWidget& dialog, const QString& group) -> QCheckBox& {
+        for (auto* box : dialog.findChildren<QCheckBox*>()) {
+            if (box->text() == group) return *box;
+        }
+        throw std::runtime_error("no box");
+    };
+    QStringList ticked_after_choice;
+    bool open_after_refusal = false;
+    in_next_dialog([&](QWidget& dialog) {
+        dialog.findChild<QComboBox*>()->setCurrentText("代理组");
+        for (const QString& group : QStringList{"未分组", "代理组", "直连组"}) {
+            if (box(dialog, group).isChecked()) ticked_after_choice << group;
+        }
+        box(dialog, "直连组").setChecked(true);
+        press(dialog, "确认设置分组");
+        open_after_refusal = dialog.isVisible();
+        box(dialog, "直连组").setChecked(false);
+        press(dialog, "确认设置分组");
+    });
+    press(page, "批量修改分组");
+
+    EXPECT_THAT(ticked_after_choice, ElementsAre("代理组"));
+    EXPECT_TRUE(open_after_refusal);
+    EXPECT_THAT(prompts.titles(), ElementsAre("设置失败", "设置完成"));
+    EXPECT_EQ(prompts.last().text, "已将 2 个账号设置到：代理组。");
+    for (const Account& account : store.accounts()) EXPECT_THAT(account.groups, ElementsAre("代理组")) << account.name;
+}
+
+// The choice of a group's proxy opens with nothing in focus that the wheel could turn: scrolling past it on the way to
+// the buttons leaves the proxy that is bound.
+TEST_F(AccountCentre, TheWheelLeavesAGroupsProxyAsItWasUntilItsBoxIsClicked) {
+    shell::apply_appearance({});
+    std::vector<ProxyEndpoint> proxies;
+    for (const char* name : {"重庆", "成都", "贵阳"})
+        proxies.push_back(service.save_proxy({.name = name, .host = "127.0.0.1", .port = 9}));
+    GroupProxySelectionDialog dialog("代理组", proxies, proxies[1].proxy_id);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[1].proxy_id);
+    EXPECT_THAT(boxes_changed_by_the_wheel(dialog), testing::IsEmpty());
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[1].proxy_id);
+
+    auto& choice = *dialog.findChild<QComboBox*>();
+    QTest::mouseClick(&choice, Qt::LeftButton);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    turn_wheel(choice, -1);
+    EXPECT_EQ(dialog.selected_proxy_id(), proxies[2].proxy_id);
+}
+
 TEST_F(AccountCentre, AConfirmedDeleteStopsTheAccountsWorkFirst) {
     const Account account = profiles.account("店 a");
     store.upsert_account(account);
@@ -497,6 +567,73 @@ TEST_F(AccountCentre, AnAccountIsAddedBehindItsGroupsProxyAndItsLoginIsReadUnask
     EXPECT_THAT((QStringList{account.name, account.group, account.status}), ElementsAre("小店", "一组", "登录正常"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_THAT(publishing::profile_process_ids(account.profile_dir), ElementsAre());
+}
+
+// A login into a Douyin id that another record holds moves that record onto the new profile; its old folder is the
+// operator's to delete or keep.
+struct AbsorbedLogins : testing::Test {
+    AbsorbedLogins() {
+        centre.add_account({.nickname = "小店"});
+        kept.douyin_id = centre.account("小店").douyin_id;
+        store.upsert_account(kept);
+        platform::write_file(join_path(kept.profile_dir, "Cookies"), "old login");
+    }
+    ~AbsorbedLogins() override {
+        BackgroundJob::cancel_all();
+        BackgroundJob::wait_for_all(60s);
+    }
+
+    CreatorCentre centre;
+    TestProfiles profiles;
+    PatientClock clock;
+    JsonStore store{profiles.path("config.json")};
+    publishing::AccountService service{
+        {store,
+         {.creator_base_url = centre.url(), .douyin_base_url = centre.url(), .chrome_path = profiles.chrome_path()},
+         clock,
+         profiles.ports()},
+        profiles.profile_root()};
+    FakePrompts prompts;
+    AccountTools tools{store, service, prompts};
+    Account kept = profiles.account("旧店");
+};
+
+TEST_F(AbsorbedLogins, TheDialogAsksAndKeepsTheOldFolderUnlessTold) {
+    prompts.answers = QStringList{"保留原账号目录"};
+    AddAccountDialog dialog(tools, {DEFAULT_GROUP});
+    dialog.show();
+    shown_field<QLineEdit>(dialog, "抖音昵称").setText("新店");
+    press(dialog, "创建账号环境");
+    ASSERT_TRUE(eventually([&] { return store.accounts().size() == 2; }));
+    // The dialog reads the login by itself once the code is scanned.
+    centre.scan_login_code("小店");
+    ASSERT_TRUE(eventually([&] { return prompts.last().title == "已更新原有账号"; }, 120s)) << prompts.last().text;
+
+    const auto asked = std::ranges::find(prompts.shown, QString("choose"), &FakePrompts::Shown::kind);
+    ASSERT_NE(asked, prompts.shown.end());
+    EXPECT_THAT(asked->text, AllOf(HasText("账号“旧店”"), HasText(platform::resolve_path(kept.profile_dir))));
+    EXPECT_THAT(prompts.titles(), Not(testing::Contains("添加成功")));
+    EXPECT_THAT(prompts.last().text, HasText("已保留"));
+    EXPECT_TRUE(QFile::exists(join_path(kept.profile_dir, "Cookies")));
+    ASSERT_EQ(store.accounts().size(), 1);
+    EXPECT_THAT((QStringList{store.accounts().at(0).name, file_name(store.accounts().at(0).profile_dir)}),
+                ElementsAre("小店", "新店"));
+}
+
+TEST_F(AbsorbedLogins, TheOldFolderGoesOnlyOnTheOperatorsWord) {
+    const Account moved = [&] {
+        Account account = kept;
+        account.profile_dir = profiles.profile_root() + "/新店";
+        return account;
+    }();
+    store.update_account(kept.profile_dir, [&](Account& stored) { stored.profile_dir = moved.profile_dir; });
+    const publishing::ConfirmedLogin login{
+        .account = moved, .absorbed = kept, .notice = "抖音号已有账号", .former_profile = kept.profile_dir};
+    for (const auto& [answer, gone] : {std::pair{"", false}, {"保留原账号目录", false}, {"删除原账号目录", true}}) {
+        prompts.answers = QStringList{answer};
+        EXPECT_THAT(settle_absorbed_login(tools, login), HasText(gone ? "已删除" : "已保留")) << answer;
+        EXPECT_EQ(QFile::exists(join_path(kept.profile_dir, "Cookies")), !gone) << answer;
+    }
 }
 
 }  // namespace

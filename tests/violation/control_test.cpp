@@ -1,4 +1,5 @@
 // The barrier, the controller and the page, with accounts whose browser fails to start once the test lets it.
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -157,6 +158,58 @@ TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
     press(page, "保存清理规则");
     const ViolationSettings saved = merged_violation_settings(fixture.store.violation_settings());
     EXPECT_EQ(saved.action_for("审核不通过") + saved.idle_accounts.join(','), "二次复核小店");
+}
+
+// Every account of a running scan shows where its scan stands, and none is left "正在巡检中" once it has ended.
+TEST_F(MonitorControl, TheAccountsTabShowsWhereEachAccountsScanStands) {
+    Account second{.name = "二店", .profile_dir = fixture.root.path("second"), .status = ACCOUNT_STATUS_LOGGED_IN};
+    fixture.store.upsert_account(second);
+    ViolationPage page(state, scans, barrier, prompts);
+    page.refresh();
+    const auto* table = page.findChild<QTabWidget*>()->widget(0)->findChild<QTableWidget*>();
+    const auto task_status = [&](const QString& name) {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 1)->text() == name) return table->item(row, 4)->text();
+        }
+        return QString();
+    };
+    scans.run_violation_scan({"小店", "二店"});
+    ASSERT_TRUE(eventually([&] { return task_status("小店") == "正在巡检中：连接账号浏览器"; }));
+    EXPECT_EQ(task_status("二店"), "正在巡检中：排队等待");
+
+    let_run_end();
+    EXPECT_EQ(task_status("小店"), "空闲可巡检");
+    EXPECT_EQ(task_status("二店"), "空闲可巡检");
+}
+
+// Without a saved choice the tab ticks the accounts that can be scanned; a saved choice stands as it was saved.
+TEST_F(MonitorControl, TheFirstFillTicksOnlyLoggedInAccountsUnlessAChoiceWasSaved) {
+    const struct {
+        QString name;
+        QString status;
+    } accounts[] = {{"小店", ACCOUNT_STATUS_LOGGED_IN}, {"新店", ACCOUNT_STATUS_WAITING}, {"旧店", "登录失效"}};
+    for (const auto& [name, status] : accounts) {
+        Account account = name == "小店" ? fixture.account : Account{.name = name, .profile_dir = "/x/" + name};
+        account.status = status;
+        fixture.store.upsert_account(account);
+    }
+    const auto ticked = [](const ViolationPage& page) {
+        const auto* table = page.findChild<QTabWidget*>()->widget(0)->findChild<QTableWidget*>();
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (static_cast<QCheckBox*>(table->cellWidget(row, 0))->isChecked()) names << table->item(row, 1)->text();
+        }
+        return names;
+    };
+    {
+        ViolationPage page(state, scans, barrier, prompts);
+        page.refresh();
+        EXPECT_THAT(ticked(page), testing::ElementsAre("小店"));
+    }
+    barrier.save_violation_idle_settings({false, "02:00", 10, {"小店", "旧店"}});
+    ViolationPage page(state, scans, barrier, prompts);
+    page.refresh();
+    EXPECT_THAT(ticked(page), testing::ElementsAre("小店", "旧店"));
 }
 
 TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {

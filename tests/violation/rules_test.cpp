@@ -49,6 +49,72 @@ TEST(WorkIdentity, OnlyALongTitleMayBeCut) {
                               {.work_title = "同", .publish_time = "2026-03-01"}));
 }
 
+TEST(RiskClassification, AMarkerCountsOnlyForARestrictionNowInForceOnTheWork) {
+    // Every exception, with its own example; and the marker, standing alone or said to go on, still counts.
+    for (const RiskException& exception : RISK_EXCEPTIONS)
+        EXPECT_FALSE(classify_risk(exception.example)) << exception.example;
+    const std::pair<const char*, const char*> cases[] = {
+        {"申诉成功，已解除减少推荐", nullptr},
+        {"流量受限已解除", nullptr},
+        {"已撤销“仅自己可见”", nullptr},
+        {"挂车商品已下架", nullptr},
+        {"小程序已下架；作品审核不通过", "审核不通过"},
+        {"购物车链接违规下架", nullptr},
+        {"申诉通过：减少推荐", nullptr},
+        {"流量受限，申诉中", "流量减少"},
+        {"减少推荐未解除", "减少推荐"},
+        {"无法解除流量受限", "流量减少"},
+        {"流量受限解除失败", "流量减少"},
+        {"作品已下架", "明确违规下架"},
+        {"已解除减少推荐，但作品已下架", "明确违规下架"},
+    };
+    for (const auto& [text, type] : cases) {
+        const auto risk = classify_risk(text);
+        EXPECT_EQ(risk ? risk->type : QString(), QString(type ? type : "")) << text;
+        EXPECT_EQ(shows_risk(text, "流量减少"), QString(type ? type : "") == "流量减少") << text;
+    }
+}
+
+TEST(WorkIdentity, ALongerTitleThatHoldsAnotherIsAnotherWork) {
+    const QString title = "春季新品上市，店里的每一件衣服都打八折，欢迎大家来店里看看";
+    const QString longer = title + "（完整版）";
+    EXPECT_FALSE(visible_work_title_matches(title, longer));
+    EXPECT_FALSE(visible_work_title_matches(longer, title));
+    // Cut off by the page, a title may go on, and a card may show less of it.
+    EXPECT_TRUE(visible_work_title_matches(title.left(24) + "…", longer));
+    EXPECT_TRUE(visible_work_title_matches(longer, title.left(24) + "…"));
+    EXPECT_TRUE(visible_work_title_matches(title + "。", title));
+
+    const ViolationRecord record{.work_title = title, .publish_time = "2026-03-01 08:05"};
+    const auto work = [](const QString& shown, const QString& link = {}) {
+        return Work{.work_title = shown, .publish_time = "2026年3月1日 8:05", .work_url = link};
+    };
+    EXPECT_EQ(indistinguishable_works(record, {work(title), work(longer), work(title.left(24) + "…")}), 1);
+    EXPECT_EQ(indistinguishable_works(record, {work(title), work(title)}), 2);
+    ViolationRecord linked = record;
+    linked.work_url = "/video/1?from=list";
+    EXPECT_EQ(indistinguishable_works(linked, {work(title, "/video/1"), work(title, "/video/2")}), 1);
+}
+
+TEST(WorkIdentity, TheWorkIdOfALinkDecidesWhateverItsForm) {
+    const ViolationRecord record{.work_url = "http://127.0.0.1:1/creator-micro/work-management/work-detail/7461?x=1"};
+    const QString cases[][2] = {{"/creator-micro/content/manage?enter_from=search&modal_id=7461", "same"},
+                                {"http://127.0.0.1:1/video/7461/", "same"},
+                                {"/video/7462?modal_id=", "other"},
+                                {"/creator-micro/content/manage?modal_id=7462", "other"},
+                                {"", "same"}};
+    for (const auto& [link, verdict] : cases)
+        EXPECT_EQ(links_differ(record, {.work_url = link}), verdict == "other") << link;
+}
+
+TEST(WorkIdentity, APromptMayNameTheWorkByItsStart) {
+    const ViolationRecord record{.work_title = "要确认两次的违规作品"};
+    const std::pair<const char*, bool> cases[] = {
+        {"要确认两次…", true}, {"要确认两次的违规作品", true},    {"要确认三次…", false},
+        {"…", false},          {"要确认两次的违规作品二", false}, {"要确认两次的违规作品之一…", false}};
+    for (const auto& [named, matches] : cases) EXPECT_EQ(named_work_matches(record, named), matches) << named;
+}
+
 TEST(WorkCard, WithoutATitleElementOnlyTheStatusCounts) {
     const Work work = payload_metadata(
         parse_json(

@@ -18,7 +18,10 @@ struct ViolationScan : testing::Test {
             lines.append(line);
             if (on_log) on_log(line);
         };
-        return {fixture.account, fixture.centre.url(), clock, stop, log};
+        const auto stage = [this](const QString&, const QString& now) {
+            if (stages.isEmpty() || stages.last() != now) stages.append(now);
+        };
+        return {fixture.account, fixture.centre.url(), clock, stop, log, stage};
     }
 
     ScanResult scan() {
@@ -44,7 +47,9 @@ struct ViolationScan : testing::Test {
     }
 
     void TearDown() override {
-        if (HasFailure()) std::cerr << lines.join('\n') << '\n';
+        if (!HasFailure()) return;
+        std::cerr << lines.join('\n') << '\n';
+        for (const Json& event : fixture.centre.events("deletion")) std::cerr << dump_json(event).toStdString() << '\n';
     }
 
     FastClock clock{8};
@@ -52,7 +57,16 @@ struct ViolationScan : testing::Test {
     ViolationSettings settings;
     StopToken stop;
     QStringList lines;
+    // Each stage once, in the order the scan reached them.
+    QStringList stages;
     std::function<void(const QString&)> on_log;
+};
+
+// The markups that the content page speaks. Every test that deletes runs in each.
+const char* const DIALECTS[] = {"a", "b"};
+
+struct DialectScan : ViolationScan, testing::WithParamInterface<const char*> {
+    void SetUp() override { fixture.dialect = GetParam(); }
 };
 
 // One manner of a live list: the page switches, the works, and what may go by the centre's ledger.
@@ -64,11 +78,15 @@ struct LiveList {
     QStringList handling;
     // In the result of the record that is not deleted, when there is one.
     QString reason = {};
+    std::function<void(ViolationSettings&)> settings = {};
 };
 
 // The card shows its first 40 characters.
 const char* const LONG_TITLE =
     "这是一条标题很长的作品，卡片上只显示前四十个字，确认框里却会把整条标题原样写出来，一字不少";
+
+// Long enough to be cut off, so that only its ending tells it from a longer title.
+const char* const LOOK_ALIKE = "春季新品上市，店里的每一件衣服都打八折，欢迎大家来店里看看";
 
 // Twins of one title and minute, one of them flagged, which no link tells apart.
 void add_twins(MonitorFixture& fixture) {
@@ -144,17 +162,108 @@ const LiveList LIVE_LISTS[] = {
      {"删不干净的作品"},
      {"删不干净的作品 删除后仍可见"},
      "请人工核对"},
+    {"LiftedRestrictionsAndNotesOnAProduct",
+     "{}",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("申诉后恢复的作品", "申诉成功，已解除减少推荐");
+         fixture.add_work("限流结束的作品", "流量受限已解除");
+         fixture.add_work("挂车的作品", "挂车商品已下架");
+         fixture.add_work("仍受限的作品", "流量受限，申诉中");
+     },
+     {"仍受限的作品"},
+     {"仍受限的作品 已删除"}},
+    {"ARefusalThatThePageHidesUntilAReload",
+     R"({"optimistic_delete": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("平台拒删的作品", "禁止播放").extra = {{"refused", true}};
+         fixture.add_work("健康作品");
+     },
+     {},
+     {"平台拒删的作品 删除后仍可见"},
+     "请人工核对"},
+    {"ALateAnswerCountsAgainstADailyLimitOfOne",
+     "{}",
+     [](MonitorFixture& fixture) {
+         // Later than the whole wait for an answer can last, however slowly the page is polled.
+         fixture.add_work("回答很慢的作品", "禁止播放").extra = {{"slow_ms", 20000}};
+         fixture.add_work("第二条违规", "禁止播放");
+     },
+     {"回答很慢的作品"},
+     {"回答很慢的作品 删除结果未知", "第二条违规 超过每日限额"},
+     "",
+     [](ViolationSettings& settings) { settings.daily_limit = 1; }},
+    {"ALongerTitleThatHoldsTheFlaggedOne",
+     R"({"no_links": true})",
+     [](MonitorFixture& fixture) {
+         const QDateTime time = fixture.add_work(LOOK_ALIKE, "禁止播放").published_at;
+         fixture.add_work(QString(LOOK_ALIKE) + "（完整版）").published_at = time;
+     },
+     {LOOK_ALIKE},
+     {QString(LOOK_ALIKE) + " 已删除"}},
+    {"RowsHiddenInPlaceWithTheirOldText",
+     R"({"hidden_rows": true, "accept_script_clicks": true})",
+     [](MonitorFixture& fixture) {
+         for (int number = 0; number < 40; ++number) fixture.add_work(fmt("日常分享{}号", number));
+         fixture.site.works[5].status = fixture.site.works[36].status = "禁止播放";
+     },
+     {"日常分享5号", "日常分享36号"},
+     {"日常分享36号 已删除", "日常分享5号 已删除"}},
+    {"MoreWorksBehindALoadMoreControl",
+     R"({"load_more": true})",
+     [](MonitorFixture& fixture) {
+         for (int number = 0; number < 45; ++number) fixture.add_work(fmt("日常分享{}号", number));
+         fixture.site.works[44].status = "禁止播放";
+     },
+     {"日常分享44号"},
+     {"日常分享44号 已删除"}},
+    {"ACountdownBeforeASecondConfirmation",
+     R"({"countdown_ms": 900, "second_step": "again", "prompt_names_start": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("要确认两次的违规作品", "禁止播放");
+         fixture.add_work("要确认两次的健康作品");
+     },
+     {"要确认两次的违规作品"},
+     {"要确认两次的违规作品 已删除"}},
+    {"ACollectionPromptAnsweredForThisWorkAlone",
+     R"({"second_step": "others", "prompt_in_card": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("合集里的健康作品");
+         fixture.add_work("合集里的违规作品", "禁止播放");
+         fixture.add_work("合集里的另一条");
+     },
+     {"合集里的违规作品"},
+     {"合集里的违规作品 已删除"}},
+    {"ACollectionPromptThatWouldDeleteMore",
+     R"({"second_step": "others_only"})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("合集里的健康作品");
+         fixture.add_work("合集里的违规作品", "禁止播放");
+     },
+     {},
+     {"合集里的违规作品 处置失败"},
+     "仅删除当前作品"},
+    {"SearchResultsThatLinkOtherwise",
+     R"({"search_links": "modal", "prompt_in_card": true, "prompt_names_start": true})",
+     [](MonitorFixture& fixture) {
+         fixture.add_work("换了链接形式的违规作品", "禁止播放");
+         fixture.add_work("另一条健康作品");
+     },
+     {"换了链接形式的违规作品"},
+     {"换了链接形式的违规作品 已删除"}},
 };
-
-struct LiveListScan : ViolationScan, testing::WithParamInterface<LiveList> {};
+struct LiveListScan : ViolationScan, testing::WithParamInterface<std::tuple<LiveList, const char*>> {};
 
 }  // namespace
 
 TEST_P(LiveListScan, DeletesOnlyWhatItCanTellApartAndNeverCallsADoubtDone) {
-    const LiveList& kind = GetParam();
+    const auto& [kind, dialect] = GetParam();
     kind.works(fixture);
     fixture.site.page = parse_json(kind.page);
+    fixture.dialect = dialect;
+    if (kind.settings) kind.settings(settings);
     const ScanResult result = scan();
+    // A late answer reaches the centre after the scan has gone on.
+    eventually([&] { return fixture.deleted_titles().size() >= kind.deleted.size(); }, 40s);
     EXPECT_EQ(fixture.deleted_titles(), kind.deleted);
     EXPECT_EQ(fixture.handling(), kind.handling);
     // Twins are works of their own: the list's count is reached without waiting for more.
@@ -168,10 +277,51 @@ TEST_P(LiveListScan, DeletesOnlyWhatItCanTellApartAndNeverCallsADoubtDone) {
     EXPECT_EQ(result.auto_deleted, fixture.handling().filter(" 已删除").size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LiveListScan, testing::ValuesIn(LIVE_LISTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, LiveListScan,
+                         testing::Combine(testing::ValuesIn(LIVE_LISTS), testing::ValuesIn(DIALECTS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
 
-TEST_F(ViolationScan, WithEveryMannerOfALiveListOnlyWorksThatCanBeToldApartGo) {
+TEST_P(DialectScan, WithEverySwitchOnOnlyTheDeletableFlaggedWorksGoUpToTheLimit) {
+    fixture.add_work("申诉后恢复的作品", "申诉成功，已解除减少推荐");
+    fixture.add_work("限流结束的作品", "流量受限已解除");
+    fixture.add_work("挂车的作品", "挂车商品已下架");
+    fixture.add_work("平台拒删的作品", "禁止播放").extra = {{"refused", true}};
+    fixture.add_work("回答很慢的作品", "审核不通过").extra = {{"slow_ms", 20000}};
+    const QDateTime time = fixture.add_work(LOOK_ALIKE, "禁止播放").published_at;
+    fixture.add_work(QString(LOOK_ALIKE) + "（完整版）").published_at = time;
+    fixture.add_work("超出限额的作品", "禁止播放");
+    for (int number = 0; number < 26; ++number) fixture.add_work(fmt("日常分享{}号", number));
+    // A status that lags behind its row for seconds is left out: the list read would take it for the row's.
+    fixture.site.page = parse_json(R"({"twins_flip": true, "hidden_rows": true,
+        "accept_script_clicks": true, "search_delay_ms": 800, "card_class_wrapper": true, "search_links": "modal",
+        "load_more": true, "prompt_names_start": true, "prompt_in_card": true, "countdown_ms": 900,
+        "second_step": "others", "optimistic_delete": true})");
+    settings.daily_limit = 3;
+
+    const ScanResult result = scan();
+    eventually([&] { return fixture.deleted_titles().size() >= 2; }, 40s);
+    QStringList deleted = fixture.deleted_titles();
+    deleted.sort();
+    EXPECT_EQ(deleted, QStringList({"回答很慢的作品", LOOK_ALIKE}));
+    // The page said "删除成功" at once every time; only the list loaded afresh tells. The slow deletion may have
+    // reached the centre by the time of that look on a busy machine, and then it is rightly deleted.
+    QStringList handling = fixture.handling();
+    handling.replaceInStrings("回答很慢的作品 已删除", "回答很慢的作品 删除后仍可见");
+    EXPECT_EQ(handling, QStringList({"回答很慢的作品 删除后仍可见", "平台拒删的作品 删除后仍可见",
+                                     QString(LOOK_ALIKE) + " 已删除", "超出限额的作品 超过每日限额"}));
+    EXPECT_EQ(result.scanned_count, std::ssize(fixture.site.works));
+    for (const ViolationRecord& record : fixture.records.all_records()) {
+        EXPECT_FALSE(record.action_result.isEmpty()) << record.work_title;
+        EXPECT_TRUE(record.handling_status != status::DELETED || fixture.deleted_titles().contains(record.work_title));
+    }
+    EXPECT_EQ(fixture.records.daily_auto_actions("小店"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, DialectScan, testing::ValuesIn(DIALECTS));
+
+TEST_P(DialectScan, WithEveryMannerOfALiveListOnlyWorksThatCanBeToldApartGo) {
     fixture.add_work("置顶的健康作品");
     add_twins(fixture);
     for (const char* title : {"第一条违规", "第二条违规", "第三条违规"}) fixture.add_work(title, "禁止播放");
@@ -191,7 +341,7 @@ TEST_F(ViolationScan, WithEveryMannerOfALiveListOnlyWorksThatCanBeToldApartGo) {
         EXPECT_TRUE(record.handling_status != status::DELETED || fixture.deleted_titles().contains(record.work_title));
 }
 
-TEST_F(ViolationScan, ARetryLeavesTwinsThatNoLinkTellsApartToTheOperator) {
+TEST_P(DialectScan, ARetryLeavesTwinsThatNoLinkTellsApartToTheOperator) {
     add_twins(fixture);
     fixture.site.page = {{"no_links", true}, {"twins_flip", true}};
     fixture.records.upsert_record({.account_name = "小店",
@@ -206,7 +356,7 @@ TEST_F(ViolationScan, ARetryLeavesTwinsThatNoLinkTellsApartToTheOperator) {
     EXPECT_EQ(fixture.deleted_titles(), QStringList());
 }
 
-TEST_F(ViolationScan, ThreeScansOfOneDayDeleteNoMoreThanTheDailyLimit) {
+TEST_P(DialectScan, ThreeScansOfOneDayDeleteNoMoreThanTheDailyLimit) {
     for (int number = 1; number <= 5; ++number) fixture.add_work(fmt("违规作品{}号", number), "禁止播放");
     fixture.site.page = {{"listed_after_delete", true}};
     settings.daily_limit = 2;
@@ -219,7 +369,7 @@ TEST_F(ViolationScan, ThreeScansOfOneDayDeleteNoMoreThanTheDailyLimit) {
     EXPECT_EQ(fixture.records.daily_auto_actions("小店"), 2);
 }
 
-TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsReported) {
+TEST_P(DialectScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsReported) {
     const QMap<int, QString> flagged = {
         {3, "审核不通过"}, {47, "流量受限"}, {60, "已设为私密"}, {88, "违规下架"}, {119, "禁止播放"}};
     for (int number = 0; number < 120; ++number)
@@ -250,6 +400,11 @@ TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsRe
     EXPECT_EQ(record_of("作品3号").reason, "不适宜公开；画面含广告");
     EXPECT_EQ(record_of("作品47号").reason, "不适宜公开；搬运");
     EXPECT_THAT(record_of("作品88号").action_result, HasText("确认目标不存在"));
+    // What the page shows of the scan while it runs.
+    EXPECT_EQ(stages.first(), "连接账号浏览器");
+    EXPECT_THAT(stages, testing::IsSupersetOf({"读取作品列表 · 已读 120 条", "已读取 120 条作品，发现 5 条异常",
+                                               "处置异常作品 1/4 · 已删除 0 条", "处置异常作品 4/4 · 已删除 3 条"}));
+    EXPECT_EQ(stages.last(), "采集运营统计");
     EXPECT_TRUE(fixture.root.read(record_of("作品88号").evidence_path).startsWith("\x89PNG"));
 
     // Start, account, two batches of works, findings, three periods, end.
@@ -262,7 +417,7 @@ TEST_F(ViolationScan, OfManyWorksExactlyTheFlaggedOnesGoWithinTheLimitAndAllIsRe
                 AllOf(Not(HasText("planted")), Not(HasText(fixture.root.path())), Not(HasText(fixture.site.session))));
 }
 
-TEST_F(ViolationScan, NothingWrongGoesFromAHostileList) {
+TEST_P(DialectScan, NothingWrongGoesFromAHostileList) {
     fixture.add_work("旧款已下架，仅自己可见");
     fixture.add_work("删除成功");
     fixture.add_work("确定要移除此作品吗 扫码登录 网络异常 2020年1月1日 08:00");
@@ -289,15 +444,17 @@ TEST_F(ViolationScan, NothingWrongGoesFromAHostileList) {
     EXPECT_THAT(fixture.centre.events("action"), testing::IsEmpty());
 }
 
-TEST_F(ViolationScan, AStopAtTheMomentOfADeletionStillRecordsIt) {
+TEST_P(DialectScan, AStopAtTheMomentOfADeletionStillRecordsIt) {
     fixture.add_work("第一条", "禁止播放");
     fixture.add_work("第二条", "禁止播放");
     fixture.centre.on_event([&](const Json& event) {
         if (event["event"] == "deletion") stop.request_stop();
     });
     const ScanResult result = scan();
-    EXPECT_EQ(fmt("{} {}", result.result, result.auto_deleted), "已停止 1");
-    EXPECT_EQ(fixture.handling(), QStringList({"第一条 已删除", "第二条 待处理"}));
+    // The stop leaves no time for a fresh look at the list, so the deletion is not called done; it still counts.
+    EXPECT_EQ(fmt("{} {}", result.result, result.auto_deleted), "已停止 0");
+    EXPECT_EQ(fixture.handling(), QStringList({"第一条 删除结果未知", "第二条 待处理"}));
+    EXPECT_EQ(fixture.records.daily_auto_actions("小店"), 1);
 }
 
 TEST_F(ViolationScan, AStopEndsTheCollectionOfOperationMetrics) {
@@ -310,7 +467,7 @@ TEST_F(ViolationScan, AStopEndsTheCollectionOfOperationMetrics) {
     EXPECT_THAT(lines.join('\n'), AllOf(HasText("昨天运营统计已采集"), Not(HasText("近7天运营统计已采集"))));
 }
 
-TEST_F(ViolationScan, AFailureAfterADeletionStillCountsIt) {
+TEST_P(DialectScan, AFailureAfterADeletionStillCountsIt) {
     fixture.add_work("第一条", "禁止播放");
     fixture.add_work("第二条", "禁止播放");
     on_log = [&](const QString& line) {
@@ -350,7 +507,7 @@ TEST_F(ViolationScan, ALostLoginEndsTheScanWithoutAnotherAttempt) {
     EXPECT_EQ(browsers, 1);
 }
 
-TEST_F(ViolationScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInterruptedRetry) {
+TEST_P(DialectScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInterruptedRetry) {
     fixture.add_work("第一条", "禁止播放");
     fixture.add_work("第二条", "禁止播放");
     fixture.site.page = {{"refuse_deletions", true}};

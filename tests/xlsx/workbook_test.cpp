@@ -111,6 +111,43 @@ TEST(Xlsx, AnyTextComesBackAsItWasWritten) {
     for (int index = 0; index < texts.size(); ++index) EXPECT_EQ(saved.sheet().text(1, index + 1), texts[index]);
 }
 
+// Rows that the program adds are written apart from those of the file; they must still land in order among them.
+TEST(Xlsx, AddedRowsTakeTheirPlaceAmongTheFilesOwn) {
+    Workbook workbook = open_bytes(file_with({{SHEET, R"(<x:worksheet><x:sheetData>
+        <x:row r="3"><x:c r="B3" s="1"><x:v>3</x:v></x:c></x:row><x:row r="6"><x:c r="A6"><x:v>6</x:v></x:c></x:row>
+        </x:sheetData></x:worksheet>)"}}));
+    Sheet& sheet = workbook.sheet();
+    for (const int row : {9, 1, 4, 5}) sheet.set_text(row, 2, fmt("第{}行", row));
+    sheet.set_text(4, 2, "一段更长的文字 & <更长>");
+    sheet.set_text(4, 1, " 前后有空格 ");
+    sheet.set_text(5, 2, "短");
+    sheet.set_text(9, 2, "");
+    sheet.copy_row_style(3, 5, 2);
+    sheet.copy_row_style(3, 9, 2);
+    sheet.set_text(6, 3, "旧行新格");
+
+    const QString xml = saved_part(workbook, SHEET);
+    EXPECT_EQ(saved_part(workbook, SHEET), xml);
+    QStringList order;
+    for (auto rows = QRegularExpression(R"re(<x:row r="(\d+)")re").globalMatch(xml); rows.hasNext();) {
+        order << rows.next().captured(1);
+    }
+    EXPECT_THAT(order, ElementsAre("1", "3", "4", "5", "6", "9"));
+    EXPECT_THAT(xml, AllOf(HasText(R"(<x:c r="B5" s="1" t="inlineStr"><x:is><x:t>短</x:t></x:is></x:c>)"),
+                           HasText(R"(<x:row r="9"><x:c r="B9" s="1"/></x:row>)"),
+                           HasText(R"(<x:t xml:space="preserve"> 前后有空格 </x:t>)")));
+
+    const Workbook saved = open_bytes(workbook.to_bytes());
+    QStringList cells;
+    for (const int row : saved.sheet().row_numbers()) {
+        for (const Cell& cell : saved.sheet().cells(row))
+            cells << fmt("{}:{}={}", row, cell.column, cell_text(cell.value));
+    }
+    EXPECT_THAT(cells, ElementsAre("1:2=第1行", "3:2=3", "4:1= 前后有空格 ", "4:2=一段更长的文字 & <更长>", "5:2=短",
+                                   "6:1=6", "6:3=旧行新格"));
+    EXPECT_EQ(saved.sheet().last_row(), 9);
+}
+
 TEST(Xlsx, AFilledDownFormulaOutlivesItsFirstCell) {
     Workbook workbook = open_bytes(file_with_rows(R"(<row><c><f t="shared" ref="A1:A2" si="0">B1&amp;$C$1</f></c></row>
                                                      <row><c><f t="shared" si="0"/><v>1</v></c></row>)"));
@@ -132,6 +169,7 @@ TEST(Xlsx, DamagedFilesAreRefusedWithTheirReason) {
         {file_with_rows(R"(<row r="99999999999"/>)"), "行号无效"},
         {file_with_rows(R"(<row><c t="s"><v>5</v></c></row>)"), "不存在的文本"},
         {file_with({{SHEET, QByteArray(170 << 20, ' ')}}), "过大"},
+        {file_with({{SHEET, "<worksheet><sheetData/>" + QByteArray(18'000'001, '=') + "</worksheet>"}}), "过大"},
     };
     for (const auto& entry : cases) {
         EXPECT_THAT(thrown_message<FormatError>([&] { open_bytes(entry.first).sheet().cells(1); }),

@@ -7,6 +7,11 @@ using namespace shell;
 using pages::AccountsPage;
 
 AccountsPage& wire_accounts(Application& app) {
+    // Identity reads run on threads of their own; the log is the interface thread's.
+    app.account_service.set_log([log = &app.log](const QString& line) {
+        QMetaObject::invokeMethod(
+            log, [log, line] { log->append_log(line); }, Qt::QueuedConnection);
+    });
     auto* page = new AccountsPage({app.store, app.account_service, app.prompts}, app.paths.user_data_root,
                                   app.window.page_parent(PageId::Accounts));
     app.window.set_page(PageId::Accounts, page, [page] { page->refresh_accounts(); });

@@ -13,6 +13,8 @@ using browser::Page;
 const QStringList ANCHOR_TYPES = {"位置", "购物车", "小程序", "团购"};
 const QString TRIGGER = R"([class*="select-dropdown-option-video"])";
 const QString LOCATION_INPUT = R"(input[placeholder*="地理位置"])";
+// A place that the page chose by itself before the location step, which then replaces it.
+const QString CHOSEN_PLACE = R"([class*="select-selection-text"])";
 constexpr int TRIES = 4;
 
 MaybeElement current_trigger(const Page& page) {
@@ -23,7 +25,8 @@ MaybeElement current_trigger(const Page& page) {
 bool location_content_ready(const Page& page) {
     const MaybeElement area = find_anchor_area(page);
     return area && (contains_any(element_text(*area), {"打卡模式", "带货模式", "输入地理位置"}) ||
-                    or_nothing([&] { return area->find(Locator::css(LOCATION_INPUT), 200ms); }));
+                    or_nothing([&] { return area->find(Locator::css(LOCATION_INPUT), 200ms); }) ||
+                    !creator_visible_elements(page, in_anchor_area(CHOSEN_PLACE), 0s).empty());
 }
 
 bool type_verified(const Page& page, const QString& type, Seconds limit) {

@@ -14,6 +14,8 @@ const QString OPTION = R"(:is([role="option"], .semi-select-option):not([class*=
 const QString OPTION_LIST = ".semi-select-option-list";
 const QString MARKED_OPTION = R"([data-tamor-location-option="1"])";
 const QString PLACEHOLDER = ".semi-select-selection-placeholder";
+// Where the page shows a place that is already chosen, its own or one from before; a click reopens the search.
+const QString CHOSEN_PLACE = R"([class*="select-selection-text"])";
 const QStringList EMPTY_RESULT_MARKERS = {"没有搜索结果", "暂无搜索结果", "暂无数据", "无搜索结果", "未找到相关地点"};
 
 // Null when the script fails.
@@ -58,9 +60,11 @@ MaybeElement creator_visible_location_input(const Page& page, Seconds limit) {
 }
 
 void click_location_placeholder(const Page& page, Seconds wait) {
-    if (const MaybeElement placeholder = last_of(creator_visible_elements(page, in_anchor_area(PLACEHOLDER), wait))) {
-        try_real_click(*placeholder);
-    }
+    const MaybeElement box = page.pacer().poll(wait, 100ms, [&] {
+        const MaybeElement placeholder = last_of(creator_visible_elements(page, in_anchor_area(PLACEHOLDER), 0s));
+        return placeholder ? placeholder : last_of(creator_visible_elements(page, in_anchor_area(CHOSEN_PLACE), 0s));
+    });
+    if (box) try_real_click(*box);
 }
 
 void clear_creator_location_search_input(const Page& page, Seconds limit) {

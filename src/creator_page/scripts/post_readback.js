@@ -11,25 +11,17 @@ function (editors) {
             containsAny(markupOf(element), ['mention', 'friend', 'user', 'account', 'douyin', 'aweme', 'at-']);
     };
 
-    let editor = null;
-    for (const selector of editors) {
-        const found = allVisible(document, selector);
-        if (found.length) {
-            editor = found[found.length - 1];
-            break;
-        }
-    }
+    const editor = lastVisibleOf(editors);
     if (!editor) return {found: false};
     const candidates = all(editor, '*').filter(element => looksMentioned(textOf(element)) && isToken(element));
     // A token made of nested elements counts once, as its outermost element.
     const tokens = candidates.filter(token => !candidates.some(outer => outer !== token && outer.contains(token)));
     return {
         found: true,
-        text: editor.innerText ?? editor.textContent ?? '',
+        text: postedText(editor),
         tokens: tokens.map(token => ({
             text: textOf(token),
-            ids: Array.from(token.attributes).filter(({name}) => /id$/i.test(name) && name !== 'id')
-                .map(({value}) => value.trim().toLowerCase()).filter(Boolean),
+            marks: markValues([token, ...token.querySelectorAll('*')]),
         })),
     };
 }

@@ -40,3 +40,48 @@ const showsText = (element, text) => element.textContent.includes(text) && isVis
 
 const visibleWithText = (root, selector, text) =>
     holding(root, text).filter(element => element.matches(selector) && showsText(element, text));
+
+// An editor's text as a post carries it: like its rendered text, but a picture that stands for an emoji code
+// ("[微笑]") reads as that code, which the rendered text leaves out. Blocks and line breaks end lines.
+function postedText(root) {
+    let text = '';
+    const endLine = () => {
+        if (text && !text.endsWith('\n')) text += '\n';
+    };
+    const walk = node => {
+        if (node.nodeType === Node.TEXT_NODE) return void (text += node.data);
+        if (node.nodeType !== Node.ELEMENT_NODE) return;
+        if (node.localName === 'br') return void (text += '\n');
+        if (node.localName === 'img') return void (text += node.getAttribute('alt') || '');
+        const display = getComputedStyle(node).display;
+        if (display === 'none') return;
+        const block = !display.startsWith('inline') && display !== 'contents';
+        if (block) endLine();
+        node.childNodes.forEach(walk);
+        if (block) endLine();
+    };
+    root.childNodes.forEach(walk);
+    return text;
+}
+
+// Of CSS selectors, the first that has a visible match gives the live element: the last of its matches.
+function lastVisibleOf(selectors) {
+    for (const selector of selectors) {
+        const found = allVisible(document, selector);
+        if (found.length) return found[found.length - 1];
+    }
+    return null;
+}
+
+// The values of the attributes of these elements that may name an account, in lower case: all but our own marks and
+// those that only style or place an element.
+function markValues(elements) {
+    const SAY_NOTHING = /^(data-tamor-|class$|style$|contenteditable$|tabindex$|role$|aria-|hidden$|draggable$|dir$)/;
+    const values = new Set();
+    for (const element of elements) {
+        for (const {name, value} of element.attributes) {
+            if (!SAY_NOTHING.test(name) && value.trim()) values.add(value.trim().toLowerCase());
+        }
+    }
+    return [...values];
+}

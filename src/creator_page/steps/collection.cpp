@@ -144,6 +144,11 @@ private:
 
 }  // namespace
 
+std::optional<QString> shown_collection(const StepContext& step) {
+    const auto control = last_visible(step.page, CONTROL, 0.3s);
+    return control ? std::optional(trim(element_text(*control))) : std::nullopt;
+}
+
 void apply_task_page_rules(const StepContext& step, const TaskSettings& settings) {
     const QString name = trim(settings.collection_name);
     if (!settings.collection_enabled || name.isEmpty()) return;

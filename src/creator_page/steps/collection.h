@@ -9,4 +9,7 @@ namespace vantelo::creator_page {
 // Does nothing for a task without a collection. Throws RuntimeError, beginning "合集设置失败：".
 void apply_task_page_rules(const StepContext& step, const TaskSettings& settings);
 
+// The text of the collection control, its lines holding the chosen name; nothing without a control.
+std::optional<QString> shown_collection(const StepContext& step);
+
 }  // namespace vantelo::creator_page

@@ -71,6 +71,8 @@ void upload_custom_cover(const StepContext& step, const CoverWaits& waits, const
 }
 
 void apply_custom_covers(const StepContext& step, const CoverWaits& waits, const std::vector<CoverUpload>& uploads) {
+    // The site may refuse to save the cover a moment after "完成", and say so only in a passing message.
+    watch_cover_failure_messages(step.page);
     open_cover_editor(step, uploads.front().orientation);
     for (const CoverUpload& upload : uploads) {
         upload_custom_cover(step, waits, upload);
@@ -78,8 +80,8 @@ void apply_custom_covers(const StepContext& step, const CoverWaits& waits, const
             throw StepFailure("封面设置失败：竖封面完成后无法切换到横封面");
         }
     }
+    // Records the thumbnail that it confirmed as the new cover.
     waits.finish_cover_editor(CoverWaits::Thumbnail::MustChange);
-    step.post->cover_fingerprint = cover_control_state(step.page).fingerprint;
     step.log("自定义封面已设置完成");
 }
 

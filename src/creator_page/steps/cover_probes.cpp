@@ -87,4 +87,16 @@ CoverControlState cover_control_state(const browser::Page& page) {
     }
 }
 
+void watch_cover_failure_messages(const browser::Page& page) {
+    static const auto WATCH = page_script("scripts/cover_messages.js");
+    succeeds([&] { page.run(WATCH, true); });
+}
+
+QStringList cover_failure_messages(const browser::Page& page) {
+    static const auto READ = page_script("scripts/cover_messages.js");
+    Json messages;
+    succeeds([&] { messages = page.run(READ, false); });
+    return to_texts(messages);
+}
+
 }  // namespace vantelo::creator_page

@@ -42,5 +42,8 @@ struct CoverControlState {
 bool cover_dialog_visible(const browser::Page& page);
 CoverDialogState cover_dialog_state(const browser::Page& page);
 CoverControlState cover_control_state(const browser::Page& page);
+// From the call of the first on, the page's messages of a cover that failed; the second gives them.
+void watch_cover_failure_messages(const browser::Page& page);
+QStringList cover_failure_messages(const browser::Page& page);
 
 }  // namespace vantelo::creator_page

@@ -155,6 +155,8 @@ bool CoverWaits::wait_cover_thumbnail_confirmation(Seconds limit) const {
         const bool changed =
             tiles.visible_count > 0 && !tiles.fingerprint.isEmpty() && tiles.fingerprint != thumbnail_baseline_;
         changed_in_a_row = changed ? changed_in_a_row + 1 : 0;
+        // What the read-back holds the form against: a thumbnail read later may already be one the page put back.
+        if (changed_in_a_row == 2) step_.post->cover_fingerprint = tiles.fingerprint;
         return changed_in_a_row == 2;
     });
 }

@@ -16,6 +16,11 @@ QString without_blanks(const QString& text) {
 
 }  // namespace
 
+QString caption_editor_text(const browser::Element& editor) {
+    static const auto READ = page_script("scripts/editor_text.js");
+    return to_text(editor.run(READ));
+}
+
 browser::Element LiveEditor::now() const {
     if (auto editor = find_()) return *editor;
     throw browser::BrowserError("作品描述编辑框已不在页面上");
@@ -25,8 +30,12 @@ void LiveEditor::clear() const {
     now().clear();
 }
 
+QString LiveEditor::text() const {
+    return caption_editor_text(now());
+}
+
 QString LiveEditor::bare_text() const {
-    return without_blanks(now().text());
+    return without_blanks(text());
 }
 
 void LiveEditor::type(const QString& text) const {
@@ -62,7 +71,7 @@ void LiveEditor::type_topic(const QString& word) const {
     now().type(" \n");
     // Give a list that answers late the chance to show what it did.
     step_.pause(0.15s);
-    const QStringList shown = topics_in(now().text());
+    const QStringList shown = topics_in(text());
     if (shown.isEmpty() || shown.back() != word) {
         throw browser::BrowserError(
             fmt("话题 #{} 被页面的联想列表改成了 {}", word, shown.isEmpty() ? "无" : '#' + shown.back()));

@@ -6,6 +6,10 @@
 
 namespace vantelo::creator_page {
 
+// The text that the caption editor will post: like its rendered text, but an emoji that the editor shows as a picture
+// reads as the code that was typed for it. Throws browser::BrowserError.
+QString caption_editor_text(const browser::Element& editor);
+
 class LiveEditor {
 public:
     // `find` gives the live editor, or nothing while there is none.
@@ -24,6 +28,8 @@ public:
     void type_topic(const QString& word) const;
     // The editor's text without blanks and line breaks.
     QString bare_text() const;
+    // With the emoji pictures by their codes.
+    QString text() const;
 
 private:
     void type_line(const QString& line) const;

@@ -28,6 +28,18 @@ std::optional<MentionCommitState> mention_editor_commit_state(const LiveEditor& 
                               is_truthy(member(state, "literalQueryVisible")), to_texts(member(state, "tokenNames"))};
 }
 
+struct RowMarks {
+    QStringList own;
+    QStringList others;
+};
+
+RowMarks row_marks(const Element& row) {
+    static const auto READ = page_script("scripts/attribute_values.js");
+    Json marks;
+    succeeds([&] { marks = row.run(READ); });
+    return {to_texts(member(marks, "own")), to_texts(member(marks, "others"))};
+}
+
 void insert_friend_query_at_editor_end(const StepContext& step, const LiveEditor& editor, const QString& name) {
     // Key by key, the page would search for every prefix of the name.
     const bool inserted = succeeds([&] {
@@ -68,6 +80,8 @@ private:
         Element row;
         QString shown_name;
         QString id;
+        // What the row and the other rows carry besides their text, read before the click, which may take them away.
+        RowMarks marks = {};
     };
 
     bool converted_by_page() {
@@ -124,7 +138,7 @@ private:
         if (!row) return std::nullopt;
         QString shown_name = element_attr(*row, "data-tamor-mention-name");
         if (shown_name.isEmpty()) shown_name = mention_candidate_display_name(name_, element_text(*row));
-        return Candidate{*row, shown_name, element_attr(*row, "data-tamor-mention-id")};
+        return Candidate{*row, shown_name, element_attr(*row, "data-tamor-mention-id"), row_marks(*row)};
     }
 
     bool pick_exact(const Candidate& candidate) {
@@ -142,7 +156,7 @@ private:
             for (const Element& row : visible_matches(step_.page, list, 0.3s)) {
                 const QString text = element_text(row);
                 if (const int score = mention_candidate_score(name_, text)) {
-                    scored.push_back({score, {row, mention_candidate_display_name(name_, text), {}}});
+                    scored.push_back({score, {row, mention_candidate_display_name(name_, text), {}, row_marks(row)}});
                 }
             }
             // An exact id wins over a nickname, wherever the list shows it.
@@ -168,7 +182,10 @@ private:
 
     // The account that the proven token stands for.
     bool resolved_as(const Candidate& candidate, bool proven) {
-        if (proven) resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id};
+        if (proven) {
+            resolved_ = PostRecord::Mention{name_, candidate.shown_name, candidate.id, candidate.marks.own,
+                                            candidate.marks.others};
+        }
         return proven;
     }
 

@@ -41,13 +41,29 @@ void choose_declaration(const StepContext& step, const QString& declaration) {
     retry(step, choose, {.log_errors = false});
 }
 
+bool schedules_post(const QString& publish_time) {
+    return !publish_time.isEmpty() && publish_time != PUBLISH_MODE_NOW && publish_time != PUBLISH_MODE_MONITORED;
+}
+
 void enter_publish_time(const StepContext& step, const QString& publish_time) {
-    if (publish_time.isEmpty() || publish_time == PUBLISH_MODE_NOW || publish_time == PUBLISH_MODE_MONITORED) return;
+    if (!schedules_post(publish_time)) return;
     live_control(step.page, TIMED_MODE).click();
     step.pause(1s);
     for (int count = 0; count < TIME_BOX_CLEARINGS; ++count) live_control(step.page, TIME_BOX).clear();
     live_control(step.page, TIME_BOX).type(publish_time);
     step.pause(1s);
+}
+
+std::optional<QString> shown_declaration(const StepContext& step) {
+    const auto control = last_visible(step.page, DECLARATION_CONTROL, 0.3s);
+    return control ? std::optional(trim(element_text(*control))) : std::nullopt;
+}
+
+std::optional<QString> shown_publish_time(const StepContext& step) {
+    const auto box = last_visible(step.page, TIME_BOX, 0.3s);
+    if (!box) return std::nullopt;
+    QString value;
+    return succeeds([&] { value = box->value(); }) ? std::optional(trim(value)) : std::nullopt;
 }
 
 }  // namespace vantelo::creator_page

@@ -3,8 +3,10 @@
 #include "base/text.h"
 #include "creator_page/anchors/location_component.h"
 #include "creator_page/elements.h"
+#include "creator_page/steps/collection.h"
 #include "creator_page/steps/cover_probes.h"
 #include "creator_page/steps/mention_text.h"
+#include "creator_page/steps/post_options.h"
 
 namespace vantelo::creator_page {
 namespace {
@@ -13,6 +15,7 @@ namespace {
 const QStringList EDITOR_SELECTORS = {R"([class^="zone-container editor-kit-container editor editor-comp-publish"])",
                                       R"([class*="editor-comp-publish"])", R"([contenteditable="true"])"};
 constexpr Seconds LOCATION_LOOK = 0.3s;
+constexpr Seconds SETTLING = 1s;
 constexpr int SHOWN_CHARS = 60;
 
 QString bare(const QString& text) {
@@ -41,21 +44,42 @@ QString topic_list(const QStringList& topics) {
     return shown.join(' ');
 }
 
-// Each mention of the record takes one token of the page; what is left over is extra.
+bool carries_marks_of(const CaptionReading::Token& token, const PostRecord::Mention& mention) {
+    return std::ranges::any_of(token.marks, [&](const QString& mark) {
+        return mark == fold_case(mention.id) || mention.marks.contains(mark);
+    });
+}
+
+// A value of the token that only another row of the list carried, such as that account's user id. Short values, an
+// index or a count, may meet by chance.
+QString others_mark_on(const CaptionReading::Token& token, const PostRecord::Mention& mention) {
+    constexpr int SHORTEST_MARK = 5;
+    for (const QString& mark : token.marks) {
+        if (text_length(mark) >= SHORTEST_MARK && mention.others_marks.contains(mark)) return mark;
+    }
+    return {};
+}
+
+// Each mention of the record takes one token of the page that shows the clicked candidate's nickname, one tied to
+// that candidate by its attributes first; what is left over is extra. A value of unknown meaning on the token, such
+// as the site's own user id, says nothing against it; only a value that another candidate of the list carried and
+// the clicked one did not shows another account.
 QStringList mention_differences(const PostRecord& post, std::vector<CaptionReading::Token> tokens) {
     QStringList differences;
     for (const PostRecord::Mention& mention : post.mentions) {
-        const auto token = std::ranges::find_if(tokens, [&](const CaptionReading::Token& token) {
+        const auto named = [&](const CaptionReading::Token& token) {
             return token_name(token.text) == fold_case(mention.shown);
-        });
+        };
+        auto token = std::ranges::find_if(
+            tokens, [&](const auto& token) { return named(token) && carries_marks_of(token, mention); });
+        if (token == tokens.end()) token = std::ranges::find_if(tokens, named);
         if (token == tokens.end()) {
             differences << fmt("@{} 没有作为账号“{}”的标记留在作品描述中", mention.name, mention.shown);
             continue;
         }
-        const QString id = fold_case(mention.id);
-        if (!id.isEmpty() && !token->ids.isEmpty() && !token->ids.contains(id)) {
-            differences << fmt("@{} 的标记指向其他账号（页面为 {}，应为抖音号 {}）", mention.name, token->ids.join('/'),
-                               mention.id);
+        if (const QString mark = others_mark_on(*token, mention); !mark.isEmpty()) {
+            differences << fmt("@{} 的标记带有另一个候选账号的标识“{}”，不是所选的“{}”", mention.name, mark,
+                               mention.shown);
         }
         tokens.erase(token);
     }
@@ -71,7 +95,7 @@ CaptionReading read_caption(const StepContext& step) {
     }
     CaptionReading reading{to_text(member(read, "text")), {}};
     for (const Json& token : member(read, "tokens")) {
-        reading.tokens.push_back({to_text(member(token, "text")), to_texts(member(token, "ids"))});
+        reading.tokens.push_back({to_text(member(token, "text")), to_texts(member(token, "marks"))});
     }
     return reading;
 }
@@ -91,17 +115,105 @@ QStringList page_differences(const StepContext& step, const PostRecord& post) {
         } else if (cover_control_state(step.page).fingerprint != post.cover_fingerprint) {
             differences << "封面已不是设置完成时的封面";
         }
+        for (const QString& message : cover_failure_messages(step.page)) {
+            differences << fmt("封面设置完成后页面提示{}", quoted(message));
+        }
+    }
+    return differences;
+}
+
+// A post option that the page may change after it was set: the page shows it, and the step can set it again.
+struct OptionField {
+    QString name;
+    QString expected;
+    // Nothing when the page shows no such control.
+    std::function<std::optional<QString>()> shown;
+    std::function<bool(const QString&)> agrees;
+    std::function<void()> set_again;
+    // Whether a page without the control may have none at all, so that the step left it alone.
+    bool control_optional = false;
+};
+
+QString digits_of(const QString& text) {
+    static const auto NOT_DIGIT = regex("\\D");
+    return QString(text).remove(NOT_DIGIT);
+}
+
+std::vector<OptionField> option_fields(const StepContext& step, const PostRecord& post) {
+    std::vector<OptionField> fields;
+    if (!post.publish_time.isEmpty()) {
+        // The picker may write the time in its own form: the digits tell the same minute.
+        fields.push_back({"定时发布时间", post.publish_time, [&] { return shown_publish_time(step); },
+                          [&](const QString& shown) { return digits_of(shown) == digits_of(post.publish_time); },
+                          [&] { enter_publish_time(step, post.publish_time); }});
+    }
+    if (!post.collection.isEmpty()) {
+        const auto shown = [&]() -> std::optional<QString> {
+            if (auto text = shown_collection(step)) return text;
+            // A page without the control shows the chosen collection by its name.
+            if (!visible_exact_text(step.page, post.collection, 0.3s).empty()) return post.collection;
+            return std::nullopt;
+        };
+        fields.push_back(
+            {"合集", post.collection, shown,
+             [&](const QString& shown) { return text_lines(shown).contains(post.collection); },
+             [&] { apply_task_page_rules(step, {.collection_enabled = true, .collection_name = post.collection}); }});
+    }
+    fields.push_back({"自主声明", post.declaration, [&] { return shown_declaration(step); },
+                      [&](const QString& shown) { return text_lines(shown).contains(post.declaration); },
+                      [&] { choose_declaration(step, post.declaration); }, /*control_optional=*/true});
+    return fields;
+}
+
+std::optional<QString> option_difference(const OptionField& field) {
+    const auto shown = field.shown();
+    if (!shown) {
+        if (field.control_optional) return std::nullopt;
+        return fmt("页面没有显示{}，无法确认为“{}”", field.name, field.expected);
+    }
+    if (field.agrees(*shown)) return std::nullopt;
+    return fmt("{}与任务不一致（页面为{}，任务为{}）", field.name, quoted(first_non_empty({*shown, "空"})),
+               quoted(field.expected));
+}
+
+// A page may clear or replace an option when it finishes processing the video: such an option is set once more.
+QStringList option_differences(const StepContext& step, const PostRecord& post) {
+    const std::vector<OptionField> fields = option_fields(step, post);
+    std::vector<const OptionField*> changed;
+    for (const OptionField& field : fields) {
+        if (option_difference(field)) changed.push_back(&field);
+    }
+    QStringList differences;
+    for (const OptionField* field : changed) {
+        step.log(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", field->name));
+        try {
+            field->set_again();
+        } catch (const StoppedError&) {
+            throw;
+        } catch (const Error& error) {
+            step.log_error(fmt("{}重新设置失败：{}", field->name, error.message()));
+        }
+    }
+    if (changed.empty()) return differences;
+    // A page that changes the option again gets the time to show it.
+    step.pause(SETTLING);
+    for (const OptionField* field : changed) {
+        if (const auto difference = option_difference(*field)) differences << *difference + "（已重新设置一次）";
     }
     return differences;
 }
 
 }  // namespace
 
-void expect_post(const StepContext& step, const TaskRow& row, bool image) {
+void expect_post(const StepContext& step, const TaskRow& row, bool image, const TaskSettings& settings) {
     PostRecord& post = *step.post;
+    const QString time = row.text(TaskColumn::PublishTime);
     post = {.image = image,
             .caption = row.text(TaskColumn::Caption),
-            .location_asked = row.text(TaskColumn::MountType) == "位置"};
+            .location_asked = row.text(TaskColumn::MountType) == "位置",
+            .publish_time = schedules_post(time) ? time : QString(),
+            .collection = settings.collection_enabled ? trim(settings.collection_name) : QString(),
+            .declaration = first_non_empty({settings.declaration, "无需添加自主声明"})};
     for (const QString& topic : split_topics(row.text(TaskColumn::Topic))) {
         if (!bare_topic(topic).isEmpty()) post.topics << bare_topic(topic);
     }
@@ -137,9 +249,28 @@ QStringList caption_differences(const PostRecord& post, const CaptionReading& re
     return differences;
 }
 
+std::vector<Element> of_upload_form(const std::vector<Element>& controls) {
+    static const auto DEPTH = page_script("scripts/form_depth.js");
+    std::vector<std::pair<int, Element>> placed;
+    int deepest = -1;
+    for (const Element& control : controls) {
+        int depth = -1;
+        succeeds([&] { depth = to_int(control.run(DEPTH, Json(EDITOR_SELECTORS))); });
+        placed.emplace_back(depth, control);
+        deepest = std::max(deepest, depth);
+    }
+    std::vector<Element> chosen;
+    for (const auto& [depth, control] : placed) {
+        if (depth == deepest) chosen.push_back(control);
+    }
+    return chosen;
+}
+
 void verify_post_before_click(const StepContext& step) {
-    const QStringList differences = page_differences(step, *step.post);
-    if (differences.isEmpty()) return step.log("发布前复核通过：作品描述、话题、@好友、位置和封面与任务一致");
+    const QStringList differences = page_differences(step, *step.post) + option_differences(step, *step.post);
+    if (differences.isEmpty()) {
+        return step.log("发布前复核通过：作品描述、话题、@好友、位置、封面、定时、合集和自主声明与任务一致");
+    }
     for (const QString& difference : differences) step.log("发布前复核发现不一致：" + difference);
     throw StepFailure(READBACK_FAILURE + "：" + differences.join("；") + "；本条不会点击发布");
 }

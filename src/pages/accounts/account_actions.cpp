@@ -5,6 +5,21 @@
 
 namespace vantelo::pages {
 
+QString settle_absorbed_login(const AccountTools& tools, const publishing::ConfirmedLogin& login) {
+    constexpr const char* DELETE = "删除原账号目录";
+    if (!login.absorbed || login.former_profile.isEmpty()) return login.notice;
+    const QString answer = tools.prompts.choose(
+        "抖音号已有账号",
+        login.notice + "\n\n要删除这个原账号目录吗？删除后其中的登录数据无法恢复；保留则不做任何改动。",
+        {DELETE, "保留原账号目录"});
+    if (answer != DELETE) return login.notice + fmt("\n原账号目录 {} 已保留。", login.former_profile);
+    return login.notice + "\n" + tools.service.delete_former_profile(*login.absorbed);
+}
+
+QString read_outcome_title(const publishing::ConfirmedLogin& login, const QString& usual) {
+    return login.absorbed ? QString("已更新原有账号") : usual;
+}
+
 std::optional<Account> AccountActions::account_by_profile(const QString& profile_dir) const {
     for (const Account& account : tools_.store.accounts()) {
         if (account.profile_dir == profile_dir) return account;
@@ -50,8 +65,8 @@ void AccountActions::account_info_read_finished(const publishing::ConfirmedLogin
     if (reading_.job.stop().stop_requested()) return;
     const Account& account = read.account;
     QString text = fmt("抖音昵称：{}\n抖音号：{}\n粉丝：{}", account.name, account.douyin_id, account.followers);
-    if (!read.notice.isEmpty()) text += "\n\n" + read.notice;
-    tools_.prompts.information("读取完成", text);
+    if (const QString notice = settle_absorbed_login(tools_, read); !notice.isEmpty()) text += "\n\n" + notice;
+    tools_.prompts.information(read_outcome_title(read, "读取完成"), text);
 }
 
 void AccountActions::account_info_read_failed(const std::exception& error) {

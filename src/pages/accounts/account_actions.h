@@ -8,6 +8,12 @@
 
 namespace vantelo::pages {
 
+// After a read that took over the record that already had the Douyin id: asks whether the record's former profile
+// folder goes, naming it, and keeps it unless told otherwise. Returns what the operator is told of the takeover.
+QString settle_absorbed_login(const AccountTools& tools, const publishing::ConfirmedLogin& login);
+// The title of the box that tells a read's outcome.
+QString read_outcome_title(const publishing::ConfirmedLogin& login, const QString& usual);
+
 class AccountActions : public QObject {
     Q_OBJECT
 

@@ -17,7 +17,9 @@ using posix::Descriptor;
 using posix::open_file;
 using posix::throw_errno;
 
-constexpr size_t CHUNK_SIZE = 256 * 1024;
+// Below glibc's threshold for giving a block pages of its own (128 KiB): reading 2 GB into such a block took a third
+// longer, and the first read of a process always gets one, since the threshold rises only after a first free.
+constexpr size_t CHUNK_SIZE = 64 * 1024;
 
 void flush(const Descriptor& file, const QString& path) {
     if (::fsync(file.get()) != 0) throw_errno("无法写入", path);

@@ -1,6 +1,8 @@
 // What the account operations share.
 #pragma once
 
+#include <functional>
+
 #include "base/clock.h"
 #include "base/endpoints.h"
 #include "publishing/chrome/debug_ports.h"
@@ -12,6 +14,8 @@ struct AccountContext {
     Endpoints endpoints;
     Clock& clock = system_clock();
     DebugPortRange ports = {};
+    // The operator's log; any thread may call it.
+    std::function<void(const QString& line)> log = {};
 };
 
 }  // namespace vantelo::publishing

@@ -108,19 +108,34 @@ bool AccountProfiles::delete_account(const Account& account) {
     return managed;
 }
 
-QString AccountProfiles::retire_absorbed_profile(const Account& absorbed, const Account& account) {
+QString AccountProfiles::describe_absorbed(const Account& absorbed, const Account& account) const {
     const QString updated = fmt("抖音号 {} 原本属于账号“{}”：已用这次登录更新该账号，它改用账号目录 {}。",
                                 account.douyin_id, absorbed.name, account.profile_dir);
-    browsers_.end_started_process(absorbed);
     const QString folder = platform::resolve_path(absorbed.profile_dir);
     if (!profile_is_managed(absorbed.profile_dir))
         return updated + fmt("原账号目录 {} 不在账号文件夹内，保留未动。", folder);
     if (!QDir(folder).exists()) return updated;
+    return updated + fmt("原账号目录 {} 还保留着它原来的登录数据。", folder);
+}
+
+QString AccountProfiles::deletable_former_profile(const Account& absorbed) const {
+    const QString folder = platform::resolve_path(absorbed.profile_dir);
+    if (!profile_is_managed(absorbed.profile_dir) || !QDir(folder).exists()) return {};
+    for (const Account& stored : context_.store.accounts()) {
+        if (platform::path_key(platform::resolve_path(stored.profile_dir)) == platform::path_key(folder)) return {};
+    }
+    return folder;
+}
+
+QString AccountProfiles::delete_former_profile(const Account& absorbed) {
+    const QString folder = deletable_former_profile(absorbed);
+    if (folder.isEmpty()) return fmt("原账号目录 {} 没有删除：它已不在或仍属于某个账号。", absorbed.profile_dir);
+    browsers_.end_started_process(absorbed);
     if (!profile_process_ids(absorbed.profile_dir).empty())
-        return updated + fmt("原账号目录 {} 仍有浏览器在使用，没有删除；请关闭该浏览器后删除这个文件夹。", folder);
+        return fmt("原账号目录 {} 仍有浏览器在使用，没有删除；请关闭该浏览器后删除这个文件夹。", folder);
     if (!QDir(folder).removeRecursively())
-        return updated + fmt("原账号目录 {} 无法删除，请关闭正在使用它的程序后删除这个文件夹。", folder);
-    return updated + fmt("原账号目录 {} 已删除。", folder);
+        return fmt("原账号目录 {} 无法删除，请关闭正在使用它的程序后删除这个文件夹。", folder);
+    return fmt("原账号目录 {} 已删除。", folder);
 }
 
 }  // namespace vantelo::publishing

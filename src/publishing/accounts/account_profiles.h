@@ -17,9 +17,13 @@ public:
     bool profile_is_managed(const QString& profile_dir) const;
     // Deletes the folder only when it is managed, and says whether it was. The record stays when that fails.
     bool delete_account(const Account& account);
-    // After another login took the record over: deletes its former profile folder when that is ours and no browser
-    // uses it. Returns the sentence that tells the operator which account was updated and what became of the folder.
-    QString retire_absorbed_profile(const Account& absorbed, const Account& account);
+    // After a login took another record over: the sentence that tells the operator which account was updated and
+    // where its former profile folder is. The folder stays.
+    QString describe_absorbed(const Account& absorbed, const Account& account) const;
+    // The former folder when it is ours, is there and no record uses it any more; the operator may delete it.
+    QString deletable_former_profile(const Account& absorbed) const;
+    // Deletes that folder unless a browser uses it, and says what became of it.
+    QString delete_former_profile(const Account& absorbed);
 
 private:
     std::optional<Account> account_with_label(const QString& label) const;

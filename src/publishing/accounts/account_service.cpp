@@ -31,9 +31,15 @@ ConfirmedLogin AccountService::confirm_login(const Account& account, const Confi
                                              const StopToken& stop) {
     ConfirmedLogin confirmed =
         publishing::confirm_login(context_, browsers_, ensure_debug_port(account), options, stop);
-    if (confirmed.absorbed)
-        confirmed.notice = profiles_.retire_absorbed_profile(*confirmed.absorbed, confirmed.account);
+    if (confirmed.absorbed) {
+        confirmed.notice = profiles_.describe_absorbed(*confirmed.absorbed, confirmed.account);
+        confirmed.former_profile = profiles_.deletable_former_profile(*confirmed.absorbed);
+    }
     return confirmed;
+}
+
+QString AccountService::delete_former_profile(const Account& absorbed) {
+    return profiles_.delete_former_profile(absorbed);
 }
 
 LoginCheckResult AccountService::validate_login(const Account& account, const StopToken& stop) {

@@ -15,6 +15,8 @@ class AccountService {
 public:
     // AccountService({store, endpoints}, profile_root). Creates `profile_root`, the data root's "账号文件夹".
     AccountService(AccountContext context, const QString& profile_root);
+    // Before any other call.
+    void set_log(std::function<void(const QString& line)> log) { context_.log = std::move(log); }
 
     QString chrome_path() const;
     [[nodiscard]] Account ensure_debug_port(const Account& account);
@@ -24,6 +26,8 @@ public:
     // A login into a Douyin account that another record already holds updates that record (see ConfirmedLogin).
     ConfirmedLogin confirm_login(const Account& account, const ConfirmLoginOptions& options = {},
                                  const StopToken& stop = {});
+    // The folder that the absorbed record had; only on the operator's word. Says what became of it.
+    QString delete_former_profile(const Account& absorbed);
     LoginCheckResult validate_login(const Account& account, const StopToken& stop = {});
     bool profile_is_managed(const QString& profile_dir) const;
     // True when the profile folder was ours and is deleted too.
@@ -37,7 +41,7 @@ public:
     void clear_proxy_service_cache();
 
 private:
-    const AccountContext context_;
+    AccountContext context_;
     VisibleBrowsers browsers_;
     AccountProfiles profiles_;
     ProxyTester proxy_tester_;

@@ -13,8 +13,9 @@ public:
     IdentityReader(const AccountContext& context, Account account, const browser::Browser& browser,
                    bool use_visible_tab, StopToken stop);
 
-    // Tries the tabs, the user-info endpoint, the tabs again and at last the cookie backup. Throws Error with the
-    // reason when none of them names the account.
+    // The user-info endpoint decides when it answers for the browser's cookies. Only when it does not, the tabs tell
+    // (the logged-in user's own card, and nothing on a page that shows a login), and at last the cookie backup.
+    // Throws Error with the reason when none of them names the account.
     AccountIdentity read();
     Json cookies() const;
 
@@ -22,6 +23,7 @@ private:
     AccountIdentity inspect(const std::vector<browser::TabInfo>& tabs);
     AccountIdentity inspect_tab(const browser::TabInfo& tab);
     AccountIdentity ask_with_browser_cookies();
+    void compare_with_page(const AccountIdentity& answer);
     AccountIdentity watch_tabs();
     AccountIdentity restore_cookie_backup();
     RequestOrigin origin_of(const browser::TabInfo& tab) const;
@@ -36,6 +38,7 @@ private:
     std::vector<browser::TabInfo> creator_tabs_;
     bool login_page_seen_ = false;
     bool network_error_seen_ = false;
+    bool several_accounts_seen_ = false;
     QString backend_error_;
 };
 

@@ -17,26 +17,56 @@ constexpr Seconds READ_INTERVAL = 500ms;
 
 enum class Route { Login, Account, Other };
 
-Route read_route(int port, const QString& creator_host) {
-    Route route = Route::Other;
-    for (const browser::TabInfo& target : devtools_targets(port)) {
-        const QString url = target.url.toLower();
-        if (!url.contains(creator_host)) continue;
-        if (url.contains("/login") || target.title.contains("登录")) return Route::Login;
-        // Until the site has answered, a tab shows the address that was asked for, and at most that as its title.
-        const bool answered = !url.contains(target.title.toLower());
-        if (answered && url.contains("/creator-micro/")) route = Route::Account;
+// An account's address shows a login form to a browser whose login has ended, with what it remembers of the account.
+class RouteReader {
+public:
+    RouteReader(const AccountContext& context, int port, const StopToken& stop)
+        : context_(context), port_(port), stop_(stop), creator_host_(QUrl(context.endpoints.creator_base_url).host()) {}
+
+    // Throws Error.
+    Route read() {
+        Route route = Route::Other;
+        for (const browser::TabInfo& target : devtools_targets(port_)) {
+            const QString url = target.url.toLower();
+            if (!url.contains(creator_host_)) continue;
+            if (url.contains("/login") || target.title.contains("登录")) return Route::Login;
+            // Until the site has answered, a tab shows the address that was asked for, and at most that as its title.
+            const bool answered = !url.contains(target.title.toLower());
+            if (!answered || !url.contains("/creator-micro/")) continue;
+            const Route shown = route_shown(target);
+            if (shown == Route::Login) return shown;
+            if (shown == Route::Account) route = shown;
+        }
+        return route;
     }
-    return route;
-}
+
+private:
+    Route route_shown(const browser::TabInfo& target) {
+        static const auto STATE =
+            browser::Script::load("publishing/accounts/scripts/login_state.js",
+                                  {"creator_page/scripts/prelude.js", "publishing/accounts/scripts/login_signs.js"});
+        if (!browser_) browser_ = attach_to_debug_port(port_, TIMEOUTS, context_.clock, stop_);
+        const Json state = browser_->tab(target.id).run(STATE);
+        if (!as_array(member(state, "login_signs")).empty()) return Route::Login;
+        return to_bool(member(state, "settled"), false) ? Route::Account : Route::Other;
+    }
+
+    static constexpr browser::Timeouts TIMEOUTS{.lookup = 2s, .load = 5s, .script = 3s};
+    const AccountContext& context_;
+    const int port_;
+    const StopToken& stop_;
+    const QString creator_host_;
+    std::optional<browser::Browser> browser_;
+};
 
 // Throws the last obstacle when the reads come to no decision.
 bool watch_route(const AccountContext& context, int port, const StopToken& stop) {
     constexpr const char* NO_ACCOUNT_PAGE = "尚未检测到创作者中心账号页面";
     QString last_error = NO_ACCOUNT_PAGE;
+    RouteReader reader(context, port, stop);
     for (int reads = 0, agreeing = 0; reads < MAX_READS; ++reads) {
         try {
-            const Route route = read_route(port, QUrl(context.endpoints.creator_base_url).host());
+            const Route route = reader.read();
             if (route == Route::Login) return false;
             agreeing = route == Route::Account ? agreeing + 1 : 0;
             if (agreeing == AGREEING_READS) return true;
@@ -91,6 +121,8 @@ LoginCheckResult validate_login(const AccountContext& context, const Account& ac
     bool logged_in = false;
     try {
         logged_in = is_logged_in(context, account, stop);
+    } catch (const browser::StopRequested&) {
+        throw StoppedError();
     } catch (const Error& error) {
         stop.throw_if_stopped();
         return store_undecided(context.store, account, error.message());

@@ -1,4 +1,5 @@
-// The light login check: it only watches where the creator centre sends the account's browser.
+// The light login check: where the creator centre sends the account's browser, and whether the page there asks for a
+// login.
 #pragma once
 
 #include "publishing/accounts/account_context.h"

@@ -18,8 +18,10 @@ struct ConfirmedLogin {
     // Another record that already had the Douyin number read, as it was before it took this login over: the stored
     // rows keep one account per number, so that record now has this account's profile folder and port.
     std::optional<Account> absorbed;
-    // For the operator, when a record was absorbed: which one, and what became of its old profile folder.
+    // For the operator, when a record was absorbed: which one, and where its old profile folder is.
     QString notice;
+    // That folder, when it is ours and the operator may delete it (AccountService::delete_former_profile).
+    QString former_profile;
 };
 
 // Opens the account's window when it is not open.

@@ -22,10 +22,19 @@ QString error_text(const TaskError& error) {
 
 }  // namespace
 
+JobState TaskList::shown_state(const QString& path) const {
+    const JobState state = jobs_.task_state(path);
+    if (state != JobState::NotStarted) return state;
+    // The states of the jobs last only as long as the window; a workbook whose every row was published before this
+    // start is finished all the same.
+    const TaskProgress progress = store_.task_progress_snapshot(file_name(path));
+    return progress.total > 0 && progress.published() >= progress.total ? JobState::Completed : state;
+}
+
 void TaskList::reload() {
     files_ = tasks_.task_files();
     states_.clear();
-    for (const QString& path : files_) states_.insert(path, jobs_.task_state(path));
+    for (const QString& path : files_) states_.insert(path, shown_state(path));
     task_selected_paths_.intersect({files_.begin(), files_.end()});
 }
 

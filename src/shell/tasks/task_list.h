@@ -46,6 +46,10 @@ public:
     QStringList selected_paths() const;
 
 private:
+    // The state of its jobs, or "已完成" for a workbook that none of them has touched since the start but whose rows
+    // are all published.
+    JobState shown_state(const QString& path) const;
+
     const TaskService& tasks_;
     const TaskStateStore& store_;
     const JobTable& jobs_;

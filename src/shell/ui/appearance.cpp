@@ -114,35 +114,21 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Also when it grows later: its content may ask for more room only once it is on the screen, and a window
-        // placed by its smaller size would then hang over the bottom of the screen.
-        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+        // placed by its smaller size would then hang over the bottom of the screen. Under X11 the window manager
+        // frames a window only after it is shown, and the move that this brings is when its frame becomes known.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move) {
             auto* window = qobject_cast<QWidget*>(watched);
             if (window && window->isWindow() && window->isVisible() &&
                 (qobject_cast<QDialog*>(window) || qobject_cast<QMainWindow*>(window)))
-                fit(*window);
+                fit_onto_screen(*window);
         }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    static void fit(QWidget& window) {
-        const QScreen* screen = window.screen();
-        if (!screen) return;
-        const QRect available = screen->availableGeometry();
-        const QSize decoration = window.frameGeometry().size() - window.size();
-        const QSize room = (available.size() - decoration).expandedTo({1, 1});
-        if (window.minimumWidth() > room.width() || window.minimumHeight() > room.height())
-            window.setMinimumSize(window.minimumSize().boundedTo(room));
-        if (window.width() > room.width() || window.height() > room.height())
-            window.resize(window.size().boundedTo(room));
-        const QRect frame = window.frameGeometry();
-        const int left = std::max(std::min(frame.left(), available.right() + 1 - frame.width()), available.left());
-        const int top = std::max(std::min(frame.top(), available.bottom() + 1 - frame.height()), available.top());
-        if (left != frame.left() || top != frame.top()) window.move(left, top);
-    }
 };
 
-// An installation that brings Qt's translation keeps it beside the executable; otherwise it is the system's.
+// An installation that brings// An installation that brings Qt's translation keeps it beside the executable; otherwise
+// it is the system's.
 void install_chinese_translation() {
     auto* translator = new QTranslator(qApp);
     if (translator->load("qtbase_zh_CN", QApplication::applicationDirPath() + "/translations") ||
@@ -152,6 +138,39 @@ void install_chinese_translation() {
 }
 
 }  // namespace
+
+QMargins window_frame(const QWidget& window) {
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    if (outer != inner)
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    // A title bar and borders of the size that desktops give them, until the window manager has given its own.
+    return TYPICAL_WINDOW_FRAME;
+}
+
+void fit_onto_screen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = window_frame(window);
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = (available.size() - decoration).expandedTo({1, 1});
+    if (window.minimumWidth() > room.width() || window.minimumHeight() > room.height())
+        window.setMinimumSize(window.minimumSize().boundedTo(room));
+    if (window.width() > room.width() || window.height() > room.height()) window.resize(window.size().boundedTo(room));
+    // A window that Qt places itself, as a message box centred once its text is laid out, is left to it until its
+    // real frame is known: a move would end Qt's placing it, on the strength of a frame that is only assumed.
+    const bool framed = window.frameGeometry() != window.geometry();
+    if (!framed && !window.testAttribute(Qt::WA_Moved)) return;
+    const QRect outer = window.geometry().marginsAdded(frame);
+    const int left = std::max(std::min(outer.left(), available.right() + 1 - outer.width()), available.left());
+    const int top = std::max(std::min(outer.top(), available.bottom() + 1 - outer.height()), available.top());
+    if (left == outer.left() && top == outer.top()) return;
+    // A window's position is that of its frame once it has one, and that of its inside before.
+    window.move(framed ? QPoint(left, top) : QPoint(left + frame.left(), top + frame.top()));
+}
 
 void apply_appearance(const AppPaths& paths) {
     install_chinese_translation();

@@ -103,14 +103,22 @@ public:
     void show_state(JobState state) {
         using enum JobState;
         paused_ = state == Paused;
-        edit_->setEnabled(!is_under_way(state));
-        start_->setEnabled(QList{NotStarted, Stopped, Completed, Abnormal, DailyLimit}.contains(state));
-        pause_->setEnabled(state == Running || paused_);
+        enable(*edit_, !is_under_way(state));
+        enable(*start_, QList{NotStarted, Stopped, Completed, Abnormal, DailyLimit}.contains(state));
+        enable(*pause_, state == Running || paused_);
         pause_->setText(paused_ ? "继续" : "暂停");
-        stop_->setEnabled(is_under_way(state) || state == Abnormal);
+        enable(*stop_, is_under_way(state) || state == Abnormal);
     }
 
 private:
+    // A button that is disabled under its click (as "开始" once its task is queued) would hand the focus on to the
+    // next widget of the table, as the first row's tick, and the table would scroll there: the operator's next
+    // click would land on another row than the one under the pointer. The focus stays in this row.
+    void enable(QPushButton& button, bool enabled) {
+        if (!enabled && button.hasFocus()) setFocus(Qt::OtherFocusReason);
+        button.setEnabled(enabled);
+    }
+
     bool paused_ = false;
     QGridLayout* layout_;
     std::vector<std::pair<QPushButton*, int>> buttons_;

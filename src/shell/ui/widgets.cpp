@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include "base/text.h"
 #include "shell/ui/column_fit.h"
@@ -134,7 +135,15 @@ QFrame* make_summary_card(const QString& title, QLabel* value) {
 }
 
 QString plain_tool_tip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+    // Qt shows a plain tip with a line per line feed and breaks a line only where it is wider than the screen, and
+    // then at some 80 wide characters, which a laptop's screen cannot hold: a long reason or path ran past its edge.
+    // As rich text a tip breaks its lines within a width that every screen holds. Tips that fit stay plain.
+    constexpr int WIDEST_PLAIN_LINE = 800;
+    const QFontMetrics metrics(QToolTip::font());
+    const QStringList lines = text.split('\n');
+    const bool wide = std::ranges::any_of(
+        lines, [&](const QString& line) { return metrics.horizontalAdvance(line) > WIDEST_PLAIN_LINE; });
+    return Qt::mightBeRichText(text) || wide ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 bool should_use_compact_layout(int width, int height) {

@@ -47,7 +47,7 @@ QFrame* make_card();
 // A card with `title` over `value`.
 QFrame* make_summary_card(const QString& title, QLabel* value);
 
-// A tool tip that shows outside text as it is.
+// A tool tip that shows outside text as it is, its long lines broken within the screen.
 QString plain_tool_tip(const QString& text);
 
 bool should_use_compact_layout(int width, int height);

@@ -27,9 +27,10 @@ struct Tally {
         ++count;
         high += weight_of(record.risk_type) == HIGH_RISK_WEIGHT;
         // A deletion that the list did not confirm waits for the operator's look like a review.
-        in_review += state == status::AWAITING_REVIEW || state == status::DELETED_STILL_LISTED;
+        const bool unconfirmed = state == status::DELETED_STILL_LISTED || state == status::DELETION_UNCONFIRMED;
+        in_review += state == status::AWAITING_REVIEW || unconfirmed;
         pending += state == status::AWAITING_DELETION || state == status::AWAITING_REVIEW ||
-                   state == status::SURGE_PAUSED || state == status::DELETED_STILL_LISTED;
+                   state == status::SURGE_PAUSED || unconfirmed;
         // A finding that the rules only record is still up on the platform: nothing has been done about it.
         handled += state == status::DELETED;
         score = std::min(100, score + weight_of(record.risk_type));

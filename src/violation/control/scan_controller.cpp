@@ -51,7 +51,10 @@ void ScanController::start(Activity activity, std::vector<Account> accounts, Wor
     const auto run = [this, work = std::move(work), context = state_.context,
                       settings = state_.settings](const BackgroundJob& job) {
         const auto log = [&](const QString& line) { job.post([=, this] { emit state_.log(line); }); };
-        work(ViolationMonitorService(context, settings, job.stop(), log), job);
+        const auto stage = [&](const QString& account, const QString& now) {
+            job.post([=, this] { show_stage(account, now); });
+        };
+        work(ViolationMonitorService(context, settings, job.stop(), log, stage), job);
     };
     const auto end = [=, this] {
         if (!shutting_down_) (this->*finished)();
@@ -66,7 +69,11 @@ void ScanController::start(Activity activity, std::vector<Account> accounts, Wor
 void ScanController::start_scan(Activity activity, const std::vector<Account>& accounts) {
     scan_results_.clear();
     active_names_.clear();
-    for (const Account& account : accounts) active_names_.append(account.name);
+    stages_.clear();
+    for (const Account& account : accounts) {
+        active_names_.append(account.name);
+        stages_.insert(account.name, "排队等待");
+    }
     const bool adaptive = activity == Activity::BarrierScan && accounts.size() > 1;
     const auto work = [=, this, max_workers = state_.publishing.max_concurrent_accounts()](
                           const ViolationMonitorService& service, const BackgroundJob& job) {
@@ -97,6 +104,12 @@ void ScanController::stop_violation_scan() {
                                StatusTone::Warning);
     emit state_.log(
         fmt("违规监控：已请求停止巡检，正在安全结束当前账号会话{}", scheduled ? "；后续自动巡检已关闭" : ""));
+    emit activity_changed();
+}
+
+void ScanController::show_stage(const QString& account, const QString& stage) {
+    if (!active_names_.contains(account) || stages_.value(account) == stage) return;
+    stages_.insert(account, stage);
     emit activity_changed();
 }
 

@@ -1,6 +1,8 @@
 // Starts, follows and stops the one scan or retry that may run at a time.
 #pragma once
 
+#include <QHash>
+
 #include "base/background_job.h"
 #include "shell/prompts.h"
 #include "violation/control/monitor_state.h"
@@ -22,6 +24,10 @@ public:
     bool scanning() const { return activity_ == Activity::ManualScan || activity_ == Activity::BarrierScan; }
     bool can_stop() const { return scanning() && !job_.stop().stop_requested(); }
     bool is_scanning(const QString& account_name) const { return scanning() && active_names_.contains(account_name); }
+    // What the scan of an account that has not finished is doing now; empty for the others.
+    QString stage(const QString& account_name) const {
+        return is_scanning(account_name) ? stages_.value(account_name) : QString();
+    }
 
     // The operator's requests; they ask first and show their refusals.
     void run_violation_scan(const QStringList& account_names);
@@ -52,6 +58,7 @@ private:
 
     void start(Activity activity, std::vector<Account> accounts, Work work, void (ScanController::*finished)());
     void start_scan(Activity activity, const std::vector<Account>& accounts);
+    void show_stage(const QString& account, const QString& stage);
     void violation_account_scan_finished(const ScanResult& result);
     void violation_scan_finished();
     void violation_retry_delete_finished();
@@ -65,6 +72,7 @@ private:
     bool shutting_down_ = false;
     std::vector<Account> accounts_;
     QStringList active_names_;
+    QHash<QString, QString> stages_;
     std::vector<ScanResult> scan_results_;
     QStringList retry_statuses_;
 };

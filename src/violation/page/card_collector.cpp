@@ -30,6 +30,7 @@ public:
     Collection run() {
         for (int round = 0; round < std::max(100, 3 * maximum_) && !visit_.stopped() && !list_is_over(); ++round) {
             const QSet<QString> shown = read_visible();
+            visit_.stage(fmt("读取作品列表 · 已读 {} 条", count()));
             if (count() >= maximum_) break;
             if (!bring_more(shown)) judge_standstill();
         }
@@ -63,9 +64,13 @@ private:
     }
 
     bool bring_more(const QSet<QString>& shown) {
-        read_state();
-        const bool scrolled = !ignoring_errors([&] { return list_.scroll_work_list(); }).isEmpty();
-        if (scrolled && list_.wait_work_list_changed(shown)) return true;
+        const bool loading = read_state().loading;
+        const QString scroll = ignoring_errors([&] { return list_.scroll_work_list(); });
+        // A list that neither moved nor loads has nothing more to show for a scroll, however long one waits.
+        const bool moved = scroll != std::exchange(last_scroll_, scroll);
+        if (!scroll.isEmpty() && (moved || loading) && list_.wait_work_list_changed(shown)) return true;
+        if (visit_.stopped()) return false;
+        if (list_.load_more() && list_.wait_work_list_changed(shown)) return true;
         if (visit_.stopped() || !list_.click_next_work_page() || !list_.wait_work_list_changed(shown)) return false;
         exhausted_ = 0;
         return true;
@@ -103,6 +108,7 @@ private:
     QHash<QString, size_t> finding_positions_;
     int exhausted_ = 0;
     int stalled_ = 0;
+    QString last_scroll_;
 };
 
 }  // namespace

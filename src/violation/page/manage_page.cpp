@@ -105,6 +105,15 @@ bool ManagePage::click_next_work_page() const {
     return ignoring_errors([&] { return is_truthy(page_.run(page_script("next_page"))); });
 }
 
+bool ManagePage::load_more() const {
+    return ignoring_errors([&] {
+        const auto control = page_.find_by_script(page_script("load_more"));
+        if (control.empty()) return false;
+        control[0].native_click(1s);
+        return true;
+    });
+}
+
 void ManagePage::reset_work_list_scroll() const {
     ignoring_errors([&] { page_.run(page_script("scroll_to_start")); });
 }

@@ -41,6 +41,8 @@ public:
     bool advance_work_list_scroll() const;
     bool focus_work_card(int index) const;
     bool click_next_work_page() const;
+    // Presses the list's "加载更多", where it has one.
+    bool load_more() const;
     void reset_work_list_scroll() const;
 
     // True as soon as cards show whose keys are not `keys`.

@@ -9,6 +9,8 @@
 namespace vantelo::violation {
 
 using LogSink = std::function<void(const QString&)>;
+// Where an account's scan stands, as "读取作品列表 · 已读 3 条", for the page that follows the scan.
+using StageSink = std::function<void(const QString& account_name, const QString& stage)>;
 
 // A stop ends waits and loops at their next poll, but never a page step in the middle.
 struct Visit {
@@ -17,9 +19,13 @@ struct Visit {
     Clock& clock;
     StopToken stop;
     LogSink sink;
+    StageSink stages = {};
 
     // Puts the account's name in front.
     void log(const QString& message) const { sink("【" + account.name + "】" + message); }
+    void stage(const QString& stage) const {
+        if (stages) stages(account.name, stage);
+    }
     bool stopped() const { return stop.stop_requested(); }
     void pause(Seconds duration) const { clock.sleep(duration, stop); }
 

@@ -8,10 +8,20 @@ namespace vantelo::violation {
 namespace {
 
 constexpr int CLICK_ATTEMPTS = 3;
+// Confirmations of one deletion, the first included. A site that asks more often is not understood.
+constexpr int CONFIRMATION_STEPS = 3;
 constexpr Seconds DIALOG_POLL = 0.15s;
+// How long a confirming button may stay disabled, as while it counts down.
+constexpr Seconds BUTTON_COUNTDOWN = 20s;
 const QString STOP_TEXT = "收到停止请求";
-const QString UNVERIFIED_TEXT = "抖音已提示删除成功；列表复核未完成，但不会重复点击删除";
+const QString UNVERIFIED_TEXT =
+    "抖音已提示删除成功；列表复核未完成，但不会重复点击删除；删除结果未确认，已计入处置额度";
+const QString UNANSWERED_TEXT = "点击确定后未收到抖音“删除成功”结果，未计为删除成功；删除结果未知，已计入处置额度";
+const QStringList CONFIRM_LABELS = {"确定", "确认"};
+// The answer of a prompt that offers to delete more than the work.
+const QString ONLY_THIS_WORK = "仅删除当前作品";
 
+using Outcome = DeleteResult::Outcome;
 // Why a step failed; nothing when it succeeded.
 using Problem = std::optional<QString>;
 
@@ -22,12 +32,10 @@ struct DeleteDialogState {
     bool loading = false;
     // The works that the prompt names, as printed.
     QStringList named;
-};
-
-// What the list shows after the deletion.
-struct Verification {
-    QString message;
-    bool still_listed = false;
+    // All that the prompt's dialog says.
+    QString prompt_text;
+    // Besides the prompt's yes and no, its dialog offers another deletion.
+    bool offers_more = false;
 };
 
 // The prompt that a click raised, and the card whose control raised it.
@@ -36,48 +44,46 @@ struct Raised {
     std::optional<browser::Element> card;
 };
 
+// What the page said after a prompt was answered.
+enum class Answer { Success, Failure, AnotherPrompt, Silence };
+
 class WorkDeleter {
 public:
     WorkDeleter(const ManagePage& list, const ViolationRecord& record)
         : list_(list), visit_(list.visit()), record_(record) {}
 
-    Problem remove(const browser::Element& card) const {
+    // The deletion was confirmed, so a failure from here on leaves its outcome unknown.
+    bool confirmed() const { return confirmed_; }
+
+    // Deleted here means only that the page said "删除成功"; check_list tells what became of the work.
+    DeleteResult remove(const browser::Element& card) {
         const Raised raised = raise_prompt(card);
-        if (raised.problem) return raised.problem;
-        if (visit_.stopped()) return STOP_TEXT;
+        if (raised.problem) return {Outcome::NotDeleted, *raised.problem};
+        if (visit_.stopped()) return {Outcome::NotDeleted, STOP_TEXT};
         if (const Problem doubt = doubt_under_prompt(*raised.card)) {
             cancel_prompt();
-            return doubt;
+            return {Outcome::NotDeleted, *doubt};
         }
-        visit_.log("删除确认弹窗已出现，正在点击弹窗内的“确定”");
-        const auto button = prompt_button({"确定", "确认"});
-        if (!button) return "删除确认弹窗已出现，但未找到可点击的“确定”按钮";
-        try {
-            button->native_click(1s);
-        } catch (const browser::NotClickableError&) {
-            cancel_prompt();
-            return "删除确认弹窗的“确定”按钮被遮挡或不在屏幕上，为避免误删未点击";
-        } catch (const Error&) {
-            // A click that reports an error may have landed all the same; the page's answer decides.
-        }
-        return wait_delete_outcome();
+        return confirm_each_step();
     }
 
-    // Says what the list shows after the deletion.
-    Verification check_list(bool verify) const {
+    // The page's own view may hide a work that the platform kept, so the list is loaded afresh before it is believed.
+    DeleteResult check_list() const {
         visit_.log("抖音已返回“删除成功”，正在等待内容列表重新加载并复核");
         wait_work_list_reload();
-        if (!verify) return {"抖音已提示删除成功；按清理规则未复核列表"};
-        if (visit_.stopped()) return {UNVERIFIED_TEXT};
+        if (visit_.stopped()) return {Outcome::Unknown, UNVERIFIED_TEXT};
+        list_.restore();
         switch (search_work_card(list_, record_, 15s).kind) {
             case SearchOutcome::Kind::NotFound:
-                return {"抖音已提示删除成功，并按标题、发布时间和风险字段确认目标不存在"};
+                return {Outcome::Deleted, "抖音已提示删除成功，并按标题、发布时间和风险字段确认目标不存在"};
             case SearchOutcome::Kind::Unsafe:
-                return {"抖音已提示删除成功；刷新后存在歧义结果，已停止二次删除，请人工核对作品是否仍在", true};
+                return {Outcome::StillListed,
+                        "抖音已提示删除成功；刷新后存在歧义结果，已停止二次删除，请人工核对作品是否仍在"};
             case SearchOutcome::Kind::Matched:
-                return {"抖音已提示删除成功；刷新后仍见缓存卡片，已停止二次删除，请人工核对作品是否仍在", true};
+                return {Outcome::StillListed,
+                        "抖音已提示删除成功；刷新后仍见缓存卡片，已停止二次删除，请人工核对作品是否仍在"};
             default:
-                return {UNVERIFIED_TEXT};
+                return {Outcome::Unknown, UNVERIFIED_TEXT};
         }
     }
 
@@ -87,11 +93,82 @@ private:
         const auto shows = [&](const char* key) { return is_truthy(member(state, key)); };
         QStringList named;
         for (const Json& name : as_array(member(state, "named"))) named.append(to_text(name));
-        return {shows("confirming"), shows("success"), shows("failure"), shows("loading"), named};
+        return {shows("confirming"),
+                shows("success"),
+                shows("failure"),
+                shows("loading"),
+                named,
+                to_text(member(state, "prompt")),
+                shows("offers_more")};
     }
 
     DeleteDialogState glance() const {
         return ignoring_errors([&] { return delete_dialog_state(); });
+    }
+
+    // Answers the prompt that shows, and every further confirmation of the same deletion, until the page answers.
+    DeleteResult confirm_each_step() {
+        DeleteDialogState prompt = delete_dialog_state();
+        for (int step = 1;; ++step) {
+            // While the page still asks, it has not acted: a prompt left unanswered deletes nothing.
+            if (const Problem problem = answer_prompt(prompt, step)) {
+                cancel_prompt();
+                return {Outcome::NotDeleted, *problem};
+            }
+            const auto [answer, next] = wait_answer(prompt.prompt_text);
+            switch (answer) {
+                case Answer::Success:
+                    return {Outcome::Deleted};
+                case Answer::Failure:
+                    return {Outcome::NotDeleted, "抖音页面提示删除失败或网络异常"};
+                case Answer::Silence:
+                    return {Outcome::Unknown, UNANSWERED_TEXT};
+                case Answer::AnotherPrompt:
+                    if (step == CONFIRMATION_STEPS) {
+                        cancel_prompt();
+                        return {Outcome::NotDeleted, fmt("删除需要确认 {} 次以上，已取消删除", CONFIRMATION_STEPS)};
+                    }
+                    visit_.log("删除需要再次确认，正在核对确认框所指作品");
+                    prompt = next;
+            }
+        }
+    }
+
+    // The prompt must concern this work alone. A prompt that offers to delete more is answered with "仅删除当前作品",
+    // or not at all.
+    Problem answer_prompt(const DeleteDialogState& state, int step) {
+        if (step > 1) {
+            if (const Problem doubt = doubt_in_names(state)) return doubt;
+        }
+        if (const auto only = prompt_button({ONLY_THIS_WORK}, true)) return click_answer(*only, ONLY_THIS_WORK);
+        if (state.offers_more) return "删除确认框同时提供删除其他作品的选项，且没有“仅删除当前作品”，已取消删除";
+        if (step == 1) visit_.log("删除确认弹窗已出现，正在点击弹窗内的“确定”");
+        std::optional<browser::Element> button;
+        // A button may count down before it takes a click.
+        visit_.poll(BUTTON_COUNTDOWN, DIALOG_POLL, [&] {
+            button = ignoring_errors([&] { return prompt_button(CONFIRM_LABELS, true); });
+            return button.has_value();
+        });
+        if (!button) {
+            if (visit_.stopped()) return STOP_TEXT;
+            if (prompt_button(CONFIRM_LABELS, false)) return "删除确认弹窗的“确定”按钮一直不可点击，未点击";
+            return "删除确认弹窗已出现，但未找到可点击的“确定”按钮";
+        }
+        return click_answer(*button, "确定");
+    }
+
+    Problem click_answer(const browser::Element& button, const QString& label) {
+        try {
+            confirmed_ = true;
+            button.native_click(1s);
+        } catch (const browser::NotClickableError&) {
+            // No click was made.
+            confirmed_ = false;
+            return fmt("删除确认弹窗的“{}”按钮被遮挡或不在屏幕上，为避免误删未点击", label);
+        } catch (const Error&) {
+            // A click that reports an error may have landed all the same; the page's answer decides.
+        }
+        return std::nullopt;
     }
 
     Raised raise_prompt(const browser::Element& card) const {
@@ -164,21 +241,27 @@ private:
             if (state.named.isEmpty())
                 return "删除确认弹窗出现后作品卡片已被页面重建，无法确认弹窗所属作品，已取消删除";
         }
+        return doubt_in_names(state);
+    }
+
+    Problem doubt_in_names(const DeleteDialogState& state) const {
         if (!state.named.isEmpty() &&
             std::ranges::none_of(state.named, [&](const QString& name) { return named_work_matches(record_, name); }))
             return fmt("删除确认弹窗所指作品“{}”与目标作品不一致，已取消删除", state.named.first());
         return std::nullopt;
     }
 
-    std::optional<browser::Element> prompt_button(const QStringList& labels) const {
-        const auto found = list_.page().find_by_script(page_script("delete_confirm_button"), Json::array({labels}));
+    // With `enabled`, only a button that takes a click now.
+    std::optional<browser::Element> prompt_button(const QStringList& labels, bool enabled) const {
+        const auto found =
+            list_.page().find_by_script(page_script("delete_confirm_button"), Json::array({labels, enabled}));
         return found.empty() ? std::nullopt : std::optional(found[0]);
     }
 
     // Leaves the work alone. When the prompt will not go, the page is opened afresh.
     void cancel_prompt() const {
         const bool cancelled = ignoring_errors([&] {
-            const auto button = prompt_button({"取消"});
+            const auto button = prompt_button({"取消"}, true);
             if (!button) return false;
             button->native_click(1s);
             return visit_.poll(2s, DIALOG_POLL, [&] { return !glance().confirming; });
@@ -186,14 +269,21 @@ private:
         if (!cancelled) ignoring_errors([&] { list_.restore(); });
     }
 
-    // A stop does not cut this short: the deletion is under way, and its outcome must be recorded.
-    Problem wait_delete_outcome() const {
+    // A stop does not cut this short: the deletion is under way, and its outcome must be recorded. Another prompt
+    // counts once it has been read twice alike, and with it what it says.
+    std::pair<Answer, DeleteDialogState> wait_answer(const QString& answered) const {
+        bool prompt_gone = false;
+        QString candidate;
         for (const Deadline deadline(visit_.clock, 15s); !deadline.expired(); visit_.clock.sleep(DIALOG_POLL)) {
             const DeleteDialogState state = glance();
-            if (state.success) return std::nullopt;
-            if (state.failure) return "抖音页面提示删除失败或网络异常";
+            if (state.success) return {Answer::Success, state};
+            if (state.failure) return {Answer::Failure, state};
+            prompt_gone = prompt_gone || !state.confirming;
+            const bool another = state.confirming && (prompt_gone || state.prompt_text != answered);
+            if (another && state.prompt_text == candidate) return {Answer::AnotherPrompt, state};
+            candidate = another ? state.prompt_text : QString();
         }
-        return "点击确定后未收到抖音“删除成功”结果，未计为删除成功";
+        return {Answer::Silence, {}};
     }
 
     void wait_work_list_reload() const {
@@ -210,20 +300,22 @@ private:
     const ManagePage& list_;
     const Visit& visit_;
     const ViolationRecord& record_;
+    bool confirmed_ = false;
 };
 
 }  // namespace
 
-DeleteResult delete_work(const ManagePage& list, const ViolationRecord& record, bool verify,
-                         const browser::Element& card) {
-    const WorkDeleter deleter(list, record);
+DeleteResult delete_work(const ManagePage& list, const ViolationRecord& record, const browser::Element& card) {
+    WorkDeleter deleter(list, record);
     try {
-        if (const Problem problem = deleter.remove(card)) return {false, false, *problem};
+        if (const DeleteResult result = deleter.remove(card); result.outcome != Outcome::Deleted) return result;
     } catch (const Error& error) {
-        return {false, false, "删除操作失败：" + error_sentence(error)};
+        const QString message = "删除操作失败：" + error_sentence(error);
+        if (!deleter.confirmed()) return {Outcome::NotDeleted, message};
+        return {Outcome::Unknown, message + "；已点击确定，删除结果未知，已计入处置额度"};
     }
-    const Verification verification = ignoring_errors([&] { return deleter.check_list(verify); });
-    return {true, verification.still_listed, first_non_empty({verification.message, UNVERIFIED_TEXT})};
+    return ignoring_errors([&] { return std::optional(deleter.check_list()); })
+        .value_or(DeleteResult{Outcome::Unknown, UNVERIFIED_TEXT});
 }
 
 }  // namespace vantelo::violation

@@ -68,8 +68,10 @@ private:
         }
         const std::vector<Work> shown = ignoring_errors([&] { return list_.visible_works(); });
         before_ = signature_of(shown);
-        if (!shown.empty() && std::ranges::all_of(shown, [&](const Work& work) { return is_same_work(record_, work); }))
-            empty_the_list();
+        const auto found_by_query = [&](const Work& work) {
+            return is_same_work(record_, work) || normalize_work_title(work.work_title).contains(query_);
+        };
+        if (!shown.empty() && std::ranges::all_of(shown, found_by_query)) empty_the_list();
         if (set_work_search(list_, query_)) return std::nullopt;
 
         visit_.log("作品搜索框当前不可用，正在恢复内容管理初始页后重试本条");
@@ -191,9 +193,14 @@ private:
     bool turn_page() {
         if (elapsed() - last_page_turn_ < 0.8s) return false;
         last_page_turn_ = elapsed();
-        if (!list_.click_next_work_page()) return false;
-        ++pages_;
-        visit_.log(fmt("当前搜索结果未命中目标，已检查 {} 条候选，正在进入下一页继续核对", candidates_.size()));
+        if (list_.load_more()) {
+            visit_.log(fmt("当前搜索结果未命中目标，已检查 {} 条候选，正在加载更多结果继续核对", candidates_.size()));
+        } else if (list_.click_next_work_page()) {
+            ++pages_;
+            visit_.log(fmt("当前搜索结果未命中目标，已检查 {} 条候选，正在进入下一页继续核对", candidates_.size()));
+        } else {
+            return false;
+        }
         list_.wait_work_list_changed(work_keys_of(candidates_));
         note_movement(0.35s);
         return true;

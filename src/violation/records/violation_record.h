@@ -24,6 +24,9 @@ inline const QString DELETED = "已删除";
 // The platform said "删除成功", yet the list showed the work afterwards: the operator must look. Never retried, since
 // the work may be gone.
 inline const QString DELETED_STILL_LISTED = "删除后仍可见";
+// The deletion was confirmed and the platform's answer did not come, or the list could not be looked at afterwards.
+// It counts against the limits; never retried, since the work may be gone.
+inline const QString DELETION_UNCONFIRMED = "删除结果未知";
 inline const QString RETRYING = "正在重新删除";
 inline const QString RETRY_FAILED = "重新删除失败";
 
@@ -33,8 +36,8 @@ inline const QStringList RETRYABLE = {FAILED, RETRY_FAILED, "目标未找到", "
 
 // What the filter value "处置失败" stands for.
 inline const QStringList VIOLATION_FAILURE_STATUSES =
-    status::RETRYABLE +
-    QStringList{status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT, status::DELETED_STILL_LISTED};
+    status::RETRYABLE + QStringList{status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT,
+                                    status::DELETED_STILL_LISTED, status::DELETION_UNCONFIRMED};
 
 // A finding is a record that has no id yet. Moments are local "YYYY-MM-DD HH:MM:SS".
 struct ViolationRecord {

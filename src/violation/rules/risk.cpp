@@ -14,6 +14,16 @@ const std::vector<RiskPattern> RISK_PATTERNS = {
     {RISK_PRIVATE, {"私密作品", "已设为私密", "私密"}},
 };
 
+// Phrases in which a marker stands but says nothing against the work itself: a restriction that was lifted, or one
+// that concerns something attached to the work. "{marker}" stands for any marker. A marker counts only where it stands
+// outside all of them.
+const std::vector<RiskException> RISK_EXCEPTIONS = {
+    {"已解除减少推荐", R"((?<!未|不|没|无法)(已|被)?(解除|撤销|取消|恢复)了?[^，。；;,\s]{0,2}{marker})"},
+    {"流量受限已解除", R"({marker}[^，。；;,\s]{0,2}(?<!未|不|没|无法)(已|被)?(解除|撤销|取消|恢复)(?!失败))"},
+    {"申诉成功，减少推荐", R"(申诉(成功|通过)[，,：:\s]*{marker})"},
+    {"挂车商品已下架", R"((商品|挂车|购物车|小黄车|橱窗|链接|小程序|团购|门店)[^，。；;,\s]{0,2}{marker})"},
+};
+
 namespace {
 
 const QString REASON_LABEL = "违规原因";
@@ -46,11 +56,34 @@ QString section(const QStringList& lines, const QString& label, const QStringLis
     return {};
 }
 
+// The text with every excepted phrase blanked out, so that no marker inside one is found.
+QString without_exceptions(const QString& text) {
+    static const std::vector<QRegularExpression> PATTERNS = [] {
+        QStringList markers;
+        for (const RiskPattern& pattern : RISK_PATTERNS) {
+            for (const QString& marker : pattern.markers) markers.append(QRegularExpression::escape(marker));
+        }
+        std::vector<QRegularExpression> patterns;
+        for (const RiskException& exception : RISK_EXCEPTIONS)
+            patterns.push_back(regex(QString(exception.pattern).replace("{marker}", '(' + markers.join('|') + ')')));
+        return patterns;
+    }();
+    QString standing = text;
+    for (const QRegularExpression& pattern : PATTERNS) {
+        for (auto matches = pattern.globalMatch(text); matches.hasNext();) {
+            const auto match = matches.next();
+            standing.replace(match.capturedStart(), match.capturedLength(), QString(match.capturedLength(), ' '));
+        }
+    }
+    return standing;
+}
+
 }  // namespace
 
 std::optional<Risk> classify_risk(const QString& text) {
+    const QString standing = without_exceptions(text);
     for (const auto& [type, markers] : RISK_PATTERNS) {
-        if (const QString marker = first_contained(text, markers); !marker.isEmpty())
+        if (const QString marker = first_contained(standing, markers); !marker.isEmpty())
             return Risk{type, fmt("页面检测到“{}”", marker)};
     }
     return std::nullopt;
@@ -58,8 +91,9 @@ std::optional<Risk> classify_risk(const QString& text) {
 
 bool shows_risk(const QString& text, const QString& risk_type) {
     const QString type = trim(risk_type);
+    const QString standing = without_exceptions(text);
     const auto pattern = std::ranges::find(RISK_PATTERNS, type, &RiskPattern::risk_type);
-    return pattern == RISK_PATTERNS.end() ? text.contains(type) : contains_any(text, pattern->markers);
+    return pattern == RISK_PATTERNS.end() ? standing.contains(type) : contains_any(standing, pattern->markers);
 }
 
 QString extract_review_summary(const QString& notice, const QString& fallback) {

@@ -17,13 +17,21 @@ struct RiskPattern {
 // In the order of classification.
 extern const std::vector<RiskPattern> RISK_PATTERNS;
 
+// A phrase that holds a marker and yet is no finding, with an example of it.
+struct RiskException {
+    const char* example;
+    const char* pattern;
+};
+extern const std::vector<RiskException> RISK_EXCEPTIONS;
+
 struct Risk {
     QString type;
     QString reason;
 };
+// A restriction now in force on the work: the first marker, in table order, that stands outside every exception.
 std::optional<Risk> classify_risk(const QString& text);
 
-// Whether the text holds a marker of this type. An empty type accepts every text.
+// Whether the text holds a marker of this type outside every exception. An empty type accepts every text.
 bool shows_risk(const QString& text, const QString& risk_type);
 
 // "{audit result}；{violation}" out of the text of a review notice; `fallback` when it has neither.

@@ -26,6 +26,8 @@ struct ViolationSettings {
     int review_minutes = 200;
     int scan_limit = 50;
     bool save_evidence = true;
+    // Kept for the rules tab. The list is looked at afresh after every deletion whatever it says, since only that look
+    // tells a deletion from the page's own view of one.
     bool verify_action = true;
     bool surge_pause = true;
 

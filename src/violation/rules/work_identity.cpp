@@ -1,5 +1,7 @@
 #include "violation/rules/work_identity.h"
 
+#include <QUrl>
+
 #include "base/text.h"
 #include "platform/digest.h"
 #include "violation/rules/risk.h"
@@ -23,6 +25,12 @@ QString bare_link(const QString& url) {
     return url.section('?', 0, 0);
 }
 
+// The page prints a title that it cut with an ellipsis at its end.
+bool shows_cut(const QString& title) {
+    const QString shown = trim(title);
+    return shown.endsWith("…") || shown.endsWith("...");
+}
+
 }  // namespace
 
 QString work_key(const QString& account_name, const QString& title, const QString& publish_time,
@@ -42,7 +50,17 @@ bool visible_work_title_matches(const QString& expected, const QString& candidat
     const QString query = normalize_work_title_for_match(work_search_query(expected));
     const QString shown = normalize_work_title_for_match(candidate);
     if (!is_long_enough_to_be_cut(query)) return !query.isEmpty() && shown == query;
-    return shown.startsWith(query) || (is_long_enough_to_be_cut(shown) && query.startsWith(shown));
+    if (shown == query) return true;
+    // A longer title that holds the whole of the expected one is another work's. Only a cut may leave something out.
+    const bool expected_is_cut =
+        shows_cut(expected) || text_length(normalize_work_title(expected)) > text_length(query);
+    if (shown.startsWith(query)) return expected_is_cut;
+    return shows_cut(candidate) && is_long_enough_to_be_cut(shown) && query.startsWith(shown);
+}
+
+bool shown_titles_alike(const QString& one, const QString& other) {
+    return shows_cut(one) == shows_cut(other) &&
+           normalize_work_title_for_match(one) == normalize_work_title_for_match(other);
 }
 
 bool search_value_accepts(const QString& query, const QString& shown) {
@@ -74,23 +92,40 @@ bool is_flagged_work(const ViolationRecord& record, const Work& candidate) {
     return is_same_work(record, candidate) && shows_risk(candidate.verdict_text, record.risk_type);
 }
 
+QString linked_work_id(const QString& url) {
+    static const auto ID_PARAMETER =
+        regex(R"([?&#](?:[a-z]+_)?id=([^&#]+))", QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = ID_PARAMETER.match(url); match.hasMatch()) return match.captured(1);
+    const QStringList segments = QUrl(url).path().split('/', Qt::SkipEmptyParts);
+    return segments.isEmpty() ? bare_link(url) : segments.last();
+}
+
 bool links_differ(const ViolationRecord& record, const Work& candidate) {
-    const QString expected = bare_link(record.work_url);
-    const QString shown = bare_link(candidate.work_url);
-    return !expected.isEmpty() && !shown.isEmpty() && expected != shown;
+    return !record.work_url.isEmpty() && !candidate.work_url.isEmpty() &&
+           linked_work_id(record.work_url) != linked_work_id(candidate.work_url);
 }
 
 bool is_target_work(const ViolationRecord& record, const Work& candidate) {
-    return is_flagged_work(record, candidate) && bare_link(record.work_url) == bare_link(candidate.work_url);
+    return is_flagged_work(record, candidate) && record.work_url.isEmpty() == candidate.work_url.isEmpty() &&
+           !links_differ(record, candidate);
 }
 
 bool named_work_matches(const ViolationRecord& record, const QString& named) {
+    // A prompt may name the work by its start alone.
+    if (shows_cut(named)) {
+        const QString start = normalize_work_title_for_match(named);
+        const QString title = normalize_work_title_for_match(record.work_title);
+        if (!start.isEmpty() && (title.startsWith(start) || (shows_cut(record.work_title) && start.startsWith(title))))
+            return true;
+    }
     return visible_work_title_matches(record.work_title, named);
 }
 
 int indistinguishable_works(const ViolationRecord& record, const std::vector<Work>& works) {
-    return static_cast<int>(std::ranges::count_if(
-        works, [&](const Work& work) { return is_same_work(record, work) && !links_differ(record, work); }));
+    return static_cast<int>(std::ranges::count_if(works, [&](const Work& work) {
+        return is_same_work(record, work) && shown_titles_alike(record.work_title, work.work_title) &&
+               !links_differ(record, work);
+    }));
 }
 
 std::vector<int> matching_work_indices(const ViolationRecord& record, const std::vector<Work>& candidates) {

@@ -19,7 +19,10 @@ QString work_key(const QString& account_name, const QString& title, const QStrin
 QString twin_work_key(const QString& work_key, int occurrence);
 
 QString work_search_query(const QString& title);
+// The candidate shows the expected title, whole or cut off where the expected one goes on.
 bool visible_work_title_matches(const QString& expected, const QString& candidate);
+// Both print the same text, and both whole or both cut off.
+bool shown_titles_alike(const QString& one, const QString& other);
 // Whether the search box holds the query, or as much of a long one as it takes.
 bool search_value_accepts(const QString& query, const QString& shown);
 
@@ -33,7 +36,10 @@ bool is_same_work(const ViolationRecord& record, const Work& candidate);
 // The card also shows the record's risk: this one may be deleted.
 bool is_flagged_work(const ViolationRecord& record, const Work& candidate);
 
-// Both show a link, and not the same one: the link tells the two works apart.
+// The work that a link names, whatever form of address it takes: the value of a parameter such as "modal_id", else
+// the last part of its path.
+QString linked_work_id(const QString& url);
+// Both show a link, and to different works: the link tells the two works apart.
 bool links_differ(const ViolationRecord& record, const Work& candidate);
 // The card is the record's work as far as the page can tell: title, minute, link and risk.
 bool is_target_work(const ViolationRecord& record, const Work& candidate);

@@ -60,6 +60,7 @@ private:
 
     void read_works() {
         visit_.log("开始违规巡检，正在连接独立账号浏览器");
+        visit_.stage("连接账号浏览器");
         for (int attempt = 1; !try_collect(attempt); ++attempt) {
             visit_.log(fmt("第 {} 次加载被刷新或网络响应超时，正在重建独立浏览器会话后继续重试", attempt));
             browser_.close();
@@ -73,6 +74,7 @@ private:
         std::erase_if(read_.findings,
                       [&](const ViolationRecord& finding) { return !settings_.is_enabled(finding.risk_type); });
         result_.risk_count = static_cast<int>(read_.findings.size());
+        visit_.stage(fmt("已读取 {} 条作品，发现 {} 条异常", result_.scanned_count, result_.risk_count));
     }
 
     // False when another attempt may succeed.
@@ -132,8 +134,9 @@ private:
         visit_.log(fmt(
             "第一阶段巡检记录完成：已读取 {} 条作品，保存 {} 条异常记录；第二阶段开始按作品标题和发布时间搜索处置 {} 条",
             result_.scanned_count, result_.risk_count, findings.size()));
-        for (const ViolationRecord& finding : findings) {
+        for (int number = 1; const ViolationRecord& finding : findings) {
             if (visit_.stopped()) return;
+            visit_.stage(fmt("处置异常作品 {}/{} · 已删除 {} 条", number++, findings.size(), result_.auto_deleted));
             if (budget_->run_limit_reached()) {
                 records_.update_action(finding.id, {status::OVER_RUN_LIMIT, "本次自动处置额度已用完"});
             } else if (budget_->daily_limit_reached()) {
@@ -154,14 +157,21 @@ private:
         const Removal removal =
             remove_work(browser_.list(), records_, finding, settings_, context_.data_root, status::FAILED,
                         "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
-        // A deletion that the list does not confirm still counts against the limits, but not as deleted.
-        if (removal.clicked_through()) budget_->use();
-        if (removal.handling.status == status::DELETED) ++result_.auto_deleted;
+        if (removal.may_have_deleted()) budget_->use();
+        const QString& state = removal.handling.status;
+        if (state == status::DELETED) ++result_.auto_deleted;
         records_.update_action(finding.id, removal.handling);
-        if (removal.handling.status == status::DELETED) return visit_.log("已删除异常作品：" + finding.work_title);
-        if (removal.clicked_through()) return visit_.log("异常作品删除后仍在列表中，需人工核对：" + finding.work_title);
-        if (!removal.located) return visit_.log("异常作品未删除：" + removal.handling.result);
-        visit_.log("作品未删除：" + removal.handling.result);
+        if (state == status::DELETED) return visit_.log("已删除异常作品：" + finding.work_title);
+        if (state == status::DELETED_STILL_LISTED) {
+            visit_.log("异常作品删除后仍在列表中，需人工核对：" + finding.work_title);
+        } else if (state == status::DELETION_UNCONFIRMED) {
+            visit_.log(
+                fmt("异常作品删除结果未知，已计入处置额度：{}；{}", finding.work_title, removal.handling.result));
+        } else if (!removal.located) {
+            return visit_.log("异常作品未删除：" + removal.handling.result);
+        } else {
+            visit_.log("作品未删除：" + removal.handling.result);
+        }
         restore_list(browser_.list());
     }
 
@@ -208,6 +218,7 @@ private:
                 [&](const QString& label, const Error& error) {
                     visit_.log(fmt("{}运营统计未采集：{}；继续采集其他周期", label, error_sentence(error)));
                 }};
+        visit_.stage("采集运营统计");
         try {
             const int periods =
                 collect_operation_metrics(browser_.list().page(), visit_, statistics_->account_uid(), reports);

@@ -59,11 +59,13 @@ private:
             remove_work(browser_.list(), context_.records, record, settings_, context_.data_root, status::RETRY_FAILED,
                         "失败记录已重新定位，正在执行删除：" + record.work_title);
         page_is_spoilt_ = removal.handling.status != status::DELETED;
-        if (removal.clicked_through()) budget_.use();
+        if (removal.may_have_deleted()) budget_.use();
         if (removal.handling.status == status::DELETED) {
             visit_.log("失败记录重新删除成功：" + record.work_title);
-        } else if (removal.clicked_through()) {
+        } else if (removal.handling.status == status::DELETED_STILL_LISTED) {
             visit_.log("失败记录删除后仍在列表中，需人工核对：" + record.work_title);
+        } else if (removal.may_have_deleted()) {
+            visit_.log(fmt("失败记录删除结果未知，已计入处置额度：{}；{}", record.work_title, removal.handling.result));
         } else {
             visit_.log((removal.located ? "失败记录重新删除失败：" : "失败记录仍未删除：") + removal.handling.result);
         }

@@ -16,8 +16,13 @@ struct RetryJob {
 
 class ViolationMonitorService {
 public:
-    ViolationMonitorService(MonitorContext context, ViolationSettings settings, StopToken stop, LogSink log)
-        : context_(std::move(context)), settings_(std::move(settings)), stop_(std::move(stop)), log_(std::move(log)) {}
+    ViolationMonitorService(MonitorContext context, ViolationSettings settings, StopToken stop, LogSink log,
+                            StageSink stages = {})
+        : context_(std::move(context)),
+          settings_(std::move(settings)),
+          stop_(std::move(stop)),
+          log_(std::move(log)),
+          stages_(std::move(stages)) {}
 
     using AccountFinished = std::function<void(const ScanResult&)>;
     void scan_in_turn(const std::vector<Account>& accounts, const AccountFinished& finished) const;
@@ -29,13 +34,14 @@ public:
 
 private:
     Visit visit_to(const Account& account) const {
-        return {account, context_.creator_base_url, context_.clock, stop_, log_};
+        return {account, context_.creator_base_url, context_.clock, stop_, log_, stages_};
     }
 
     const MonitorContext context_;
     const ViolationSettings settings_;
     const StopToken stop_;
     const LogSink log_;
+    const StageSink stages_;
 };
 
 }  // namespace vantelo::violation

@@ -1,5 +1,7 @@
 #include "violation/scan/work_removal.h"
 
+#include <map>
+
 #include "violation/page/evidence.h"
 #include "violation/page/work_deleter.h"
 #include "violation/page/work_search.h"
@@ -15,10 +17,14 @@ Removal remove_work(const ManagePage& list, ViolationRecordStore& records, const
 
     list.visit().log(located_line);
     const QString evidence = settings.save_evidence ? save_evidence(list, data_root, record) : QString();
-    const DeleteResult result = delete_work(list, record, settings.verify_action, *search.card);
-    if (!result.deleted) return {{failed_status, result.message, evidence}, true};
+    const DeleteResult result = delete_work(list, record, *search.card);
+    if (!result.may_have_deleted()) return {{failed_status, result.message, evidence}, true};
     records.note_deletion(record);
-    return {{result.still_listed ? status::DELETED_STILL_LISTED : status::DELETED, result.message, evidence}, true};
+    static const std::map<DeleteResult::Outcome, QString> STATUSES = {
+        {DeleteResult::Outcome::Deleted, status::DELETED},
+        {DeleteResult::Outcome::StillListed, status::DELETED_STILL_LISTED},
+        {DeleteResult::Outcome::Unknown, status::DELETION_UNCONFIRMED}};
+    return {{STATUSES.at(result.outcome), result.message, evidence}, true};
 }
 
 void restore_list(const ManagePage& list) {

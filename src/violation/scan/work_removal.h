@@ -6,7 +6,8 @@
 
 namespace vantelo::violation {
 
-// The deletions that one run may still make for one account. Only successes count.
+// The deletions that one run may still make for one account. Every deletion that may have been made counts, until
+// the day is over: a limit must hold by what the platform did, which doubt cannot tell.
 class DeletionBudget {
 public:
     DeletionBudget(const ViolationSettings& settings, int deleted_earlier_today)
@@ -24,19 +25,20 @@ private:
 };
 
 struct Removal {
-    // Its status is "已删除", "删除后仍可见", "待人工复核" or `failed_status`.
+    // Its status is "已删除", "删除后仍可见", "删除结果未知", "待人工复核" or `failed_status`.
     Handling handling;
     // The search found the work, so a deletion was tried.
     bool located = false;
 
-    // The platform said "删除成功"; the work may still show.
-    bool clicked_through() const {
-        return handling.status == status::DELETED || handling.status == status::DELETED_STILL_LISTED;
+    // The work may be gone, so the deletion counts against the limits.
+    bool may_have_deleted() const {
+        return handling.status == status::DELETED || handling.status == status::DELETED_STILL_LISTED ||
+               handling.status == status::DELETION_UNCONFIRMED;
     }
 };
 
-// Searches, logs `located_line`, saves the evidence and deletes. A deletion that the platform confirmed is noted in
-// `records` at once.
+// Searches, logs `located_line`, saves the evidence and deletes. A deletion that may have been made is noted in
+// `records` at once, and `restore_list` is due unless the work was deleted.
 Removal remove_work(const ManagePage& list, ViolationRecordStore& records, const ViolationRecord& record,
                     const ViolationSettings& settings, const QString& data_root, const QString& failed_status,
                     const QString& located_line);

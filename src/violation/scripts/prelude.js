@@ -34,9 +34,20 @@ function textWithout(node, left) {
 // An element that holds other cards is their frame, whatever its class says.
 const isCard = (element) => element.matches(CARD) && !element.querySelector(CARD);
 
-// A row that the list keeps out of its own bounds, where no scrolling can bring it, shows nothing of the list.
+// Whether the element or one around it is drawn see-through or hidden from the reader, as a list keeps rows that it
+// means to reuse.
+function transparent(element) {
+    if (element.closest('[aria-hidden="true"], [inert]')) return true;
+    for (let node = element; node && node !== document.body; node = node.parentElement) {
+        if (Number(getComputedStyle(node).opacity) === 0) return true;
+    }
+    return false;
+}
+
+// A row that the list keeps out of its own bounds, where no scrolling can bring it, or hides, shows nothing of the
+// list.
 function parked(card) {
-    if (!visible(card)) return true;
+    if (!visible(card) || transparent(card)) return true;
     const box = card.getBoundingClientRect();
     const container = overflowingAncestors(card).find(scrolls);
     const area = container ? container.getBoundingClientRect() : {top: 0, left: 0};
@@ -87,9 +98,37 @@ function scrollTo(container, top) {
 const searchBoxes = () =>
     all('input, textarea').filter((box) => labelsOf(box, 'placeholder', 'aria-label', 'title').includes(SEARCH_LABEL));
 
-// The innermost visible elements whose text matches. A caption can say anything, so cards never count.
+// A confirming answer, also while it counts down: "确定（3）".
+const answers = (element, labels) => labels.some((label) =>
+    textOf(element) === label || new RegExp(`^${label}\\s*[（(]\\s*\\d+\\s*(s|秒)?\\s*[）)]$`).test(textOf(element)));
+const enabled = (element) => !element.closest('[disabled], [aria-disabled="true"]') &&
+    !/disabled/i.test(`${classOf(element)} ${classOf(element.closest(CLICKABLE) || element)}`);
+
+// A prompt that the card itself shows, as a bubble beside its control: never the caption, and only with its own
+// answers around it.
+function promptsInCard(card, pattern) {
+    const title = card.querySelector(CARD_TITLE);
+    const outsideTitle = (element) => !title || !(title.contains(element) || element.contains(title));
+    const says = (element) => pattern.test(textOf(element)) || pattern.test(promptWords(textOf(element)));
+    const found = all('*', card).filter((element) => outsideTitle(element) && visible(element) && says(element));
+    const innermost = found.filter((element) => !found.some((other) => other !== element && element.contains(other)));
+    const answered = (prompt) => {
+        for (let scope = prompt; scope && scope !== card.parentElement; scope = scope.parentElement) {
+            const controls = all(CLICKABLE, scope).filter((control) => visible(control) && outsideTitle(control));
+            const says = (control) => answers(control, ['确定', '确认', '仅删除当前作品']) ||
+                (/删除|移除/.test(textOf(control)) && !textOf(control).includes('作品'));
+            if (controls.some(says) && controls.some((control) => textOf(control) === '取消')) return true;
+        }
+        return false;
+    };
+    return innermost.filter(answered);
+}
+
+// The innermost visible elements whose text matches. A caption can say anything, so cards count only with a prompt
+// of their own.
 function noticesMatching(pattern, element = document.body) {
-    if (isCard(element) || !/移除|删除|失败|异常|加载中/.test(element.textContent)) return [];
+    if (isCard(element)) return pattern === DELETE_PROMPT ? promptsInCard(element, pattern) : [];
+    if (!/移除|删除|失败|异常|加载中/.test(element.textContent)) return [];
     const inner = [...element.children].flatMap((child) => noticesMatching(pattern, child));
     if (inner.length) return inner;
     const text = textOf(element);

@@ -139,7 +139,13 @@ void MonitoredAccountsTab::refresh_violation_account_preview() {
     std::vector<Account> accounts = state_.store.accounts();
     if (!selected_ && !accounts.empty()) {
         selected_ = state_.settings.idle_accounts;
-        if (selected_->isEmpty()) std::ranges::transform(accounts, std::back_inserter(*selected_), &Account::name);
+        // Without a saved choice, the accounts that can be scanned: one that is not logged in has no works list to
+        // read.
+        if (selected_->isEmpty()) {
+            for (const Account& account : accounts) {
+                if (account.status == ACCOUNT_STATUS_LOGGED_IN) selected_->append(account.name);
+            }
+        }
     }
     if (group_filter_->currentIndex() > 0) {
         std::erase_if(accounts,
@@ -188,7 +194,10 @@ void MonitoredAccountsTab::show_account(int row, const Account& account, const S
 
 QString MonitoredAccountsTab::task_status(const QString& name) const {
     const bool scheduled = state_.settings.idle_accounts.contains(name);
-    if (scans_.is_scanning(name)) return "正在巡检中";
+    if (scans_.is_scanning(name)) {
+        const QString stage = scans_.stage(name);
+        return stage.isEmpty() ? "正在巡检中" : "正在巡检中：" + stage;
+    }
     if (barrier_.raised() && !scans_.scanning() && scheduled) return "到期等待发布安全结束";
     if (state_.publishing.running_accounts().contains(name)) return "发布任务运行中";
     if (state_.publishing.queued_accounts().contains(name)) return "发布任务排队中";

@@ -220,8 +220,8 @@ void HistoryTabs::build_violation_records_tab(const Placement& place) {
     month_filter_ = records_->add_filter({"全部月份"}, 2);
     QComboBox* status_filter = records_->add_filter(
         {"全部状态", status::AWAITING_DELETION, status::AWAITING_REVIEW, status::RECORDED, status::DELETED,
-         status::DELETED_STILL_LISTED, status::FAILED, status::RETRYING, status::RETRY_FAILED, status::NEEDS_OPERATOR,
-         status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT},
+         status::DELETED_STILL_LISTED, status::DELETION_UNCONFIRMED, status::FAILED, status::RETRYING,
+         status::RETRY_FAILED, status::NEEDS_OPERATOR, status::OVER_RUN_LIMIT, status::OVER_DAILY_LIMIT},
         6);
     account_filter_ = records_->add_filter({"全部账号"}, 0);
     QPushButton* retry = make_button("失败重删", "primary", this, &HistoryTabs::retry_chosen_records);

@@ -1,83 +1,280 @@
 #include "xlsx/detail/cell_grid.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "base/random.h"
 #include "xlsx/detail/formula.h"
+#include "xlsx/detail/value_reader.h"
 
 namespace vantelo::xlsx::detail {
 namespace {
 
-int column_of(Node cell) {
-    return cell ? CellGrid::address_of(cell).column : 0;
+template <typename Entry>
+auto at_column(std::vector<Entry>& entries, int column) {
+    return std::ranges::lower_bound(entries, column, {}, &Entry::column);
 }
 
-// From the right, because rows are mostly written from left to right.
-Node last_cell_up_to(Node row, int column) {
-    Node cell = row.last_child();
-    while (column_of(cell) > column) cell = cell.previous_sibling();
-    return cell;
+template <typename Entry>
+auto at_column(const std::vector<Entry>& entries, int column) {
+    return std::ranges::lower_bound(entries, column, {}, &Entry::column);
 }
 
-void address_cells(Node row, int number) {
-    int previous = 0;
-    for (Node cell = row.first_child(), next; cell; cell = next) {
-        next = cell.next_sibling();
-        if (!is_named(cell, "c")) {
-            row.remove_child(cell);
-            continue;
-        }
-        if (!cell.attribute("r")) set_attribute(cell, "r", Address{number, previous + 1}.text().c_str());
-        const Address address = CellGrid::address_of(cell);
-        if (address.row != number || address.column <= previous) throw FormatError("单元格的顺序错乱");
-        previous = address.column;
+bool keeps_spaces(const QString& text) {
+    return text.front().isSpace() || text.back().isSpace() || text.contains('\n');
+}
+
+void require_in_sheet(Address address) {
+    if (address.row < 1 || address.row > MAX_ROW || address.column < 1 || address.column > MAX_COLUMN) {
+        throw ValueError("内容超出了表格允许的行数或列数。");
     }
+}
+
+// The tags with the prefix of the sheet's data.
+std::string fmt_tags(std::string_view pattern, Node data) {
+    const std::string prefix = name_under(data, "");
+    std::string tags;
+    for (size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern.substr(at, 3) == "{0}") {
+            tags += prefix;
+            at += 2;
+        } else {
+            tags += pattern[at];
+        }
+    }
+    return tags;
+}
+
+// The text is UTF-8 that has no characters which XML forbids.
+char* put_escaped(char* out, const char* text, int size) {
+    for (const char* end = text + size; text != end; ++text) {
+        switch (*text) {
+            case '&':
+                out = std::copy_n("&amp;", 5, out);
+                break;
+            case '<':
+                out = std::copy_n("&lt;", 4, out);
+                break;
+            case '>':
+                out = std::copy_n("&gt;", 4, out);
+                break;
+            default:
+                *out++ = *text;
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
+int CellGrid::Row::last_column() const {
+    return std::max(elements.empty() ? 0 : elements.back().column, values.empty() ? 0 : values.back().column);
+}
+
 CellGrid::CellGrid(Node worksheet) : data_(child(worksheet, "sheetData")) {
     if (!data_) throw FormatError("当前工作表不是数据表");
     int number = 0;
-    for (const Node row : children(data_, "row")) {
-        if (!row.attribute("r")) set_attribute(row, "r", number + 1);
-        number = row.attribute("r").as_int();
-        if (number < 1 || number > MAX_ROW || !rows_.emplace(number, row).second) throw FormatError("行号无效");
-        address_cells(row, number);
+    for (Node node : children(data_, "row")) {
+        if (!node.attribute("r")) set_attribute(node, "r", number + 1);
+        number = node.attribute("r").as_int();
+        if (number < 1 || number > MAX_ROW || rows_.contains(number)) throw FormatError("行号无效");
+        Row& row = rows_.emplace_hint(rows_.end(), number, Row())->second;
+        row.node = node;
+        int previous = 0;
+        for (Node cell = node.first_child(), next; cell; cell = next) {
+            next = cell.next_sibling();
+            if (!is_named(cell, "c")) {
+                node.remove_child(cell);
+                continue;
+            }
+            // The address comes first in nearly every file.
+            pugi::xml_attribute named = cell.first_attribute();
+            if (std::string_view(named.name()) != "r") named = cell.attribute("r");
+            if (!named) {
+                named = cell.append_attribute("r");
+                named.set_value(Address{number, previous + 1}.text().c_str());
+            }
+            const Address address = Address::parse(named.value());
+            if (address.row != number || address.column <= previous) throw FormatError("单元格的顺序错乱");
+            previous = address.column;
+            row.elements.push_back({address.column, cell});
+        }
     }
 }
 
-Node CellGrid::find_row(int row) const {
-    const auto found = rows_.find(row);
-    return found == rows_.end() ? Node() : found->second;
-}
-
-Node CellGrid::find_cell(Address address) const {
-    const Node cell = last_cell_up_to(find_row(address.row), address.column);
-    return column_of(cell) == address.column ? cell : Node();
-}
-
-Node CellGrid::ensure_row(int row) {
-    const auto next = rows_.lower_bound(row);
-    if (next != rows_.end() && next->first == row) return next->second;
-    const Node added =
-        next == rows_.end() ? append(data_, "row") : data_.insert_child_before(next->second.name(), next->second);
-    set_attribute(added, "r", row);
-    rows_.emplace_hint(next, row, added);
-    return added;
-}
-
-Node CellGrid::ensure_cell(Address address) {
-    if (address.row < 1 || address.row > MAX_ROW || address.column < 1 || address.column > MAX_COLUMN) {
-        throw ValueError("内容超出了表格允许的行数或列数。");
+std::vector<int> CellGrid::row_numbers() const {
+    std::vector<int> numbers;
+    for (const auto& [number, row] : rows_) {
+        if (!row.empty()) numbers.push_back(number);
     }
-    Node row = ensure_row(address.row);
-    const Node before = last_cell_up_to(row, address.column);
-    if (column_of(before) == address.column) return before;
-    row.remove_attribute("spans");
-    const Node added = before ? row.insert_child_after(before.name(), before) : prepend(row, "c");
+    return numbers;
+}
+
+std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueReader& reader) const {
+    std::vector<std::pair<int, CellValue>> filled;
+    const Row* row = find_row(number);
+    if (!row) return filled;
+    for (const Element& element : row->elements) {
+        CellValue value = reader.read(element.node);
+        if (!std::holds_alternative<std::monostate>(value)) filled.emplace_back(element.column, std::move(value));
+    }
+    for (const Value& value : row->values) {
+        if (value.size > 0) filled.emplace_back(value.column, value_of(*row, value));
+    }
+    return filled;
+}
+
+CellValue CellGrid::value(Address address, const ValueReader& reader) const {
+    const Row* row = find_row(address.row);
+    if (!row) return {};
+    if (row->node) return reader.read(find_element(*row, address.column));
+    const auto value = at_column(row->values, address.column);
+    return value == row->values.end() || value->column != address.column ? CellValue() : value_of(*row, *value);
+}
+
+void CellGrid::set_text(Address address, const QString& text) {
+    auto found = rows_.find(address.row);
+    if (text.isEmpty()) {
+        if (found == rows_.end()) return;
+        if (found->second.node) {
+            empty_element(find_element(found->second, address.column));
+        } else if (Value* value = find_value(found->second, address.column)) {
+            value->size = 0;
+        }
+        return;
+    }
+    require_in_sheet(address);
+    Row& row = ensure_row(address.row);
+    if (row.node) {
+        const Node cell = ensure_element(row, address);
+        empty_element(cell);
+        set_attribute(cell, "t", "inlineStr");
+        const Node content = append(append(cell, "is"), "t");
+        if (keeps_spaces(text)) set_attribute(content, "xml:space", "preserve");
+        content.text() = escape_text(text).constData();
+        return;
+    }
+    Value& value = ensure_value(row, address.column);
+    const int start = row.texts.size();
+    append_escaped_text(row.texts, text);
+    const int size = row.texts.size() - start;
+    if (size <= value.size) {
+        std::memmove(row.texts.data() + value.start, row.texts.constData() + start, size);
+        row.texts.truncate(start);
+    } else {
+        value.start = start;
+    }
+    value.size = size;
+    value.keeps_spaces = keeps_spaces(text);
+}
+
+void CellGrid::clear_row(int number, int last_column) {
+    const auto found = rows_.find(number);
+    if (found == rows_.end()) return;
+    for (const Element& element : found->second.elements) {
+        if (element.column <= last_column) empty_element(element.node);
+    }
+    for (Value& value : found->second.values) {
+        if (value.column <= last_column) value.size = 0;
+    }
+}
+
+void CellGrid::delete_rows_after(int number) {
+    last_used_ = rows_.end();
+    for (auto next = rows_.upper_bound(number); next != rows_.end(); next = rows_.erase(next)) {
+        if (next->second.node) data_.remove_child(next->second.node);
+    }
+}
+
+std::vector<std::pair<int, unsigned>> CellGrid::styles(int number) const {
+    std::vector<std::pair<int, unsigned>> found;
+    const Row* row = find_row(number);
+    if (!row) return found;
+    for (const Element& element : row->elements) {
+        found.emplace_back(element.column, element.node.attribute("s").as_uint());
+    }
+    for (const Value& value : row->values) found.emplace_back(value.column, value.style);
+    return found;
+}
+
+void CellGrid::set_style(Address address, unsigned style) {
+    require_in_sheet(address);
+    Row& row = ensure_row(address.row);
+    if (row.node) {
+        set_attribute(ensure_element(row, address), "s", style);
+    } else {
+        ensure_value(row, address.column).style = style;
+    }
+}
+
+void CellGrid::restyle_row(int number, const std::function<unsigned(unsigned)>& restyle) {
+    const auto found = rows_.find(number);
+    if (found == rows_.end()) return;
+    for (const Element& element : found->second.elements) {
+        set_attribute(element.node, "s", restyle(element.node.attribute("s").as_uint()));
+    }
+    for (Value& value : found->second.values) value.style = restyle(value.style);
+}
+
+void CellGrid::unstyle_row(int number, int last_column) {
+    const auto found = rows_.find(number);
+    if (found == rows_.end()) return;
+    for (Element& element : found->second.elements) {
+        if (element.column <= last_column) element.node.remove_attribute("s");
+    }
+    for (Value& value : found->second.values) {
+        if (value.column <= last_column) value.style = 0;
+    }
+}
+
+const CellGrid::Row* CellGrid::find_row(int number) const {
+    const auto found = rows_.find(number);
+    return found == rows_.end() ? nullptr : &found->second;
+}
+
+// Rows are mostly written one after the other, cell by cell.
+CellGrid::Row& CellGrid::ensure_row(int number) {
+    if (last_used_ == rows_.end() || last_used_->first != number) last_used_ = rows_.try_emplace(number).first;
+    return last_used_->second;
+}
+
+Node CellGrid::find_element(const Row& row, int column) {
+    const auto element = at_column(row.elements, column);
+    return element == row.elements.end() || element->column != column ? Node() : element->node;
+}
+
+Node CellGrid::ensure_element(Row& row, Address address) {
+    const auto next = at_column(row.elements, address.column);
+    if (next != row.elements.end() && next->column == address.column) return next->node;
+    row.node.remove_attribute("spans");
+    const Node added = next == row.elements.begin()
+                           ? prepend(row.node, "c")
+                           : row.node.insert_child_after(std::prev(next)->node.name(), std::prev(next)->node);
     set_attribute(added, "r", address.text().c_str());
+    row.elements.insert(next, {address.column, added});
     return added;
 }
 
-void CellGrid::empty_cell(Node cell) {
+CellGrid::Value* CellGrid::find_value(Row& row, int column) {
+    const auto value = at_column(row.values, column);
+    return value == row.values.end() || value->column != column ? nullptr : &*value;
+}
+
+CellGrid::Value& CellGrid::ensure_value(Row& row, int column) {
+    if (row.values.empty() || row.values.back().column < column)
+        return row.values.emplace_back(Value{.column = column});
+    const auto next = at_column(row.values, column);
+    if (next != row.values.end() && next->column == column) return *next;
+    return *row.values.insert(next, {.column = column});
+}
+
+CellValue CellGrid::value_of(const Row& row, const Value& value) {
+    if (value.size == 0) return {};
+    return unescape_text({row.texts.constData() + value.start, static_cast<size_t>(value.size)});
+}
+
+void CellGrid::empty_element(Node cell) {
     if (const Node formula = child(cell, "f"); formula.attribute("si") && formula.attribute("ref")) {
         unshare_formula(formula);
     }
@@ -87,35 +284,119 @@ void CellGrid::empty_cell(Node cell) {
 
 // A filled-down formula is stored in its first cell only. Before that one goes, each of the others needs its own.
 void CellGrid::unshare_formula(Node formula) {
-    const Address origin = address_of(formula.parent());
+    const Address origin = Address::parse(formula.parent().attribute("r").value());
     const QString text = formula.child_value();
     const int group = formula.attribute("si").as_int();
     const std::string_view range = formula.attribute("ref").value();
     const int last_row = Address::parse(range.substr(range.find(':') + 1)).row;
     for (auto row = rows_.find(origin.row); row != rows_.end() && row->first <= last_row; ++row) {
-        for (const Node cell : row->second) {
-            Node copy = child(cell, "f");
+        for (const Element& element : row->second.elements) {
+            Node copy = child(element.node, "f");
             if (copy == formula || copy.attribute("si").as_int(-1) != group) continue;
-            const Address address = address_of(cell);
             copy.remove_attribute("t");
             copy.remove_attribute("si");
-            copy.text() = qUtf8Printable(shift_formula(text, address.row - origin.row, address.column - origin.column));
+            copy.text() = qUtf8Printable(shift_formula(text, row->first - origin.row, element.column - origin.column));
         }
-    }
-}
-
-void CellGrid::delete_rows_after(int row) {
-    for (auto next = rows_.upper_bound(row); next != rows_.end(); next = rows_.erase(next)) {
-        data_.remove_child(next->second);
     }
 }
 
 void CellGrid::update_dimension() {
     Range used;
     for (const auto& [number, row] : rows_) {
-        if (row.last_child()) used.last = {number, std::max(used.last.column, column_of(row.last_child()))};
+        if (!row.empty()) used.last = {number, std::max(used.last.column, row.last_column())};
     }
     set_attribute(child(worksheet(), "dimension"), "ref", used.text().c_str());
+}
+
+// The elements are written by the XML library, each run of added rows by hand in its place among them.
+QByteArray CellGrid::to_xml() {
+    update_dimension();
+    const std::string marker = "vantelo-rows-" + random_hex_id().toStdString();
+    std::vector<std::pair<std::map<int, Row>::const_iterator, std::map<int, Row>::const_iterator>> runs;
+    std::vector<Node> places;
+    qsizetype added_size = 0;
+    for (auto row = rows_.cbegin(); row != rows_.cend();) {
+        if (row->second.node) {
+            ++row;
+            continue;
+        }
+        const auto first = row;
+        for (; row != rows_.cend() && !row->second.node; ++row) {
+            added_size += row->second.texts.size() + 64 * static_cast<qsizetype>(row->second.values.size()) + 32;
+        }
+        Node place = row == rows_.cend() ? data_.append_child(pugi::node_pi)
+                                         : data_.insert_child_before(pugi::node_pi, row->second.node);
+        place.set_name(marker.c_str());
+        places.push_back(place);
+        runs.emplace_back(first, row);
+    }
+    const QByteArray printed = part_text(data_);
+    for (const Node place : places) data_.remove_child(place);
+
+    const QByteArray placeholder = QByteArray::fromStdString("<?" + marker + "?>");
+    QByteArray xml;
+    xml.reserve(printed.size() + added_size);
+    int copied = 0;
+    for (const auto& [first, end] : runs) {
+        const int at = printed.indexOf(placeholder, copied);
+        xml.append(printed.constData() + copied, at - copied);
+        write_added_rows(xml, first, end);
+        copied = at + placeholder.size();
+    }
+    return xml.append(printed.constData() + copied, printed.size() - copied);
+}
+
+void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
+                                std::map<int, Row>::const_iterator end) const {
+    const std::string row_tag = name_under(data_, "row");
+    const std::string cell_tag = name_under(data_, "c");
+    const std::string text_open = fmt_tags("<{0}is><{0}t", data_);
+    const std::string text_close = fmt_tags("</{0}t></{0}is></{0}c>", data_);
+    for (auto row = first; row != end; ++row) {
+        const Row& cells = row->second;
+        // Room for the longest form of each cell: every byte of its text an entity, every number at its longest.
+        const qsizetype room =
+            5 * cells.texts.size() + 2 * static_cast<qsizetype>(row_tag.size()) + 32 +
+            static_cast<qsizetype>(cells.values.size()) * (cell_tag.size() + text_open.size() + text_close.size() + 64);
+        const qsizetype before = xml.size();
+        xml.resize(before + room);
+        char* out = xml.data() + before;
+        const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+        const auto put_number = [&out](unsigned number) { out = std::to_chars(out, out + 16, number).ptr; };
+        const unsigned number = static_cast<unsigned>(row->first);
+        *out++ = '<';
+        put(row_tag);
+        put(" r=\"");
+        put_number(number);
+        put("\">");
+        for (const Value& value : cells.values) {
+            *out++ = '<';
+            put(cell_tag);
+            put(" r=\"");
+            put(column_letters(value.column));
+            put_number(number);
+            *out++ = '"';
+            if (value.style != 0) {
+                put(" s=\"");
+                put_number(value.style);
+                *out++ = '"';
+            }
+            if (value.size == 0) {
+                put("/>");
+                continue;
+            }
+            put(" t=\"inlineStr\">");
+            put(text_open);
+            if (value.keeps_spaces) put(" xml:space=\"preserve\"");
+            *out++ = '>';
+            out = put_escaped(out, cells.texts.constData() + value.start, value.size);
+            put(text_close);
+        }
+        put("</");
+        put(row_tag);
+        *out++ = '>';
+        xml.truncate(static_cast<int>(out - xml.constData()));
+    }
 }
 
 }  // namespace vantelo::xlsx::detail

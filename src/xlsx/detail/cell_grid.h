@@ -1,6 +1,8 @@
-// Finds, adds and empties the row and cell elements of a worksheet, and keeps them in the order the format demands.
+// Finds, adds and empties the cells of a worksheet, and writes its rows in the order the format demands.
 #pragma once
 
+#include <QByteArray>
+#include <functional>
 #include <map>
 
 #include "xlsx/cell.h"
@@ -8,33 +10,86 @@
 
 namespace vantelo::xlsx::detail {
 
+class ValueReader;
+
+// A row that the file holds stays its element, so that what no edit touches is saved as it came. A row that the
+// program adds is kept as plain values and written out in one pass, which keeps a generated sheet of many thousand
+// rows from costing a tree of elements.
 class CellGrid {
 public:
     // Checks every address, and writes those that the file leaves implied. Throws FormatError.
     explicit CellGrid(Node worksheet);
+    CellGrid(const CellGrid&) = delete;
+    CellGrid& operator=(const CellGrid&) = delete;
 
     Node worksheet() const { return data_.parent(); }
-    const std::map<int, Node>& rows() const { return rows_; }
-    static Address address_of(Node cell) { return Address::parse(cell.attribute("r").value()); }
 
-    // Empty when there is none. The children of a row are its cells.
-    Node find_row(int row) const;
-    Node find_cell(Address address) const;
-    Node ensure_cell(Address address);
+    // The rows that have cells, ascending. A cell counts even when it is only styled.
+    std::vector<int> row_numbers() const;
+    // Those of the row that hold a value, by column from left to right.
+    std::vector<std::pair<int, CellValue>> values(int row, const ValueReader& reader) const;
+    CellValue value(Address address, const ValueReader& reader) const;
 
+    // An empty text empties the cell and adds none.
+    void set_text(Address address, const QString& text);
     // Removes value and formula; the style stays.
-    void empty_cell(Node cell);
+    void clear_row(int row, int last_column);
     void delete_rows_after(int row);
 
-    // Brings the sheet's note of its used range up to date.
-    void update_dimension();
+    // Of every cell that the row has, by column from left to right.
+    std::vector<std::pair<int, unsigned>> styles(int row) const;
+    // Adds the cell when the row lacks it.
+    void set_style(Address address, unsigned style);
+    // Of every cell that the row has, in turn.
+    void restyle_row(int row, const std::function<unsigned(unsigned)>& restyle);
+    void unstyle_row(int row, int last_column);
+
+    // The whole part, with the sheet's note of its used range brought up to date.
+    QByteArray to_xml();
 
 private:
-    Node ensure_row(int row);
+    // Of a row that the file held.
+    struct Element {
+        int column;
+        Node node;
+    };
+    // Of a row that was added. The text is kept as the format stores it, in the row's buffer.
+    struct Value {
+        int column;
+        unsigned style = 0;
+        int start = 0;
+        int size = 0;
+        // Leading or trailing blanks, or lines.
+        bool keeps_spaces = false;
+    };
+    struct Row {
+        // Empty for an added row.
+        Node node;
+        std::vector<Element> elements;
+        std::vector<Value> values;
+        QByteArray texts;
+
+        bool empty() const { return elements.empty() && values.empty(); }
+        int last_column() const;
+    };
+
+    const Row* find_row(int row) const;
+    Row& ensure_row(int row);
+    static Node find_element(const Row& row, int column);
+    Node ensure_element(Row& row, Address address);
+    static Value* find_value(Row& row, int column);
+    static Value& ensure_value(Row& row, int column);
+    static CellValue value_of(const Row& row, const Value& value);
+
+    void empty_element(Node cell);
     void unshare_formula(Node formula);
+    void update_dimension();
+    void write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
+                          std::map<int, Row>::const_iterator end) const;
 
     Node data_;
-    std::map<int, Node> rows_;
+    std::map<int, Row> rows_;
+    std::map<int, Row>::iterator last_used_ = rows_.end();
 };
 
 }  // namespace vantelo::xlsx::detail

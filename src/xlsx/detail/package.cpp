@@ -1,6 +1,8 @@
 #include "xlsx/detail/package.h"
 
 #include <QDir>
+#include <cstdint>
+#include <cstring>
 
 #include "base/text.h"
 #include "xlsx/cell.h"
@@ -13,6 +15,29 @@ constexpr qint64 MAX_PART_BYTES = 160 << 20;
 constexpr qint64 MAX_TAGS_AND_ATTRIBUTES = 18'000'000;
 
 const QString CONTENT_TYPES = "[Content_Types].xml";
+
+// Tags and attributes, counted by their "<" and "=", eight bytes at a time.
+qint64 markup_count(const QByteArray& text) {
+    constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+    const auto bytes_equal_to = [](std::uint64_t word, unsigned char byte) {
+        const std::uint64_t differing = word ^ (EVERY_BYTE * byte);
+        // The high bit of each byte that was zero, and of no other; their sum gathers in the top byte.
+        const std::uint64_t equal = ~(((differing & LOW_SEVEN) + LOW_SEVEN) | differing | LOW_SEVEN);
+        return static_cast<qint64>(((equal >> 7) * EVERY_BYTE) >> 56);
+    };
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    qint64 count = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        count += bytes_equal_to(word, '<') + bytes_equal_to(word, '=');
+    }
+    for (; at < size; ++at) count += data[at] == '<' || data[at] == '=';
+    return count;
+}
 
 QString folder_of(const QString& part) {
     return part.left(part.lastIndexOf('/') + 1);
@@ -29,25 +54,13 @@ QString target_of(Node relationship, const QString& owner) {
     return target.startsWith('/') ? target.mid(1) : QDir::cleanPath(folder_of(owner) + target);
 }
 
-QByteArray serialize(const pugi::xml_document& document) {
-    struct Writer : pugi::xml_writer {
-        void write(const void* data, size_t size) override {
-            text.append(static_cast<const char*>(data), static_cast<int>(size));
-        }
-        QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    } writer;
-    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return writer.text;
-}
-
 }  // namespace
 
 Node Package::root(const QString& name) {
     if (const auto known = parts_.find(name); known != parts_.end()) return known->second->document.document_element();
     auto part = std::make_unique<Part>();
     part->text = archive_.read(name, MAX_PART_BYTES);
-    const auto is_markup = [](char byte) { return byte == '<' || byte == '='; };
-    if (std::count_if(part->text.cbegin(), part->text.cend(), is_markup) > MAX_TAGS_AND_ATTRIBUTES) {
+    if (markup_count(part->text) > MAX_TAGS_AND_ATTRIBUTES) {
         throw FormatError(fmt("{} 解压后过大", name));
     }
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
@@ -88,11 +101,12 @@ void Package::remove_related_part(const QString& owner, const QString& type) {
     mark_changed(CONTENT_TYPES);
 }
 
-QByteArray Package::to_bytes() const {
-    ZipChanges changes;
-    for (const QString& name : removed_) changes[name] = std::nullopt;
-    for (const QString& name : changed_) changes[name] = serialize(parts_.at(name)->document);
-    return archive_.changed(changes);
+QByteArray Package::to_bytes(ZipChanges written) const {
+    for (const QString& name : removed_) written[name] = std::nullopt;
+    for (const QString& name : changed_) {
+        if (!written.contains(name)) written[name] = part_text(parts_.at(name)->document);
+    }
+    return archive_.changed(written);
 }
 
 }  // namespace vantelo::xlsx::detail

@@ -22,7 +22,8 @@ public:
     QString part_with_id(const QString& owner, const char* id);
     void remove_related_part(const QString& owner, const QString& type);
 
-    QByteArray to_bytes() const;
+    // `written` holds parts that their owners wrote themselves.
+    QByteArray to_bytes(ZipChanges written = {}) const;
 
 private:
     struct Part {

@@ -36,14 +36,20 @@ ValueReader::ValueReader(Node shared_strings, const Styles& styles, bool dates_f
 }
 
 CellValue ValueReader::read(Node cell) const {
-    const std::string_view type = cell.attribute("t").value();
+    std::string_view type;
+    pugi::xml_attribute style;
+    for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        if (name[0] == 't' && name[1] == '\0') type = attribute.value();
+        if (name[0] == 's' && name[1] == '\0') style = attribute;
+    }
     if (const Node item = type == "inlineStr" ? child(cell, "is") : Node()) return string_of(item);
     const char* stored = child(cell, "v").child_value();
     if (*stored == '\0') return {};
     if (type == "s") return shared_string(stored);
     if (type == "b") return *stored == '1' || *stored == 't';
     if (type == "d") return QDateTime::fromString(stored, Qt::ISODate);
-    if (type.empty() || type == "n") return number_or_date(stored, cell.attribute("s").as_uint());
+    if (type.empty() || type == "n") return number_or_date(stored, style.as_uint());
     return unescape_text(stored);
 }
 

@@ -28,8 +28,13 @@ void set_attribute(Node node, const char* name, Value value) {
     (attribute ? attribute : node.append_attribute(name)).set_value(value);
 }
 
+// The whole document that holds `node`, as a part of the file.
+QByteArray part_text(Node node);
+
 // The format writes a character that XML forbids as "_xHHHH_".
 QByteArray escape_text(const QString& text);
-QString unescape_text(const char* utf8);
+// The same, appended, and without a copy for the most texts, which need no escape.
+void append_escaped_text(QByteArray& out, const QString& text);
+QString unescape_text(std::string_view utf8);
 
 }  // namespace vantelo::xlsx::detail

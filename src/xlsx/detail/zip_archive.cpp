@@ -1,6 +1,7 @@
 #include "xlsx/detail/zip_archive.h"
 
 #include <zip.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,14 @@ Source source_of(const QByteArray& bytes) {
     throw std::bad_alloc();
 }
 
+// An entry's content is only read, and stays until the archive is closed, so it is lent rather than copied.
+Source borrowed_source_of(const QByteArray& bytes) {
+    Source source(zip_source_buffer_create(bytes.isEmpty() ? nullptr : bytes.constData(), bytes.size(), 0, nullptr),
+                  zip_source_free);
+    if (!source) throw std::bad_alloc();
+    return source;
+}
+
 Archive open_archive(const Source& source) {
     Archive archive(zip_open_from_source(source.get(), 0, nullptr), zip_discard);
     if (!archive) throw FormatError("文件不完整或不是压缩包");
@@ -42,7 +51,7 @@ void require(bool succeeded, zip_t* archive) {
 }
 
 void put_entry(zip_t* archive, const QString& name, const QByteArray& content) {
-    Source source = source_of(content);
+    Source source = borrowed_source_of(content);
     zip_int64_t index = locate(archive, name);
     // libzip 1.7 forgets the level, and deflates at its slowest, when the method named is the entry's old one. A
     // replaced entry was deflated before, so it is asked for the default method, which deflates too.
@@ -57,17 +66,37 @@ void put_entry(zip_t* archive, const QString& name, const QByteArray& content) {
     require(zip_set_file_compression(archive, index, method, COMPRESSION_LEVEL) == 0, archive);
 }
 
-// `read` fills a buffer and returns the count, 0 at the end, or a negative number on failure.
+// `read` fills a buffer and returns the count, 0 at the end, or a negative number on failure. `expected` is the size
+// that the archive declares, which sizes the buffer once but is not believed: a larger content still grows it, up to
+// the limit.
 template <typename Read>
-QByteArray read_all(Read read, const QString& name, qint64 size_limit) {
-    QByteArray content;
-    char buffer[1 << 16];
-    while (const zip_int64_t count = read(buffer, sizeof buffer)) {
+QByteArray read_all(Read read, const QString& name, qint64 expected, qint64 size_limit) {
+    QByteArray content(static_cast<int>(std::clamp<qint64>(expected, 0, size_limit) + 1), Qt::Uninitialized);
+    qint64 size = 0;
+    while (true) {
+        if (size == content.size()) {
+            if (size > size_limit) throw FormatError(fmt("{} 解压后过大", name));
+            content.resize(static_cast<int>(std::min<qint64>(size * 2, size_limit + 1)));
+        }
+        const zip_int64_t count = read(content.data() + size, static_cast<size_t>(content.size() - size));
         if (count < 0) throw FormatError(fmt("无法解压 {}", name));
-        if (content.size() + count > size_limit) throw FormatError(fmt("{} 解压后过大", name));
-        content.append(buffer, static_cast<int>(count));
+        if (count == 0) break;
+        size += count;
     }
+    if (size > size_limit) throw FormatError(fmt("{} 解压后过大", name));
+    content.truncate(static_cast<int>(size));
     return content;
+}
+
+// No more than deflating can have shrunk.
+qint64 declared_size(zip_t* archive, zip_int64_t index) {
+    constexpr qint64 LARGEST_DEFLATE_RATIO = 1032;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return 0;
+    const qint64 size = static_cast<qint64>(std::min<zip_uint64_t>(stat.size, std::numeric_limits<int>::max()));
+    if (!(stat.valid & ZIP_STAT_COMP_SIZE)) return size;
+    return std::min(size, static_cast<qint64>(stat.comp_size) * LARGEST_DEFLATE_RATIO + 64);
 }
 
 }  // namespace
@@ -84,7 +113,7 @@ QByteArray ZipArchive::read(const QString& name, qint64 size_limit) const {
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(archive_.get(), index, 0),
                                                                    zip_fclose);
     const auto read = [&](char* data, size_t size) { return entry ? zip_fread(entry.get(), data, size) : -1; };
-    return read_all(read, name, size_limit);
+    return read_all(read, name, declared_size(archive_.get(), index), size_limit);
 }
 
 QByteArray ZipArchive::changed(const ZipChanges& changes) const {
@@ -100,9 +129,12 @@ QByteArray ZipArchive::changed(const ZipChanges& changes) const {
     require(zip_close(archive.get()) == 0, archive.get());
     static_cast<void>(archive.release());
 
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool sized = zip_source_stat(source.get(), &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
     const bool opened = zip_source_open(source.get()) == 0;
     const auto read = [&](char* data, size_t size) { return opened ? zip_source_read(source.get(), data, size) : -1; };
-    return read_all(read, "表格", std::numeric_limits<int>::max());
+    return read_all(read, "表格", sized ? static_cast<qint64>(stat.size) : 0, std::numeric_limits<int>::max() - 1);
 }
 
 }  // namespace vantelo::xlsx::detail

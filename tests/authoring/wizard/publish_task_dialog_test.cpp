@@ -194,6 +194,31 @@ TEST_F(TaskWizard, CreatesATimedTaskThatAnUntouchedEditLeavesAsItIs) {
     EXPECT_EQ(prompts.last().title, "任务名称已存在");
 }
 
+// Escape is also pressed to leave a list or a field: it closes an untouched edit at once, and asks before it drops one
+// that was changed.
+TEST_F(TaskWizard, EscapeAsksBeforeItDropsAnEditsChanges) {
+    create_video_task();
+    const Json saved = store.task_batch(WORKBOOK)->settings.to_json();
+    open(workbook);
+    QTest::keyClick(wizard.get(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_FALSE(prompts.titles().contains("放弃修改"));
+
+    open(workbook);
+    next(3);
+    show_tab(3);
+    field<QComboBox>("视频发布模式").setCurrentText(PUBLISH_MODE_TIMED);
+    for (const bool discard : {false, true}) {
+        prompts.answer_yes = discard;
+        prompts.shown.clear();
+        QTest::keyClick(wizard.get(), Qt::Key_Escape);
+        EXPECT_EQ(prompts.titles(), QStringList{"放弃修改"});
+        EXPECT_EQ(wizard->isVisible(), !discard);
+    }
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.to_json(), saved);
+}
+
 TEST_F(TaskWizard, AFailedEditPutsEveryWorkbookBack) {
     create_video_task();
     const QString broken = join_path(tasks.task_dir(), "旧.xlsx");

@@ -3,7 +3,7 @@
 #include "creator_page/anchors/location_tabs.h"
 #include "creator_page/anchors/merchandise_anchor.h"
 #include "support/checks.h"
-#include "support/creator_page/publishing_fixture.h"
+#include "support/creator_page/dialects.h"
 
 namespace vantelo::test {
 namespace {
@@ -34,7 +34,7 @@ TaskRow offer_row(const QString& id, const QString& title, const QString& recomm
     return row;
 }
 
-class Anchors : public testing::Test, public PublishingFixture {
+class Anchors : public InEachDialect {
 protected:
     // A fresh upload form with the anchor type chosen.
     void open(const QString& type, const Json& switches = Json::object()) {
@@ -50,7 +50,7 @@ protected:
         const int before = clicks();
         page.get(Locator::css("button").with_text("发布").displayed()).native_click(30s);
         EXPECT_TRUE(eventually([&] { return clicks() > before; }));
-        page.get(Locator::class_prefix("video-card"));
+        page.get(Locator::class_prefix("card-head-"));
         return published_form()["anchor"];
     }
 
@@ -65,7 +65,7 @@ protected:
     StepContext context{.page = page, .log = [this](const QString& line) { log << line; }};
 };
 
-TEST_F(Anchors, TheTypeIsReadFromTheLiveControlAndChosenOnce) {
+TEST_P(Anchors, TheTypeIsReadFromTheLiveControlAndChosenOnce) {
     open(" 团购 ", {{"trace_actions", true}});  // The stale copies show this type from the start.
     const size_t actions = centre.events("action").size();
     EXPECT_TRUE(select_creator_anchor_type(context, "团购"));
@@ -74,7 +74,7 @@ TEST_F(Anchors, TheTypeIsReadFromTheLiveControlAndChosenOnce) {
     EXPECT_EQ(published_anchor()["type"], "团购");
 }
 
-TEST_F(Anchors, ASavedPlaceIsToldFromShopsOfTheSameName) {
+TEST_P(Anchors, ASavedPlaceIsToldFromShopsOfTheSameName) {
     open("位置");
     configure_creator_location_anchor(context, saved_shop("打卡模式"));
     EXPECT_THAT(log, Contains("本次 POI ID 查询已确认：老街面馆"));
@@ -82,7 +82,7 @@ TEST_F(Anchors, ASavedPlaceIsToldFromShopsOfTheSameName) {
     EXPECT_EQ(published_anchor(), (Json{{"type", "位置"}, {"poi_id", "9004"}, {"mode", "打卡模式"}}));
 }
 
-TEST_F(Anchors, WithoutScopeTabsTheSearchIsSentToTheSavedCity) {
+TEST_P(Anchors, WithoutScopeTabsTheSearchIsSentToTheSavedCity) {
     open("位置", {{"no_scope_tabs", true}, {"no_mode_control", true}, {"plain_candidates", true}});
     TaskRow row = place_row("POI({9006}{故宫})", "打卡模式");
     row.poi_city = "北京市";
@@ -94,7 +94,7 @@ TEST_F(Anchors, WithoutScopeTabsTheSearchIsSentToTheSavedCity) {
     EXPECT_EQ(published_anchor()["poi_id"], "9006");
 }
 
-TEST_F(Anchors, TheCityFilterIsRemovedAfterAStop) {
+TEST_P(Anchors, TheCityFilterIsRemovedAfterAStop) {
     open("位置", {{"no_scope_tabs", true}});
     const auto stoppable = browser::PacerScope::stop(page.pacer(), stop);
     centre.on_event([this](const Json& event) {
@@ -106,14 +106,14 @@ TEST_F(Anchors, TheCityFilterIsRemovedAfterAStop) {
     EXPECT_FALSE(requests_are_rewritten());
 }
 
-TEST_F(Anchors, AnUnconfirmedClickEndsTheSearchAndRemovesTheCityFilter) {
+TEST_P(Anchors, AnUnconfirmedClickEndsTheSearchAndRemovesTheCityFilter) {
     open("位置", {{"no_scope_tabs", true}, {"location_never_commits", true}});
     EXPECT_EQ(location_failure(saved_shop()), "POI_COMMIT_UNCONFIRMED：已点击“老街面馆”，页面未确认最终挂载");
     EXPECT_THAT(log, Not(Contains(HasText("第 2 次独立查询"))));
     EXPECT_FALSE(requests_are_rewritten());
 }
 
-TEST_F(Anchors, APlainNameMustMatchExactly) {
+TEST_P(Anchors, APlainNameMustMatchExactly) {
     open("位置");
     EXPECT_THAT(location_failure(place_row("外滩观景")),
                 AllOf(HasText("POI_NO_EXACT_MATCH：第 1 次：候选列表中没有与“外滩观景”严格一致的位置；页面候选摘要："),
@@ -122,7 +122,7 @@ TEST_F(Anchors, APlainNameMustMatchExactly) {
     EXPECT_EQ(published_anchor()["poi_id"], "9005");
 }
 
-TEST_F(Anchors, ASearchWithoutResultsTimesOut) {
+TEST_P(Anchors, ASearchWithoutResultsTimesOut) {
     open("位置");
     EXPECT_THAT(
         location_failure(place_row("月球基地")),
@@ -130,7 +130,7 @@ TEST_F(Anchors, ASearchWithoutResultsTimesOut) {
     EXPECT_EQ(centre.events("place_search").back()["keywords"], "月球");
 }
 
-TEST_F(Anchors, RowsThatCannotBeSearchedFailBeforeAnyQuery) {
+TEST_P(Anchors, RowsThatCannotBeSearchedFailBeforeAnyQuery) {
     open("位置", {{"mode_stuck", true}});
     EXPECT_EQ(location_failure(place_row(" ")), "POI_NO_EXACT_MATCH：任务选择了位置挂载，但位置值为空");
     EXPECT_EQ(location_failure(place_row("外滩观景平台", "带货模式")),
@@ -140,7 +140,7 @@ TEST_F(Anchors, RowsThatCannotBeSearchedFailBeforeAnyQuery) {
     EXPECT_TRUE(centre.events("place_search").empty());
 }
 
-TEST_F(Anchors, MerchandiseOptionsGoToTheRightBranch) {
+TEST_P(Anchors, MerchandiseOptionsGoToTheRightBranch) {
     open("位置", {{"commission_needs_second_click", true}});
     TaskRow row = saved_shop("带货模式");
     row.set(TaskColumn::PositionScope, "国内");
@@ -153,7 +153,7 @@ TEST_F(Anchors, MerchandiseOptionsGoToTheRightBranch) {
         "store_promotion": true, "smart_recommendation": false, "suppliers": ["乙供应商", "丙供应商"]})"));
 }
 
-TEST_F(Anchors, NamingEverySupplierKeepsThemAll) {
+TEST_P(Anchors, NamingEverySupplierKeepsThemAll) {
     open("位置");
     TaskRow row = saved_shop("带货模式");
     row.set(TaskColumn::Suppliers, "甲供应商、乙供应商、丙供应商");
@@ -161,7 +161,7 @@ TEST_F(Anchors, NamingEverySupplierKeepsThemAll) {
     EXPECT_EQ(published_anchor()["suppliers"], (Json{"甲供应商", "乙供应商", "丙供应商"}));
 }
 
-TEST_F(Anchors, AMissingSupplierFailsBothAttempts) {
+TEST_P(Anchors, AMissingSupplierFailsBothAttempts) {
     open("位置");
     TaskRow row = saved_shop("带货模式");
     row.set(TaskColumn::Suppliers, "丁记食品");
@@ -170,7 +170,7 @@ TEST_F(Anchors, AMissingSupplierFailsBothAttempts) {
                       HasText("甲供应商、乙供应商"), HasText("；第 2 次：带货挂载失败：")));
 }
 
-TEST_F(Anchors, APlaceWithoutCommissionIsSelectedDirectly) {
+TEST_P(Anchors, APlaceWithoutCommissionIsSelectedDirectly) {
     open("位置");
     TaskRow row = place_row("外滩观景平台", "带货模式");
     row.set(TaskColumn::StorePromotion, "开启");
@@ -179,7 +179,7 @@ TEST_F(Anchors, APlaceWithoutCommissionIsSelectedDirectly) {
     EXPECT_EQ(published_anchor(), (Json{{"type", "位置"}, {"poi_id", "9005"}, {"mode", "带货模式"}}));
 }
 
-TEST_F(Anchors, ARedrawnCandidateIsOnlyReplacedByARowWithItsWholeText) {
+TEST_P(Anchors, ARedrawnCandidateIsOnlyReplacedByARowWithItsWholeText) {
     open("位置");
     ASSERT_EQ(select_creator_location_mode(page, MERCHANDISE_MODE), ControlOutcome::Changed);
     click_location_placeholder(page, 30s);
@@ -198,7 +198,7 @@ TEST_F(Anchors, ARedrawnCandidateIsOnlyReplacedByARowWithItsWholeText) {
     EXPECT_EQ(published_anchor()["poi_id"], "9004");
 }
 
-TEST_F(Anchors, AGroupBuyOfferIsMountedWithItsRecommendation) {
+TEST_P(Anchors, AGroupBuyOfferIsMountedWithItsRecommendation) {
     open("团购");
     configure_groupbuy_anchor(context, offer_row("7001", "周末特惠"), {});
     EXPECT_EQ(published_anchor(), parse_json(R"({"type": "团购", "offer_id": "7001", "title": "周末特惠",
@@ -210,7 +210,7 @@ TEST_F(Anchors, AGroupBuyOfferIsMountedWithItsRecommendation) {
         "smart_recommendation": false, "brand_scope": ""})"));
 }
 
-TEST_F(Anchors, AGroupBuyOfferThatIsNotMountedFails) {
+TEST_P(Anchors, AGroupBuyOfferThatIsNotMountedFails) {
     open("团购", {{"groupbuy_sheet_stays_open", true}});
     const struct {
         QString id, title, reason;
@@ -225,7 +225,7 @@ TEST_F(Anchors, AGroupBuyOfferThatIsNotMountedFails) {
     }
 }
 
-TEST_F(Anchors, AnImageFolderIsPublishedWithEachType) {
+TEST_P(Anchors, AnImageFolderIsPublishedWithEachType) {
     const struct {
         QString type;
         TaskRow cells;
@@ -247,13 +247,15 @@ TEST_F(Anchors, AnImageFolderIsPublishedWithEachType) {
     }
 }
 
-TEST_F(Anchors, ALostBrowserIsNotTakenForAMissingControl) {
+TEST_P(Anchors, ALostBrowserIsNotTakenForAMissingControl) {
     open("位置");
     page.close();
     EXPECT_THROW(select_creator_anchor_type(context, "团购"), browser::DisconnectedError);
     EXPECT_THROW(configure_creator_location_anchor(context, saved_shop()), browser::DisconnectedError);
     EXPECT_THROW(configure_groupbuy_anchor(context, offer_row("7001", "特惠"), {}), browser::DisconnectedError);
 }
+
+RUN_IN_EACH_DIALECT(Anchors);
 
 }  // namespace
 }  // namespace vantelo::test

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -147,6 +148,13 @@ public:
         QTest::qWait(150);
         const QString file = join_path(folder_, fmt("{}-{}-{}.png", size_, padded(++count_, 3), name));
         widget.grab().save(file);
+    }
+
+    // The whole screen, with the frames that the window manager draws: a window that hangs over its edge shows cut.
+    void grab_screen(const QString& name) {
+        QTest::qWait(150);
+        const QString file = join_path(folder_, fmt("{}-{}-{}-screen.png", size_, padded(++count_, 3), name));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
     }
 
     // The widget, then each of the tabs and stacked pages of `part` in turn.
@@ -337,6 +345,7 @@ void next_step(QWidget& wizard) {
 // then goes back and on to the cloud materials.
 void shoot_wizard(QWidget& wizard, Screens& screens, const QString& name, const QString& videos = {}) {
     screens.grab(wizard, name + "-1-basic");
+    screens.grab_screen(name + "-1-basic");
     screens.grab_scrolled(wizard, name + "-1-basic");
     if (!videos.isEmpty()) shown_field<QLineEdit>(wizard, "任务名称").setText("年货节门店探店短视频矩阵发布");
     next_step(wizard);
@@ -352,6 +361,7 @@ void shoot_wizard(QWidget& wizard, Screens& screens, const QString& name, const 
     next_step(wizard);
     auto* tabs = wizard.findChild<QTabWidget*>("publishSettingsTabs");
     screens.grab_views(wizard, name + "-4-settings", tabs->parentWidget());
+    screens.grab_screen(name + "-4-settings");
     screens.grab_scrolled(wizard, name + "-4-settings");
     shoot_wizard_parts(wizard, screens, name + "-4");
     if (videos.isEmpty()) return;
@@ -430,6 +440,11 @@ void shoot_dialogs(app::Application& app, Screens& screens, const QString& task_
     grab_modal(screens, "message", [&] { app.prompts.question("删除账号", "确定删除所选的 3 个账号吗？"); });
 }
 
+void grab_screen_now(const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(join_path(folder, name));
+}
+
 // The dashboard, two thirds as wide and in 256 colours: small enough for the README.
 void save_overview(shell::MainWindow& window, const QString& folder) {
     window.switch_page(shell::PageId::Dashboard);
@@ -454,6 +469,7 @@ int run(const QString& folder, int width, int height) {
     app.window.resize(width, height);
     app.window.show();
     QTest::qWait(800);
+    grab_screen_now(folder, fmt("{}x{}-000-window-screen.png", width, height));
 
     QDir().mkpath(folder);
     Screens screens(folder, fmt("{}x{}", width, height));

@@ -88,6 +88,19 @@ TEST_F(LiveWorker, ThePreviousTurnsPostDoesNotConfirmARejectedOne) {
     EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
 }
 
+// The page shows the works list with a card of the new work at once, and the site refuses the post a moment later.
+TEST_F(LiveWorker, APostThatTheSiteRefusesAfterShowingItsCardIsAFailureWithTheSitesReason) {
+    add_rows(1);
+    centre.change(ACCOUNT, [](CreatorAccount& account) {
+        account.page = {{"optimistic_works", true}, {"refuses_post", "作品描述含有违规内容"}};
+    });
+    start();
+    EXPECT_EQ(run().success, 0);
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("1:待确认"));
+    EXPECT_THAT(log(), HasText("新作品显示“发布失败”：作品描述含有违规内容"));
+}
+
 TEST_F(LiveWorker, ChromiumKilledBeforeTheClickLeavesTheRowPending) {
     add_rows(2);
     at_first("upload", [this] { kill_chromium(); });

@@ -1,5 +1,6 @@
 #include "shell/ui/task_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "base/path.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "shell/ui/name_lines.h"
@@ -61,6 +63,47 @@ TEST_F(TaskPage, ShowsProgressErrorsAndStatesAndFiltersByThem) {
     EXPECT_EQ(table.item(0, 7)->toolTip(), "第 2 条 · 素材上传：上传失败\n处理建议：重试");
     EXPECT_FALSE(button_named(row_buttons(0), "暂停").isEnabled());
     EXPECT_TRUE(eventually([&] { return page.findChild<QPlainTextEdit*>()->toPlainText().contains("账号任务结束"); }));
+}
+
+// The jobs' states are the window's alone; a workbook published to its end before this start still reads as finished.
+TEST_F(TaskPage, AWorkbookPublishedToItsEndBeforeThisStartShowsAsFinished) {
+    const QString done = add_task("发完", {"甲", "甲"});
+    const QString half = add_task("发了一半", {"甲", "甲"});
+    add_task("没发", {"甲"});
+    store.set_task_progress(file_name(done), {0, 1}, 2);
+    store.set_task_progress(file_name(half), {1}, 2);
+    page.refresh_task_page();
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(cell(0, 6), "已完成");
+    EXPECT_EQ(cell(1, 6), "未开始");
+    EXPECT_EQ(cell(2, 6), "未开始");
+    EXPECT_TRUE(button_named(row_buttons(0), "开始").isEnabled());
+    EXPECT_EQ(store.task_progress_snapshot(file_name(done)).published(), 2);
+
+    page.findChild<QComboBox*>()->setCurrentText("未执行");
+    EXPECT_EQ(table.rowCount(), 2);
+}
+
+// The operator's next click lands on the row that was under the pointer, not on one that a jump brought there.
+TEST_F(TaskPage, StartingATaskLeavesTheListWhereItWas) {
+    for (int number = 0; number < 10; ++number) add_task(fmt("任务{}", number), {"甲"});
+    page.resize(1000, 520);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    page.refresh_task_page();
+    ASSERT_TRUE(eventually([&] { return table.verticalScrollBar()->maximum() > 0; }));
+    table.verticalScrollBar()->setValue(table.verticalScrollBar()->maximum());
+    const int scrolled = table.verticalScrollBar()->value();
+    const int last = table.rowCount() - 1;
+
+    QAbstractButton& start = button_named(row_buttons(last), "开始");
+    QTest::mouseClick(&start, Qt::LeftButton);
+    QTest::qWait(50);
+    launch();
+    page.refresh_task_page();
+    QTest::qWait(50);
+    EXPECT_EQ(cell(last, 6), "执行中");
+    EXPECT_EQ(table.verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(TaskPage, ACopiedWorkbookShowsItsJobsAndCanBeStopped) {

@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include "shell/ui/widgets.h"
 
 #include "shell/ui/appearance.h"
 #include "shell/ui/column_fit.h"
@@ -15,6 +21,8 @@
 #include "shell/ui/pagination_bar.h"
 #include "shell/ui/spin_boxes.h"
 #include "support/checks.h"
+#include "support/linux_programs.h"
+#include "support/virtual_display.h"
 #include "support/widgets.h"
 
 namespace vantelo::test {
@@ -48,6 +56,102 @@ TEST(Appearance, AWindowLargerThanTheScreenIsShrunkOntoIt) {
     growing.resize(growing.width(), available.height() - 40);
     EXPECT_TRUE(available.contains(growing.frameGeometry()))
         << growing.frameGeometry().y() << "+" << growing.frameGeometry().height();
+}
+
+// The window with the frame that the window manager drew around it, as the X server tells; under Wine, as Qt tells.
+// Empty while it has none.
+QRect framed_area(const QWidget& window) {
+    if (WINDOWS_BUILD) return window.frameGeometry() != window.geometry() ? window.frameGeometry() : QRect();
+    const platform::ProcessResult read = platform::run_process(
+        linux_program({.program = "xprop",
+                       .arguments = {"-id", QString::number(window.winId()), "_NET_FRAME_EXTENTS"},
+                       .output = platform::Output::CaptureMerged}),
+        10s);
+    const QRegularExpressionMatch extents =
+        QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)").match(QString::fromUtf8(read.out));
+    if (!extents.hasMatch()) return {};
+    const auto side = [&](int index) { return extents.captured(index).toInt(); };
+    return window.geometry().adjusted(-side(1), -side(3), side(2), side(4));
+}
+
+// Under X11 the window manager gives a window its title bar only after it is shown: a window as tall as the screen
+// then hangs over its bottom by that bar, and the buttons at its foot are cut.
+TEST(Appearance, AWindowFramedAfterItIsShownStillLiesOnTheScreenButtonsAndAll) {
+    if (ran_on_virtual_display(90s, {.framed = true})) return;
+    apply_appearance({});
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QSize minimum;
+        QSize size;
+        bool main_window;
+    } cases[] = {
+        {"a dialog as tall as the screen", {400, 300}, available.size(), false},
+        {"a dialog that asks for more than the screen", available.size() + QSize(0, 40),
+         available.size() + QSize(0, 40), false},
+        {"a main window as large as the screen", {400, 300}, available.size(), true},
+    };
+    for (const auto& [what, minimum, size, main_window] : cases) {
+        SCOPED_TRACE(what);
+        std::unique_ptr<QWidget> window;
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->addStretch();
+        auto* button = new QPushButton("下一步 →");
+        layout->addWidget(button, 0, Qt::AlignRight);
+        if (main_window) {
+            auto* frame = new QMainWindow;
+            frame->setCentralWidget(content);
+            window.reset(frame);
+        } else {
+            window = std::make_unique<QDialog>();
+            (new QVBoxLayout(window.get()))->addWidget(content);
+        }
+        window->setMinimumSize(minimum);
+        window->resize(size);
+        window->move(available.topLeft());
+        window->show();
+        QRect frame;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(frame = framed_area(*window)).isEmpty(); }, 10000))
+            << "no frame was given";
+        QTest::qWait(300);
+        frame = framed_area(*window);
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(available.contains(shown)) << "the button ends at " << shown.bottom();
+    }
+}
+
+// A publish record's reason with its advice, a video's path and a failure's detail, shown at the right edge of a
+// laptop's screen: each tip lies whole on the screen, and a short one stays as it was.
+TEST(ToolTips, ALongReasonOrPathStaysOnTheScreen) {
+    if (ran_on_virtual_display(60s, {.size = "1366x768"})) return;
+    apply_appearance({});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget anchor;
+    anchor.show();
+    const QString reason =
+        QString("抖音返回发布失败，原因是作品描述中含有不允许出现的外部链接，请删除描述中的链接后重新发布。")
+            .repeated(4);
+    const QString folder = QString("年货节门店探店短视频素材第一批").repeated(8);
+    const QString texts[] = {"素材上传\n" + reason + "\n处理建议：删除链接后重发", reason,
+                             "/home/operator/素材/" + folder + "/门店环境实拍-001.mp4"};
+    for (const QString& text : texts) {
+        QToolTip::showText(QPoint(screen.right() - 40, screen.top() + 100), plain_tool_tip(text), &anchor);
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("QTipLabel") && window->isVisible()) tip = window;
+            }
+            return tip != nullptr;
+        }));
+        EXPECT_TRUE(screen.contains(tip->geometry()))
+            << text.size() << ": " << tip->x() << "+" << tip->width() << " of " << screen.width();
+        QToolTip::hideText();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(plain_tool_tip("主号\n双击后可手动填写账号备注"), "主号\n双击后可手动填写账号备注");
 }
 
 // A line breaks before a name's number and after a comma, never before the comma; a value keeps its unit.

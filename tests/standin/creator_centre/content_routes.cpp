@@ -1,5 +1,7 @@
 #include "standin/creator_centre/content_routes.h"
 
+#include <thread>
+
 namespace vantelo::test {
 
 void add_content_routes(CreatorCentre& centre) {
@@ -7,11 +9,15 @@ void add_content_routes(CreatorCentre& centre) {
     centre.add_page("/creator-micro/data-center/operation", "data_centre");
 
     // With the page switch "listed_after_delete" a deleted work goes on being listed as it was, also on later loads,
-    // and a second deletion of it fails.
+    // and a second deletion of it fails. A work whose `extra` holds `refused` is never deleted; one with `slow_ms` is
+    // deleted and answered that many milliseconds late.
     const auto delete_work = [&centre](const CreatorAccount& account, const httplib::Request& request, auto& response) {
         const Json work = parse_json(request.body);
-        const bool refused = is_truthy(member(account.page, "refuse_deletions"));
+        const auto listed = std::ranges::find(account.works, to_text(work["id"]), &CreatorWork::id);
+        const Json extra = listed == account.works.end() ? Json::object() : listed->extra;
+        const bool refused = is_truthy(member(account.page, "refuse_deletions")) || is_truthy(member(extra, "refused"));
         const bool lingers = is_truthy(member(account.page, "listed_after_delete"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(to_int(member(extra, "slow_ms"))));
         bool deleted_now = false;
         if (!refused) {
             centre.change(account.nickname, [&](CreatorAccount& changed) {

@@ -54,7 +54,8 @@ Json CreatorAccount::to_state() const {
             {"stays_on_page", stays_on_page},
             {"verification_pending", verification_pending},
             {"page", page},
-            {"session", session}};
+            {"session", session},
+            {"ended_sessions", QStringList(ended_sessions.begin(), ended_sessions.end())}};
 }
 
 CreatorAccount CreatorAccount::from_state(const Json& state) {
@@ -73,6 +74,7 @@ CreatorAccount CreatorAccount::from_state(const Json& state) {
                            .verification_pending = to_bool(member(state, "verification_pending"), false),
                            .session = to_text(member(state, "session"))};
     if (member(state, "page").is_object()) account.page = member(state, "page");
+    for (const QString& ended : to_texts(member(state, "ended_sessions"))) account.ended_sessions.push_back(ended);
     for (const Json& work : as_array(member(state, "works"))) {
         account.works.push_back(
             {.title = to_text(member(work, "title")),

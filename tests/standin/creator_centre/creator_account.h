@@ -45,6 +45,8 @@ struct CreatorAccount {
 
     // The value of the login cookie.
     QString session = random_hex_id();
+    // Of logins that have ended: the pages still know whose they were.
+    std::vector<QString> ended_sessions = {};
 
     // What the pages' scripts see as SITE.
     Json to_json() const;

@@ -127,7 +127,14 @@ void CreatorCentre::scan_login_code(const QString& nickname) {
 }
 
 void CreatorCentre::end_sessions(const QString& nickname) {
-    change(nickname, [](CreatorAccount& account) { account.session = random_hex_id(); });
+    change(nickname, [](CreatorAccount& account) {
+        account.ended_sessions.push_back(std::exchange(account.session, random_hex_id()));
+    });
+}
+
+void CreatorCentre::set_visitor_page(const Json& page) {
+    const std::lock_guard lock(mutex_);
+    visitor_page_ = page;
 }
 
 void CreatorCentre::complete_verification(const QString& nickname) {
@@ -174,6 +181,17 @@ std::optional<CreatorAccount> CreatorCentre::account_of(const httplib::Request& 
     return std::nullopt;
 }
 
+std::optional<CreatorAccount> CreatorCentre::former_account_of(const httplib::Request& request) const {
+    const QString cookie = QString::fromStdString(request.get_header_value("Cookie"));
+    const std::lock_guard lock(mutex_);
+    for (const auto& [nickname, account] : accounts_) {
+        for (const QString& ended : account.ended_sessions) {
+            if (cookie.contains("sessionid=" + ended)) return account;
+        }
+    }
+    return std::nullopt;
+}
+
 httplib::Server::Handler CreatorCentre::logged_in(AccountHandler handler) {
     return [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
         const auto account = account_of(request);
@@ -182,9 +200,15 @@ httplib::Server::Handler CreatorCentre::logged_in(AccountHandler handler) {
     };
 }
 
-void CreatorCentre::add_page(const char* path_pattern, const QString& folder) {
-    routes().Get(path_pattern, [this, folder](const httplib::Request& request, httplib::Response& response) {
+void CreatorCentre::add_page(const char* path_pattern, const QString& folder, bool shown_after_login_ends) {
+    routes().Get(path_pattern, [=, this](const httplib::Request& request, httplib::Response& response) {
         const auto visitor = account_of(request);
+        if (const auto former = visitor ? std::nullopt : former_account_of(request);
+            former && shown_after_login_ends && is_truthy(member(former->page, "logged_out_home"))) {
+            Json site = former->to_json();
+            site["logged_out"] = true;
+            return reply_page(response, folder, site);
+        }
         if (!visitor) return response.set_redirect("/login");
         record("page", visitor->nickname, {{"path", request.target}});
         reply_page(response, folder, account(visitor->nickname).to_json());
@@ -198,7 +222,13 @@ void CreatorCentre::log_in(const QString& nickname, httplib::Response& response)
 
 void CreatorCentre::add_login_routes() {
     routes().Get("/", [](const auto&, auto& response) { response.set_redirect("/creator-micro/home"); });
-    routes().Get("/login", [](const auto&, auto& response) { reply_page(response, "login", Json::object()); });
+    routes().Get("/login", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto former = former_account_of(request);
+        std::unique_lock lock(mutex_);
+        const Json page = former ? former->page : visitor_page_;
+        lock.unlock();
+        reply_page(response, "login", {{"options", page}});
+    });
     routes().Get("/standin/enter", [this](const httplib::Request& request, httplib::Response& response) {
         log_in(QString::fromStdString(request.get_param_value("account")), response);
         response.set_redirect("/creator-micro/home");

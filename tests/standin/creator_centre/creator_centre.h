@@ -58,6 +58,8 @@ public:
     void scan_login_code(const QString& nickname);
     // The cookies handed out so far stop working.
     void end_sessions(const QString& nickname);
+    // Page switches for a browser that has no login, where its cookies name none: the login page's dialect.
+    void set_visitor_page(const Json& page);
     // The owner passes the SMS check: open pages drop the dialog, and the SMS switches go off.
     void complete_verification(const QString& nickname);
 
@@ -78,10 +80,14 @@ public:
     httplib::Server& routes() { return server_.routes(); }
     const Clock& clock() const { return options_.clock; }
     std::optional<CreatorAccount> account_of(const httplib::Request& request) const;
+    // The account whose ended login the request's cookie holds.
+    std::optional<CreatorAccount> former_account_of(const httplib::Request& request) const;
     // Answers 401 without a login.
     httplib::Server::Handler logged_in(AccountHandler handler);
-    // Serves the scripts of `folder`, which see the account as SITE; leads to the login page without a login.
-    void add_page(const char* path_pattern, const QString& folder);
+    // Serves the scripts of `folder`, which see the account as SITE; leads to the login page without a login. With
+    // `shown_after_login_ends`, a browser whose login has ended gets the page for an account that has the page switch
+    // logged_out_home, with SITE.logged_out set.
+    void add_page(const char* path_pattern, const QString& folder, bool shown_after_login_ends = false);
     void record(const QString& event, const QString& nickname, const Json& details = Json::object());
 
 private:
@@ -95,6 +101,7 @@ private:
     mutable std::mutex mutex_;
     std::map<QString, CreatorAccount> accounts_;
     QString scanned_by_;
+    Json visitor_page_ = Json::object();
     std::vector<Json> ledger_;
     std::function<void(const Json&)> observer_;
     int saved_port_ = 0;

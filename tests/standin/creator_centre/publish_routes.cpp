@@ -42,6 +42,13 @@ Json publish(CreatorCentre& centre, const QString& nickname, const Json& form) {
     centre.change(nickname, [&](CreatorAccount& account) {
         const SiteBlocker blocker = account.verification_pending ? SiteBlocker::Sms : account.blocker_after_click;
         answer = raise(blocker, account);
+        // The page switch refuses_post: the server turns the post down, with this reason.
+        const QString refusal = to_text(member(account.page, "refuses_post"));
+        if (blocker == SiteBlocker::None && !refusal.isEmpty()) {
+            answer["refused"] = refusal;
+            answer["leave"] = false;
+            return;
+        }
         answer["leave"] = blocker == SiteBlocker::None && !account.stays_on_page;
         listed = blocker == SiteBlocker::None ? !account.silent_rejection : account.listed_despite_blocker;
         if (!listed) return;

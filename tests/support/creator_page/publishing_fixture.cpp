@@ -51,7 +51,15 @@ QString PublishingFixture::picture(const QString& name) const {
 }
 
 void PublishingFixture::set_page_switches(const Json& switches) {
-    centre.change(ACCOUNT, [&](CreatorAccount& account) { account.page = switches; });
+    Json page = switches.is_object() ? switches : Json::object();
+    page["dialect"] = dialect_.toStdString();
+    centre.change(ACCOUNT, [&](CreatorAccount& account) { account.page = page; });
+}
+
+void PublishingFixture::set_dialect(const QString& dialect) {
+    dialect_ = dialect;
+    const Json switches = centre.account(ACCOUNT).page;
+    set_page_switches(switches);
 }
 
 creator_page::RoutineResult PublishingFixture::publish(const TaskRow& row) {

@@ -46,8 +46,10 @@ public:
     // Writes a picture that a browser can show, and returns its path.
     QString picture(const QString& name) const;
 
-    // Replaces the switches of the pages' scripts.
+    // Replaces the switches of the pages' scripts. The dialect stays.
     void set_page_switches(const Json& switches);
+    // The markup that the pages speak from now on: "a", or another site's ("b").
+    void set_dialect(const QString& dialect);
     // Prepares the adapter and runs the routine for the row's media, as an account run does.
     creator_page::RoutineResult publish(const TaskRow& row);
 
@@ -67,6 +69,9 @@ public:
     Chromium chromium;
     browser::Page page;
     creator_page::LegacyAdapter adapter;
+
+private:
+    QString dialect_ = "a";
 };
 
 }  // namespace vantelo::test

@@ -14,6 +14,7 @@ MonitorFixture::MonitorFixture(Clock& clock, bool member)
       account{.name = site.nickname,
               .profile_dir = root.path("planted-profile"),
               .port = 8555,
+              .status = ACCOUNT_STATUS_LOGGED_IN,
               .proxy_id = "planted-proxy",
               .cookie_secret = "dpapi:planted-cookie"},
       context{root.path(), centre.url(), "V1", clock, *this, records, statistics} {
@@ -34,7 +35,10 @@ CreatorWork& MonitorFixture::add_work(const QString& title, const QString& statu
 }
 
 void MonitorFixture::update_site() {
-    centre.change(site.nickname, [&](CreatorAccount& listed) { listed = site; });
+    centre.change(site.nickname, [&](CreatorAccount& listed) {
+        listed = site;
+        if (!listed.page.contains("dialect")) listed.page["dialect"] = dialect;
+    });
 }
 
 void MonitorFixture::bind_to(const StatisticsService& service) {

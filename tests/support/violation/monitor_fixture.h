@@ -52,6 +52,8 @@ public:
     const violation::MonitorContext context;
     std::optional<Chromium> chromium;
     bool logged_in = true;
+    // The markup that the content page speaks, unless the site's switches name one.
+    QString dialect = "a";
     // Runs when a browser is asked for, and may throw in its place.
     std::function<void()> on_open;
 };

@@ -1,6 +1,7 @@
 #include "authoring/wizard/ui/publish_task_dialog.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -77,6 +78,7 @@ PublishTaskDialog::PublishTaskDialog(WizardContext context, AddLocationPrompt ad
     connect(saver_, &DraftSaver::name_taken, this, &PublishTaskDialog::return_to_name);
     connect(saver_, &DraftSaver::saved, this, &QDialog::accept);
     return_to_name();
+    if (draft_.edit) opened_with_ = entered();
 }
 
 PublishTaskDialog::~PublishTaskDialog() {
@@ -86,6 +88,20 @@ PublishTaskDialog::~PublishTaskDialog() {
 
 void PublishTaskDialog::reject() {
     if (!saver_->saving()) QDialog::reject();
+}
+
+PublishTaskDialog::Entered PublishTaskDialog::entered() const {
+    return {draft_.task_name, draft_.accounts, draft_.collect_settings(), draft_.local_files};
+}
+
+void PublishTaskDialog::keyPressEvent(QKeyEvent* event) {
+    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    if (escape && opened_with_ && !saver_->saving() && entered() != *opened_with_ &&
+        !context_.prompts.question("放弃修改", "任务设置已修改但还没有保存。确定放弃这些修改并关闭窗口吗？")) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // On a large screen the dialog opens wide enough for the accounts' groups and notes, leaving a margin of the screen

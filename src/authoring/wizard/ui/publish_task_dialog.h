@@ -28,7 +28,21 @@ public:
     // Does nothing while the task is being saved.
     void reject() override;
 
+protected:
+    // Escape, pressed also to leave a list or a field, asks before it drops an edit's changes.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // What an edit would save, to tell whether anything was changed since the wizard opened.
+    struct Entered {
+        QString task_name;
+        QStringList accounts;
+        TaskSettings settings;
+        QStringList local_files;
+        bool operator==(const Entered&) const = default;
+    };
+    Entered entered() const;
+
     enum Step { Basic, Accounts, Materials, Settings };
 
     void build_steps(AddLocationPrompt add_location);
@@ -50,6 +64,7 @@ private:
     const WizardContext context_;
     TaskDraft draft_;
     int step_ = Basic;
+    std::optional<Entered> opened_with_;
 
     DraftSaver* saver_;
     QLabel* step_text_;

@@ -248,11 +248,18 @@ void AccountsPage::batch_set_account_group() {
     if (profiles.isEmpty()) return tools_.prompts.information("未选择账号", "请先勾选需要重新设置分组的账号。");
 
     const QStringList names = tools_.store.groups();
+    // A refusal leaves the dialog open with the operator's choice, to be mended there.
+    const BatchGroupDialog::Checks checks{
+        .network = [this](const QString& group) { return tools_.store.group_network_signature(group); },
+        .save =
+            [&](const QStringList& groups) {
+                return tools_.attempt("设置失败", [&] { tools_.store.set_accounts_groups(profiles, groups); });
+            },
+    };
     BatchGroupDialog dialog(names, profiles.size(),
-                            with_filtered_group_first(shared_groups(selected_accounts(), names)), this);
+                            with_filtered_group_first(shared_groups(selected_accounts(), names)), this, checks);
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList groups = dialog.selected_groups();
-    if (!tools_.attempt("设置失败", [&] { tools_.store.set_accounts_groups(profiles, groups); })) return;
     refresh_accounts();
     tools_.prompts.information("设置完成", fmt("已将 {} 个账号设置到：{}。", profiles.size(), groups.join("、")));
 }

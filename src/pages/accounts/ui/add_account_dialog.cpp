@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "base/text.h"
+#include "pages/accounts/account_actions.h"
 #include "pages/accounts/ui/account_widgets.h"
 #include "publishing/chrome/profile_processes.h"
 
@@ -38,7 +39,7 @@ AddAccountDialog::AddAccountDialog(AccountTools tools, const QStringList& groups
     column->addWidget(form_);
     column->addWidget(status_);
     column->addLayout(right_aligned({cancel_button_, step_button_}));
-    show_status("在弹出的谷歌浏览器登录抖音后，点击再次读取账号信息即可完成登录");
+    show_status("创建后在弹出的浏览器中登录抖音，系统会自动读取账号信息");
 
     auto_check_timer_.setInterval(AUTO_CHECK_MILLISECONDS);
     connect(&auto_check_timer_, &QTimer::timeout, this, &AddAccountDialog::auto_check_login);
@@ -108,7 +109,7 @@ void AddAccountDialog::profile_created(const Account& account) {
     account_ = account;
     form_->hide();
     title_->setText("等待扫码登录");
-    description_->setText("请先在打开的抖音首页完成登录；确认登录成功后，再点击下方红色按钮读取账号信息。");
+    description_->setText("请在打开的抖音首页扫码登录。\n登录后系统会自动读取，也可点击下方红色按钮立即读取。");
     show_record("扫码完成后无需切回软件，系统会自动读取账号信息并关闭浏览器。");
     cancel_button_->setText("稍后处理");
     show_step(CONFIRM_CAPTION, true);
@@ -149,8 +150,8 @@ void AddAccountDialog::login_read_finished(const publishing::ConfirmedLogin& con
     const Account& account = confirmed.account;
     account_ = account;
     QString text = fmt("抖音昵称：{}\n抖音号：{}\n浏览器已自动关闭。", account.name, account.douyin_id);
-    if (!confirmed.notice.isEmpty()) text += "\n\n" + confirmed.notice;
-    tools_.prompts.information("添加成功", text);
+    if (const QString notice = settle_absorbed_login(tools_, confirmed); !notice.isEmpty()) text += "\n\n" + notice;
+    tools_.prompts.information(read_outcome_title(confirmed, "添加成功"), text);
     accept();
 }
 

@@ -83,9 +83,10 @@ private:
 }  // namespace
 
 BatchGroupDialog::BatchGroupDialog(const QStringList& group_names, int account_count, const QStringList& proposed,
-                                   QWidget* parent)
+                                   QWidget* parent, Checks checks)
     : QDialog(parent),
       group_names_(group_names.isEmpty() ? QStringList{DEFAULT_GROUP} : group_names),
+      checks_(std::move(checks)),
       primary_(new QComboBox) {
     QVBoxLayout* column = dialog_column(*this, "批量设置账号分组", {28, 24, 28, 24}, 16);
     column->addWidget(make_label(windowTitle(), "title"));
@@ -96,7 +97,7 @@ BatchGroupDialog::BatchGroupDialog(const QStringList& group_names, int account_c
     QWidget* card = build_card(proposed);
     column->addWidget(card);
     column->addLayout(right_aligned({at_least(100, make_button("取消", {}, this, &QDialog::reject)),
-                                     make_button("确认设置分组", "primary", this, &QDialog::accept)}));
+                                     make_button("确认设置分组", "primary", this, &BatchGroupDialog::confirm)}));
 
     primary_->addItems(group_names_);
     primary_->setCurrentIndex(std::max(0, group_names_.indexOf(proposed.value(0))));
@@ -133,7 +134,18 @@ QWidget* BatchGroupDialog::build_card(const QStringList& proposed) {
 }
 
 void BatchGroupDialog::ensure_primary_checked() {
-    boxes_[primary_->currentIndex()]->setChecked(true);
+    const int primary = primary_->currentIndex();
+    boxes_[primary]->setChecked(true);
+    if (!checks_.network) return;
+    const GroupNetworkSignature network = checks_.network(group_names_[primary]);
+    for (int index = 0; index < boxes_.size(); ++index) {
+        if (index != primary && boxes_[index]->isChecked() && checks_.network(group_names_[index]) != network)
+            boxes_[index]->setChecked(false);
+    }
+}
+
+void BatchGroupDialog::confirm() {
+    if (!checks_.save || checks_.save(selected_groups())) accept();
 }
 
 QStringList BatchGroupDialog::selected_groups() const {
@@ -158,8 +170,12 @@ GroupProxySelectionDialog::GroupProxySelectionDialog(const QString& group, const
     QVBoxLayout* column = dialog_column(*this, fmt("设置“{}”分组代理", group), {22, 20, 22, 18}, 14);
     column->addWidget(make_label("选择代理IP"));
     column->addWidget(choice_);
-    column->addLayout(right_aligned({at_least(100, make_button("确认", "primary", this, &QDialog::accept)),
-                                     at_least(100, make_button("取消", {}, this, &QDialog::reject))}));
+    QPushButton* confirm = at_least(100, make_button("确认", "primary", this, &QDialog::accept));
+    column->addLayout(right_aligned({confirm, at_least(100, make_button("取消", {}, this, &QDialog::reject))}));
+    // The choice would otherwise have the focus from the start, and a turn of the wheel on the way to the buttons
+    // would bind another proxy. It takes the wheel once it is clicked.
+    confirm->setDefault(true);
+    confirm->setFocus();
 }
 
 }  // namespace vantelo::pages

@@ -1,6 +1,7 @@
 // The anchor area of the upload form: the type dropdown, and the widgets that the anchor types share.
 // Form value: anchor ({type}, and what the type adds).
-// Page switch: stale_anchor_area (a hidden copy of the whole area, with a place chosen in it, stands before the live one).
+// Page switches: stale_anchor_area (a hidden copy of the whole area, with a place chosen in it, stands before the live
+// one); place_prefilled = name (the page has chosen a place of that name by itself before anyone touched the area).
 
 const anchorUi = {
     div: (className, ...children) => el('div', className, ...children),
@@ -82,7 +83,12 @@ function mountAnchorArea(host, form) {
         host.append(el('div', {id: 'douyin_creator_pc_anchor_jump', hidden: ''}, div('select-dropdown-option-video', '位置'),
                        el('span', 'semi-select-selection-text', '老街面馆'), el('input')));
     }
+    const prefilled = OPTIONS.place_prefilled;
     host.append(el('div', {id: 'douyin_creator_pc_anchor_jump'}, body, staleCopy('display:none'),
-                     select('select-dropdown-option-video', '请选择挂载类型', types, chooseType),
+                     select('select-dropdown-option-video', prefilled ? '位置' : '请选择挂载类型', types, chooseType),
                      staleCopy('visibility:hidden;position:absolute')));
+    if (prefilled) {
+        form.set('anchor', {type: '位置'});
+        anchorTypes['位置'](body, form, {poi_id: '9099', poi_name: prefilled});
+    }
 }

@@ -7,13 +7,52 @@
 //   is open takes its first entry. A late list only opens if the caret still stands in the topic.
 // - popular_id_nickname: a popular account whose nickname is another account's Douyin id is listed first, and the
 //   account with that id comes a moment later.
-// - changes_after_idle = caption | topic | mention: once typing has paused, the page changes what the editor holds
-//   (the first line goes, the last topic becomes another, a mention becomes a similar account).
+// - changes_after_idle = caption | topic | mention | mention_id: once typing has paused, the page changes what the
+//   editor holds (the first line goes, the last topic becomes another, a mention becomes a similar account, or keeps
+//   its nickname but stands for a look-alike account of the list).
 
-// Near misses stand before the accounts that they resemble.
-const KNOWN_USERS = [['张三三', 'zhangsan33'], ['张三', 'zhangsan'], ['李四的小号', 'lisi_880'], ['李四', 'LiSi_88']];
-const POPULAR_USERS = [['LiSi_88', 'hot_fan_9']];
+// Near misses stand before the accounts that they resemble. The third is the site's own user id.
+const KNOWN_USERS = [['张三三', 'zhangsan33', '71002'], ['张三', 'zhangsan', '71001'], ['李四的小号', 'lisi_880', '71004'],
+    ['李四', 'LiSi_88', '71003']];
+const POPULAR_USERS = [['LiSi_88', 'hot_fan_9', '71009']];
 const POPULAR_TOPICS = ['热门挑战', '美食推荐'];
+const douyinIdOf = uid => [...KNOWN_USERS, ...POPULAR_USERS].find(user => user[2] === uid)?.[1];
+// Dialect "b" names its tokens otherwise, and keeps the internal user id on them.
+const TOKEN = inDialect({a: {name: 'mention-token', id: 'data-id'}, b: {name: 'rich-at-node', id: 'data-user-id'}});
+const tokenId = token => OTHER_NAMES ? douyinIdOf(token.getAttribute(TOKEN.id)) : token.getAttribute(TOKEN.id);
+
+// The editor's text as the post will carry it, an emoji picture by its code.
+function postedTextOf(editor) {
+    const lines = [''];
+    const walk = node => {
+        if (node.nodeType === Node.TEXT_NODE) return void (lines[lines.length - 1] += node.data);
+        if (node.localName === 'img') return void (lines[lines.length - 1] += node.alt);
+        const block = node.localName === 'div' || node.localName === 'br';
+        if (block) lines.push('');
+        node.childNodes.forEach(walk);
+    };
+    editor.childNodes.forEach(walk);
+    return lines.join('\n');
+}
+
+// Dialect "b" turns each emoji code that is typed into a picture, keeping the caret where it was in the text.
+function showEmojiPictures(editor) {
+    if (!OTHER_NAMES) return;
+    const walker = document.createTreeWalker(editor, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const code = EMOJI_CODES.find(code => node.data.includes(code));
+        if (!code) continue;
+        const at = node.data.indexOf(code);
+        const selection = getSelection();
+        const caret = selection.focusNode === node ? selection.focusOffset : -1;
+        const rest = node.splitText(at);
+        rest.data = rest.data.slice(code.length);
+        node.after(emojiPicture(code));
+        if (caret >= at + code.length) selection.collapse(rest, caret - at - code.length);
+        else if (caret > at) selection.collapse(rest, 0);
+        return showEmojiPictures(editor);
+    }
+}
 
 function captionSection(mediaColumn) {
     const classes = 'zone-container editor-kit-container editor editor-comp-publish notranslate';
@@ -25,9 +64,9 @@ function captionSection(mediaColumn) {
     let idle;
 
     const read = () => {
-        const lines = editor.innerText.split('\n').map(line => line.trim()).filter(Boolean);
+        const lines = postedTextOf(editor).split('\n').map(line => line.trim()).filter(Boolean);
         form.set('text', lines.join('\n'));
-        form.set('mentions', [...editor.querySelectorAll('.mention-token')].map(token => token.dataset.id));
+        form.set('mentions', [...editor.querySelectorAll(`.${TOKEN.name}`)].map(tokenId));
         form.set('topics', lines.flatMap(line => line.match(/#[^\s#]+/g) || []).map(topic => topic.slice(1)));
         echo.textContent = lines.join(' ');
     };
@@ -56,6 +95,7 @@ function captionSection(mediaColumn) {
     const wire = element => {
         element.addEventListener('input', event => {
             if (!event.isTrusted) return;
+            showEmojiPictures(editor);
             offerMentions(picker, () => editor, changed);
             offerTopics(topics);
             changed();
@@ -111,8 +151,14 @@ function changeByItself(editor) {
     } else if (OPTIONS.changes_after_idle === 'topic') {
         editor.innerHTML = editor.innerHTML.replace(/#[^\s#<&]+(?![\s\S]*#)/, `#${POPULAR_TOPICS[0]}`);
     } else if (OPTIONS.changes_after_idle === 'mention') {
-        const token = editor.querySelector('.mention-token');
-        if (token) [token.textContent, token.dataset.id] = ['@张三三', 'zhangsan33'];
+        const token = editor.querySelector(`.${TOKEN.name}`);
+        if (token) {
+            token.textContent = '@张三三';
+            token.setAttribute(TOKEN.id, OTHER_NAMES ? '71002' : 'zhangsan33');
+        }
+    } else if (OPTIONS.changes_after_idle === 'mention_id') {
+        // The nickname stays, but the token now stands for a look-alike account of the list.
+        editor.querySelector(`.${TOKEN.name}`)?.setAttribute(TOKEN.id, OTHER_NAMES ? '71004' : 'lisi_880');
     }
 }
 
@@ -124,20 +170,21 @@ async function offerMentions(picker, live, changed) {
     if (!found || !live().contains(found.node)) return;
     const wanted = found.query[1].toLowerCase();
 
-    const choose = (name, id) => {
+    const choose = (name, id, uid) => {
         picker.hidden = true;
         if (form.values.mentions.length + 1 >= OPTIONS.dead_mentions_from) return;
         // The editor may have been rebuilt since the list opened.
         const at = live().contains(found.node) ? found : lastQuery(live(), found.query[0]);
         if (!at) return;
-        const token = el('span', {class: 'mention-token', contenteditable: 'false', 'data-id': id}, `@${name}`);
+        const token = el('span', {class: TOKEN.name, contenteditable: 'false', [TOKEN.id]: OTHER_NAMES ? uid : id}, `@${name}`);
         replaceQuery(at, token, '\u00a0');
         changed();
     };
-    const row = ([name, id]) => onClick(
-        el('div', 'mention-item-x1', el('img'), el('div', {}, name), el('div', {}, `抖音号：${id}`), el('div', {}, '粉丝 12')),
-        () => choose(name, id));
-    const similar = users => users.filter(user => user.some(text => text.toLowerCase().includes(wanted)));
+    const marks = uid => OTHER_NAMES ? {class: 'at-user-row-x1', 'data-user-id': uid} : {class: 'mention-item-x1'};
+    const row = ([name, id, uid]) => onClick(
+        el('div', marks(uid), el('img'), el('div', {}, name), el('div', {}, `抖音号：${id}`), el('div', {}, '粉丝 12')),
+        () => choose(name, id, uid));
+    const similar = users => users.filter(user => user.slice(0, 2).some(text => text.toLowerCase().includes(wanted)));
     if (OPTIONS.popular_id_nickname) {
         picker.replaceChildren(...similar(POPULAR_USERS).map(row));
         picker.hidden = false;

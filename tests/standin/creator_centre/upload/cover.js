@@ -1,5 +1,7 @@
 // The two cover tiles and the cover editor. Form values: vertical_cover, horizontal_cover (a file, "default" or "ai").
-// Page switch: cover = stays_busy | never_closes | keeps_thumbnail | closes_itself | ai_pending.
+// Page switches: cover = stays_busy | never_closes | keeps_thumbnail | closes_itself | ai_pending; cover_refused (a
+// while after "完成" the site refuses to save the cover: a passing message, and the earlier cover is back; after
+// cover_refused_ms, or when a test calls refuseCoverNow()).
 // As on the live site, an uploaded cover on the video page stays busy until the video itself is uploaded.
 
 const COVER_NAMES = {vertical: '竖封面', horizontal: '横封面'};
@@ -28,11 +30,17 @@ async function openCoverEditor(orientation, thumbnails) {
     };
     const close = () => {
         if (!Object.keys(chosen).length) choose('default', plainPicture('grey'));
+        const earlier = Object.keys(chosen).map(which =>
+            [which, form.values[`${which}_cover`], thumbnails[which].style.backgroundImage]);
         for (const [which, {value, picture}] of Object.entries(chosen)) {
             form.set(`${which}_cover`, value);
             if (OPTIONS.cover !== 'keeps_thumbnail') thumbnails[which].style.backgroundImage = `url("${picture}")`;
         }
         dialog.remove();
+        if (OPTIONS.cover_refused) {
+            window.refuseCoverNow = () => refuseCover(earlier, thumbnails);
+            if (OPTIONS.cover_refused_ms) later(OPTIONS.cover_refused_ms).then(window.refuseCoverNow);
+        }
     };
 
     const tabs = Object.entries(COVER_NAMES).map(([which, name]) =>
@@ -70,4 +78,14 @@ function recommendations(choose) {
     suggestion.addEventListener('click', () => choose('ai', plainPicture('green')));
     later(100).then(() => panel.replaceChildren(item('black', 'AI生成封面'), suggestion));
     return panel;
+}
+
+function refuseCover(earlier, thumbnails) {
+    for (const [which, value, picture] of earlier) {
+        form.set(`${which}_cover`, value);
+        thumbnails[which].style.backgroundImage = picture;
+    }
+    const toast = el('div', 'semi-toast', '封面保存失败，请稍后重试');
+    document.body.append(toast);
+    later(500).then(() => toast.remove());
 }

@@ -1,7 +1,13 @@
 // The upload page: an empty card first, and the form once it has a file. `form.values` goes into the ledger.
-// Page switch: no_publish_button.
+// Page switches: no_publish_button; clears_on_processed (the video is processed only once a schedule is entered, and
+// then the page empties the options that were set by then: collection, declaration, schedule); optimistic_works (as in dialect "b": the click shows
+// the works list at once, with a card of the new work, "发布中" until the server answers); refuses_post = reason (the
+// server refuses the post with this reason).
 
 const IS_IMAGE_PAGE = location.search.includes('default-tab=3') || location.pathname.endsWith('/image');
+
+// Each empties one option, as the page does when the video is processed.
+const onProcessed = [];
 
 const form = {
     options: OPTIONS,
@@ -30,10 +36,41 @@ function fileInput(entry, take, multiple = false) {
 
 function publishButton() {
     return onClick(el('button', {disabled: '', class: 'button-primary-x1'}, '发布'), async () => {
+        if (OPTIONS.optimistic_works ?? OTHER_NAMES) return publishOptimistically();
         const answer = await post('/standin/publish', form.values);
         showBlocker(answer);
+        if (answer.refused) document.body.append(el('div', 'semi-toast', `发布失败：${answer.refused}`));
         if (answer.leave) location.href = '/creator-micro/content/manage?enter_from=publish';
     });
+}
+
+// The works list at once, with the new work's card as the page imagines it, and the server's answer a moment later.
+async function publishOptimistically() {
+    const values = structuredClone(form.values);
+    const state = el('div', 'work-state-x1', '发布中');
+    const card = el('div', 'work-card-x1', el('div', 'work-title-x1', values.text || '无作品描述'), state);
+    const head = el('div', 'card-head-x1', el('h2', {}, '作品管理'), el('button', {}, '导出数据'));
+    history.replaceState(null, '', '/creator-micro/content/manage?enter_from=publish');
+    document.querySelector('main').replaceChildren(el('div', 'works-x1', head, card));
+    await later(OPTIONS.answer_ms ?? 600);
+    const answer = await post('/standin/publish', values);
+    showBlocker(answer);
+    if (answer.refused) {
+        state.textContent = '发布失败';
+        state.after(el('div', 'work-reason-x1', answer.refused));
+    } else if (answer.leave) {
+        state.textContent = '审核中';
+    }
+}
+
+// Once a time other than the box's own has been entered whole, and stayed for a moment.
+async function scheduleEntered() {
+    const entered = () => /^\S+ \d\d:\d\d$/.test(form.values.schedule ?? '') && form.values.schedule !== DEFAULT_TIME;
+    let seen, since = Date.now();
+    while (!entered() || form.values.schedule !== seen || Date.now() - since < 300) {
+        if (form.values.schedule !== seen) [seen, since] = [form.values.schedule, Date.now()];
+        await later(50);
+    }
 }
 
 function anchorSection() {
@@ -57,6 +94,10 @@ onRender.push(main => {
         },
         async finished() {
             showBlocker(await post('/standin/check'));
+            if (OPTIONS.clears_on_processed) {
+                await scheduleEntered();
+                for (const empty of onProcessed) empty();
+            }
             button.disabled = false;
         },
     });

@@ -8,7 +8,8 @@
 const NEARBY_PLACES = [['9003', '老街面馆', '上城区湖滨路1号'], ['9002', '老街面馆二店', '西湖区文三路80号']].map(
     ([poi_id, poi_name, simple_addr]) => ({poi_id, poi_name, address_info: {simple_addr}, suppliers: []}));
 
-anchorTypes['位置'] = (body, form) => {
+// `prefilled`: a place that the page chose by itself; it shows without the mode switch.
+anchorTypes['位置'] = (body, form, prefilled) => {
     const {div, onPress, option, select, openDropdown, closeDropdown} = anchorUi;
     const SCOPES = {local: '本地', domestic: '国内', overseas: '国际'};
     let mode = '打卡模式', scope = 'local', latestSearch = 0, debounce;
@@ -95,13 +96,14 @@ anchorTypes['位置'] = (body, form) => {
     });
     input.addEventListener('input', search);
 
-    if (!OPTIONS.no_mode_control) {
+    if (!OPTIONS.no_mode_control && !prefilled) {
         body.append(select('anchor-mode', mode, ['打卡模式', '带货模式'], chosen => {
             if (OPTIONS.mode_stuck) return false;
             mode = chosen;
         }));
     }
     body.append(box);
+    if (prefilled) commit(prefilled);
 };
 
 // The side sheet behind a place's commission entry. Select-all follows the suppliers' boxes.

@@ -1,14 +1,18 @@
 // The small controls of the form. Form values: star_task, collection, declaration, schedule.
-// Page switches: collections (names), collection_stuck (the list never opens), no_declaration.
+// Page switches: collections (names), collection_stuck (the list never opens), no_declaration, time_step (minutes:
+// the date picker moves a typed time down to its own step).
 
+// What the time box shows before anything is typed.
+const DEFAULT_TIME = '2030-01-01 00:00';
 const DECLARATIONS = ['内容由AI生成', '内容为个人观点或见解', '内容含营销推广信息', '虚构演绎，仅供娱乐', '无需添加自主声明'];
 
-// A dialog whose "确定" stores what was picked. `content` gets the function that picks.
-async function openChoice(key, content) {
+// A dialog whose "确定" stores what was picked, and hands it to `shown`. `content` gets the function that picks.
+async function openChoice(key, content, shown = () => {}) {
     await later();
     let picked;
     const confirm = onClick(el('button', {}, '确定'), () => {
         form.set(key, picked);
+        if (picked !== undefined) shown(picked);
         dialog.remove();
     });
     const dialog = openModal(...content(value => picked = value), withStaleCopies(confirm));
@@ -32,7 +36,12 @@ function starTaskSection() {
 function declarationSection() {
     if (OPTIONS.no_declaration) return '';
     const content = pick => DECLARATIONS.map(text => onClick(el('div', {}, text), () => pick(text)));
-    return withStaleCopies(onClick(el('div', 'selectText-x1', '请选择自主声明'), () => openChoice('declaration', content)));
+    const control = el('div', 'selectText-x1', '请选择自主声明');
+    onProcessed.push(() => {
+        control.textContent = '请选择自主声明';
+        form.set('declaration', undefined);
+    });
+    return withStaleCopies(onClick(control, () => openChoice('declaration', content, text => control.textContent = text)));
 }
 
 function collectionSection() {
@@ -42,6 +51,10 @@ function collectionSection() {
         form.set('collection', name);
         control.textContent = name;
         list.hidden = true;
+    });
+    onProcessed.push(() => {
+        control.textContent = '请选择合集';
+        form.set('collection', undefined);
     });
     // The tip keeps the list shut until it is answered.
     const tip = onClick(el('button', {}, '我知道了'), () => tip.remove());
@@ -56,9 +69,26 @@ function collectionSection() {
 }
 
 function scheduleSection() {
-    const time = el('input', {placeholder: '日期和时间', value: '2030-01-01 00:00', hidden: ''});
+    const time = el('input', {placeholder: '日期和时间', value: DEFAULT_TIME, hidden: ''});
+    let settle;
     const read = () => form.set('schedule', time.value);
-    time.addEventListener('input', read);
+    // Once typing has paused, the picker puts the time on its step.
+    const onStep = () => {
+        const [, day, hour, minute] = /^(\S+) (\d\d):(\d\d)$/.exec(time.value) || [];
+        if (!day) return;
+        const stepped = Math.floor(Number(minute) / OPTIONS.time_step) * OPTIONS.time_step;
+        time.value = `${day} ${hour}:${String(stepped).padStart(2, '0')}`;
+        read();
+    };
+    time.addEventListener('input', () => {
+        read();
+        clearTimeout(settle);
+        if (OPTIONS.time_step) settle = setTimeout(onStep, 100);
+    });
+    onProcessed.push(() => {
+        time.value = '';
+        form.set('schedule', undefined);
+    });
     const timed = onClick(el('label', {}, '定时发布'), () => {
         time.hidden = false;
         read();
