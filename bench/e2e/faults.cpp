@@ -1,12 +1,14 @@
 // Faults at random moments of real runs: processes killed or frozen, a dead proxy, a full disk, held locks, a slow or
-// failing site. Every account reaches the centre through one of two proxies, under a host name, since Chromium sends
-// no loopback address to a proxy; the proxies' requests arrive from an address of their own.
-// After each, what the runs left must still hold together, and at the end no video may have become a post twice, in any
-// number of starts. VANTELO_FAULT_SEED repeats a run; the seed is printed. VANTELO_FAULTS sets the number of faults.
-// VANTELO_LEDGER_FILE also writes the centre's ledger there, one JSON line for each event, with a line
-// "operator_started" at each start of the window and a line "fault" for each fault.
+// failing site, power cuts, a clock that is off, a lost record store, a configuration that cannot be written, a
+// workbook edited by another program and a site that goes away. Every account reaches the centre through one of two
+// proxies, under a host name, since Chromium sends no loopback address to a proxy; the proxies' requests arrive from an
+// address of their own. After each, what the runs left must still hold together, and at the end no video may have
+// become a post twice, in any number of starts. VANTELO_FAULT_SEED repeats a run; the seed is printed. VANTELO_FAULTS
+// sets the number of faults. VANTELO_LEDGER_FILE also writes the centre's ledger there, one JSON line for each event,
+// with a line "operator_started" at each start of the window and a line "fault" for each fault.
 #include <SQLiteCpp/Database.h>
 #include <sys/mount.h>
+#include <QDir>
 #include <QFileInfo>
 #include <random>
 
@@ -21,6 +23,7 @@
 #include "support/bench.h"
 #include "support/checks.h"
 #include "support/publishing/real_proxy.h"
+#include "support/store/task_workbook.h"
 
 namespace vantelo::bench {
 namespace {
@@ -28,7 +31,8 @@ namespace {
 constexpr int ACCOUNTS = 6;
 constexpr int ROWS = 100;
 constexpr int DEFAULT_FAULTS = 100;
-constexpr Seconds WALL_LIMIT_PER_FAULT = 12s;
+// Power cuts and restarts take the longest.
+constexpr Seconds WALL_LIMIT_PER_FAULT = 20s;
 // What is left of a full disk: enough for nothing.
 constexpr qint64 DISK_BYTES = 64 << 20;
 
@@ -45,10 +49,22 @@ enum class Fault {
     LockedDatabase,
     SlowSite,
     FailingSite,
+    PowerCut,
+    ClockSkew,
+    RecordsLost,
+    ConfigReadOnly,
+    WorkbookEdited,
+    SiteDown,
 };
-constexpr Fault ALL_FAULTS[] = {Fault::KillBrowser,    Fault::StopBrowser,    Fault::KillWorker, Fault::StopWorker,
-                                Fault::KillWindow,     Fault::StopWindow,     Fault::DeadProxy,  Fault::FullDisk,
-                                Fault::LockedWorkbook, Fault::LockedDatabase, Fault::SlowSite,   Fault::FailingSite};
+constexpr Fault ALL_FAULTS[] = {Fault::KillBrowser,    Fault::StopBrowser,    Fault::KillWorker,  Fault::StopWorker,
+                                Fault::KillWindow,     Fault::StopWindow,     Fault::DeadProxy,   Fault::FullDisk,
+                                Fault::LockedWorkbook, Fault::LockedDatabase, Fault::SlowSite,    Fault::FailingSite,
+                                Fault::PowerCut,       Fault::ClockSkew,      Fault::RecordsLost, Fault::ConfigReadOnly,
+                                Fault::WorkbookEdited, Fault::SiteDown};
+
+// Shifts the clock of the window and everything that it starts, and of nothing else.
+const QString FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+const char* const CLOCK_SHIFTS[] = {"-3m", "+3m", "-90s", "+7m", "+1d", "-1d", "+0"};
 
 QString name_of(Fault fault) {
     switch (fault) {
@@ -76,6 +92,18 @@ QString name_of(Fault fault) {
             return "a slow site";
         case Fault::FailingSite:
             return "a failing site";
+        case Fault::PowerCut:
+            return "power_cut (window, workers and browsers killed at once)";
+        case Fault::ClockSkew:
+            return "clock_skew (minutes either way, or a day, on the program only)";
+        case Fault::RecordsLost:
+            return "records_lost (the record store emptied or cut between starts)";
+        case Fault::ConfigReadOnly:
+            return "config_read_only (the configuration cannot be written across a start)";
+        case Fault::WorkbookEdited:
+            return "workbook_edited (a row inserted and a caption changed by another program)";
+        case Fault::SiteDown:
+            return "site_down (the stand-in stopped and started again)";
     }
     return {};
 }
@@ -230,12 +258,21 @@ private:
         return items[std::uniform_int_distribution<size_t>(0, std::size(items) - 1)(random_)];
     }
 
-    void start_window() {
-        window_ = installation_.start_publishing_window();
+    void start_window(bool until_a_browser_runs = true) {
+        QMap<QString, QString> environment;
+        if (!clock_shift_.isEmpty()) {
+            environment["LD_PRELOAD"] = FAKETIME_LIBRARY;
+            environment["FAKETIME"] = clock_shift_;
+            // Waits and deadlines stay true; only the dates move.
+            environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1";
+        }
+        window_ = installation_.start_publishing_window({}, environment);
+        // For this start only: the operator sets the clock right before the next.
+        clock_shift_.clear();
         installation_.centre.record("operator_started", {});
         audit_->operator_started();
         // Until some browser has started: the faults are meant for running jobs.
-        test::eventually([&] { return !installation_.processes().browsers.empty(); }, 120s);
+        if (until_a_browser_runs) test::eventually([&] { return !installation_.processes().browsers.empty(); }, 120s);
     }
 
     // Ending the window ends every worker and Chromium; then the operator starts everything again.
@@ -256,6 +293,7 @@ private:
             const test::Installation::Processes processes = installation_.processes();
             if ((fault == Fault::KillBrowser || fault == Fault::StopBrowser) && processes.browsers.empty()) continue;
             if ((fault == Fault::KillWorker || fault == Fault::StopWorker) && processes.workers.empty()) continue;
+            if (fault == Fault::ClockSkew && !QFileInfo::exists(FAKETIME_LIBRARY)) continue;
             return fault;
         }
     }
@@ -297,6 +335,75 @@ private:
                 return change_site(any_of(accounts_), true);
             case Fault::FailingSite:
                 return change_site(any_of(accounts_), false);
+            case Fault::PowerCut:
+                return cut_power(when, [] {});
+            case Fault::ClockSkew:
+                return cut_power(when, [this] { clock_shift_ = any_of(CLOCK_SHIFTS); });
+            case Fault::RecordsLost:
+                return cut_power(when, [this] { lose_records(); });
+            case Fault::ConfigReadOnly:
+                return make_config_unwritable(when);
+            case Fault::WorkbookEdited:
+                return edit_workbook(any_of(tasks_), when);
+            case Fault::SiteDown:
+                installation_.centre.go_down();
+                pause(3000, 20000);
+                return installation_.centre.come_back();
+        }
+    }
+
+    // Everything at once, as when the machine loses its power; `meanwhile` happens before the operator starts again.
+    void cut_power(const QString& when, const std::function<void()>& meanwhile, bool until_a_browser_runs = true) {
+        const test::Installation::Processes processes = installation_.processes();
+        window_.kill();
+        for (const platform::ProcessId worker : processes.workers) platform::kill_process(worker);
+        for (const platform::ProcessId browser : processes.browser_trees) platform::kill_process(browser);
+        test::eventually([&] { return installation_.processes().browsers.empty(); }, 30s);
+        note(when, audit_->check_nothing_runs());
+        meanwhile();
+        start_window(until_a_browser_runs);
+    }
+
+    void lose_records() {
+        const QString database = data_records_path(installation_.path());
+        QFile::remove(database + "-wal");
+        QFile::remove(database + "-shm");
+        QFile file(database);
+        file.resize(std::bernoulli_distribution()(random_) ? 0 : file.size() / 2);
+    }
+
+    // A folder where the configuration's temporary file goes makes every save fail, whoever runs the program. The
+    // window starts and says so, but cannot save the start of a task; the operator mends it and starts again.
+    void make_config_unwritable(const QString& when) {
+        const QString blocker = join_path(installation_.path("assets"), "config.tmp");
+        cut_power(
+            when, [&] { platform::make_directories(blocker); }, false);
+        pause(4000, 10000);
+        // The test's window has no guard around its handlers, so a start of tasks that cannot be saved ends it.
+        if (window_.wait(0s)) std::fprintf(stderr, "%s: the test's window ended\n", qUtf8Printable(when));
+        QDir().rmdir(blocker);
+        restart_window(when + ", once the configuration could be written again");
+    }
+
+    // As an operator does in another program: a row inserted among those already published, with a video of the
+    // workbook that is still to come, and a caption rewritten.
+    void edit_workbook(const QString& task, const QString& when) {
+        const int inserted = std::uniform_int_distribution(2, 12)(random_);
+        const int captioned = std::uniform_int_distribution(2, ROWS)(random_);
+        try {
+            test::run_openpyxl(task, fmt(R"(
+book = openpyxl.load_workbook(path)
+sheet = book.active
+source = [cell.value for cell in sheet[sheet.max_row]]
+sheet.insert_rows({})
+for column, value in enumerate(source, 1):
+    sheet.cell({}, column).value = value
+if sheet.cell({}, 2).value:
+    sheet.cell({}, 3).value = '改过的文案 {}'
+book.save(path))",
+                                         inserted, inserted, captioned, captioned, captioned));
+        } catch (const Error& error) {
+            note(when, {"the workbook could not be edited: " + error.message()});
         }
     }
 
@@ -376,6 +483,8 @@ private:
     QStringList findings_;
     mutable std::mutex mutex_;
     QString last_fault_ = "before any fault";
+    // FAKETIME's offset for the next start of the window only; empty for the true time.
+    QString clock_shift_;
     // For each video, the last fault before each of its clicks.
     std::map<QString, QStringList> clicked_during_;
 };

@@ -1,6 +1,9 @@
 #include "app/application.h"
 
+#include <QTimer>
+
 #include "app/wiring.h"
+#include "base/text.h"
 #include "publishing/proxy/proxy_routes.h"
 #include "shell/startup/crash_diagnostics.h"
 #include "store/data_root.h"
@@ -36,6 +39,22 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
 
     wire_shutdown(*this);
     window.switch_page(shell::PageId::Dashboard);
+    warn_of_unwritable_configuration();
+}
+
+// The program runs on what it read; the operator learns that its changes are not being saved, and how to mend that.
+void Application::warn_of_unwritable_configuration() {
+    const QString reason = store.unwritable();
+    if (reason.isEmpty() || options.health_check) return;
+    log.append_log(fmt("配置文件无法保存：{}", reason));
+    QTimer::singleShot(0, &window, [this, reason] {
+        prompts.warning(
+            "配置文件无法保存",
+            fmt("配置文件无法保存：{}\n\n软件已按现有配置启动，但在修复之前，本次运行中对账号、设置和任务进度的修改"
+                "无法写入磁盘，关闭软件后会丢失。请检查 {} 是否被设为只读、所在文件夹是否允许写入、磁盘是否已满，"
+                "修复后重新启动软件。",
+                reason, paths.config_file()));
+    });
 }
 
 Application::~Application() {

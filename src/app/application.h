@@ -70,6 +70,9 @@ public:
     shell::MainWindow window;
     // The window owns it.
     shell::TaskPage& task_page;
+
+private:
+    void warn_of_unwritable_configuration();
 };
 
 }  // namespace vantelo::app

@@ -154,12 +154,17 @@ void Element::click_by_script() const {
 }
 
 void Element::native_click(Seconds limit) const {
+    native_click(limit, {});
+}
+
+void Element::native_click(Seconds limit, const std::function<void()>& pressed) const {
     Aim aim;
     const bool clear = pacer().poll(limit, AIM_INTERVAL, [&] {
         aim = aim_at(*subject_);
         return aim.obstacle == Obstacle::None;
     });
     if (!clear) throw not_clickable(aim.obstacle);
+    if (pressed) return click_pointer(*subject_->session(), aim.point, pressed);
     click_pointer(*subject_->session(), aim.point);
 }
 

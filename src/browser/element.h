@@ -46,6 +46,8 @@ public:
     // With the pointer only, as soon as the element is enabled and nothing covers it. Throws NotClickableError, and
     // then nothing was clicked.
     void native_click(Seconds limit = 2s) const;
+    // The same, running `pressed` once the button is down and before it is released.
+    void native_click(Seconds limit, const std::function<void()>& pressed) const;
 
     // These act on the element when it is editable, else on the first input, text area or editor inside it.
     void focus() const;

@@ -59,9 +59,13 @@ Element live_control(const browser::Scope& scope, const Locator& locator, std::o
 }
 
 void real_click(const Element& element) {
+    real_click(element, {});
+}
+
+void real_click(const Element& element, const std::function<void()>& pressed) {
     succeeds([&] { element.scroll_into_view(); });
     try {
-        element.native_click(3s);
+        element.native_click(3s, pressed);
     } catch (const browser::BrowserError& error) {
         throw browser::NotClickableError("可见控件无法点击：" + error.message());
     }

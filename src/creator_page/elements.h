@@ -27,6 +27,8 @@ Element live_control(const browser::Scope& scope, const Locator& locator, std::o
 
 // With the pointer, never by script. Throws browser::NotClickableError, whatever went wrong.
 void real_click(const Element& element);
+// The same, running `pressed` between the press of the button and its release.
+void real_click(const Element& element, const std::function<void()>& pressed);
 bool try_real_click(const Element& element);
 
 enum class Require { Enabled, Visible };

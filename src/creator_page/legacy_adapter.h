@@ -33,6 +33,9 @@ public:
     void set_cover_evidence_context(const QString& account, int row_number, const QString& media_name);
     // Writes down the row's publish click before it is made; see SubmitGuard::set_click_recorder.
     void set_click_recorder(std::function<void()> recorder) { guard_.set_click_recorder(std::move(recorder)); }
+    void set_click_sent_recorder(std::function<void()> recorder) {
+        guard_.set_click_sent_recorder(std::move(recorder));
+    }
 
     // True from just before the click on, also when the click failed.
     bool current_media_publish_clicked() const { return guard_.current_media_publish_clicked(); }

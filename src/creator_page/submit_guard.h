@@ -15,11 +15,18 @@ public:
     // Runs when a click has been allowed, right before it is made. It throws (a StepFailure, whose text the routine
     // reports) when the click must not be made, and the click is then not used up.
     void set_click_recorder(std::function<void()> recorder) { click_recorder_ = std::move(recorder); }
+    // Runs once the click is under way (the button pressed, not yet released), and also when sending it reported an
+    // error: the page may have had it all the same.
+    void set_click_sent_recorder(std::function<void()> recorder) { click_sent_recorder_ = std::move(recorder); }
+    void note_click_sent() const {
+        if (click_sent_recorder_) click_sent_recorder_();
+    }
     // False when the click is used up. `media_path` serves when no identity was set.
     bool claim_publish_click(const QString& media_path);
 
 private:
     std::function<void()> click_recorder_;
+    std::function<void()> click_sent_recorder_;
     QString current_media_submission_key_;
     QSet<QString> submitted_media_keys_;
 };

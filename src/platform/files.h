@@ -20,6 +20,8 @@ void write_file(const QString& path, const QByteArray& content);
 void write_file_atomically(const QString& path, const QByteArray& content);
 // Creates the file when it is missing. Appends of several processes do not overwrite each other.
 void append_to_file(const QString& path, const QByteArray& content);
+// The same, and on the disk when it returns: for what must outlive a power cut.
+void append_to_file_durably(const QString& path, const QByteArray& content);
 
 // Flushes `source` and puts it in the place of `target` in one step. An existing target passes on its mode.
 void replace_file(const QString& source, const QString& target);

@@ -212,7 +212,8 @@ TEST_F(FullDisk, AtTheClickKeepsTheClickBackAndTheRowPending) {
     for (const PublishRecord& record : PublishRecordStore(data_records_path(path())).list_records()) {
         if (record.media_path.endsWith(FIRST)) kept.prepend(record.status + "/" + record.failure_stage);
     }
-    EXPECT_EQ(kept, QStringList({"待确认/提交发布", "成功/"})) << "nothing of the full disk";
+    // The record of the second start's click became its success.
+    EXPECT_EQ(kept, QStringList({"成功/"})) << "nothing of the full disk";
     // The lines written while the disk was full may be lost.
     EXPECT_THAT(run_log(), Not(HasText("发布页面操作")));
 }

@@ -20,4 +20,10 @@ void click_pointer(const Session& session, const QPointF& point) {
                       left_button_event("mouseReleased", point, 0)});
 }
 
+void click_pointer(const Session& session, const QPointF& point, const std::function<void()>& pressed) {
+    session.call_all({mouse_event("mouseMoved", point), left_button_event("mousePressed", point, 1)});
+    pressed();
+    session.call_all({left_button_event("mouseReleased", point, 0)});
+}
+
 }  // namespace vantelo::browser

@@ -82,11 +82,19 @@ void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QStr
     if (!guard.claim_publish_click(media_path)) {
         throw StepFailure("发布提交已拦截：本账号会话中该素材已经点击过发布；为避免重复作品，本行不会再次提交");
     }
+    // Noted while the button is held down: on disk before the release, which is what the page acts on. A click that
+    // fails may have been half made, and counts as sent.
+    bool noted = false;
+    const auto note_sent = [&] {
+        if (!std::exchange(noted, true)) guard.note_click_sent();
+    };
     try {
-        real_click(*button);
+        real_click(*button, note_sent);
     } catch (const browser::BrowserError& error) {
+        note_sent();
         throw StepFailure("发布提交失败：发布按钮点击失败：" + error.message());
     }
+    note_sent();
     step.log("已点击发布一次，正在等待抖音返回提交结果");
     step.pause(1s);
     const PageState state = read_page(step);

@@ -79,6 +79,14 @@ void append_to_file(const QString& path, const QByteArray& content) {
     posix::write_all(open_file(path, O_WRONLY | O_CREAT | O_APPEND, 0600), content, path);
 }
 
+void append_to_file_durably(const QString& path, const QByteArray& content) {
+    const bool created = ::access(qUtf8Printable(path), F_OK) != 0;
+    const Descriptor file = open_file(path, O_WRONLY | O_CREAT | O_APPEND);
+    posix::write_all(file, content, path);
+    flush(file, path);
+    if (created) flush_folder_of(path);
+}
+
 void replace_file(const QString& source, const QString& target) {
     const Descriptor file = open_file(source, O_RDONLY);
     if (struct stat old{}; ::stat(qUtf8Printable(target), &old) == 0 && S_ISREG(old.st_mode)) {

@@ -90,6 +90,12 @@ void append_to_file(const QString& path, const QByteArray& content) {
     write_all(file, content.constData(), content.size(), path);
 }
 
+void append_to_file_durably(const QString& path, const QByteArray& content) {
+    const Handle file = open_file(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+    write_all(file, content.constData(), content.size(), path);
+    flush(file, path);
+}
+
 void replace_file(const QString& source, const QString& target) {
     flush(open_file(source, GENERIC_WRITE, OPEN_EXISTING), source);
     move(source, target, MOVEFILE_REPLACE_EXISTING, "无法替换");

@@ -1,5 +1,7 @@
 #include "publishing/run/account_run.h"
 
+#include "platform/files.h"
+
 #include "publishing/run/login.h"
 #include "publishing/run/row_loop.h"
 #include "publishing/run/waits.h"
@@ -51,7 +53,7 @@ void enter_creator_centre(const RunContext& run, int assigned) {
     run.log("正在连接独立浏览器（端口 {}，{}模式）", run.job.account.port, run.job.headless ? "无窗口" : "可视");
     run.session.open(run.job.headless);
     run.log("浏览器连接成功，正在打开抖音发布页面");
-    run.open_upload_page();
+    open_upload_page_when_reachable(run);
     run.log(LOG_UPLOAD_PAGE_OPENED);
 
     if (!ensure_logged_in(run))
@@ -68,13 +70,54 @@ void run_safety_test(const RunContext& run, const RowPlan& plan, RunLedger& ledg
     ledger.result().dry_run = true;
 }
 
+// The works list shows when a post was made by the site's clock, which an operator's machine is often minutes off.
+void read_site_clock(const RunContext& run) {
+    std::optional<double> site;
+    try {
+        site = run.session.site_epoch();
+    } catch (const Error& error) {
+        run.log("未能读取抖音服务器时间：{}；核验作品时间按本机时钟计算", error.message());
+        return;
+    }
+    if (!site) return;
+    run.site_clock_offset = *site - run.clock.epoch();
+    if (std::abs(run.site_clock_offset) >= 60) {
+        run.log("本机时钟与抖音服务器时间相差 {} 秒（本机{}）；核验作品时间按抖音服务器时间计算",
+                std::lround(std::abs(run.site_clock_offset)), run.site_clock_offset < 0 ? "偏快" : "偏慢");
+    }
+}
+
 void publish_rows(const RunContext& run, RowPlan plan, RunLedger& ledger) {
     schedule(run, plan);
     RowLoop loop(run, ledger, plan);
     enter_creator_centre(run, plan.assigned);
+    read_site_clock(run);
     run.log("登录验证通过；不预读作品列表，仅在每条提交后读取第一条非置顶作品进行核验");
     if (!wait_for_prewarmed_round(run, run.job.turn.round_publish_not_before_epoch)) throw StoppedError();
     loop.run();
+}
+
+// A row is done only while the row at its place is the one whose post was recorded: another program may have
+// inserted rows above it, and what stands there now was never published. Cloud rows publish a downloaded copy, whose
+// path says nothing of the row.
+RowIds rows_still_done(const RunContext& run) {
+    const AccountJob& job = run.job;
+    RowIds done = job.completed;
+    if (job.task_settings.source_type != SourceType::Local) return done;
+    try {
+        for (const PublishRecord& record : run.records.latest_for_task(job.task_path)) {
+            if (record.account_name != run.account_name() || record.status != RECORD_STATUS_SUCCESS) continue;
+            const auto row = std::ranges::find(job.task_rows, record.row_index, &TaskRow::index);
+            if (row == job.task_rows.end() || !done.contains(row->index) || trim(row->media()).isEmpty()) continue;
+            if (platform::path_key(trim(row->media())) == platform::path_key(record.media_path)) continue;
+            done.erase(row->index);
+            run.log("任务表格第 {} 条已不是此前发布成功的那一行（现为 {}）；按未发布的新行处理", row->index + 1,
+                    file_name(row->media()));
+        }
+    } catch (const std::exception& error) {
+        run.log("已发布的行暂未按发布记录核对：{}", storage_problem(error));
+    }
+    return done;
 }
 
 }  // namespace
@@ -91,7 +134,9 @@ RunResult run_account(const RunContext& run) {
     } catch (const std::exception& error) {
         run.log("任务池行快照暂未保存：{}；不影响本次发布", storage_problem(error));
     }
-    const RowPlan plan = plan_rows(run.job);
+    AccountJob checked = run.job;
+    checked.completed = rows_still_done(run);
+    const RowPlan plan = plan_rows(checked);
     if (!has_work(run, plan, ledger)) return ledger.result();
 
     try {

@@ -40,6 +40,7 @@ auto on_page(const browser::Page& page, Call call, const StopToken& stop = {}) {
 ChromeSession::ChromeSession(const AccountJob& job, const Endpoints& endpoints, const creator_page::LogLine& log,
                              Clock& clock, const StopToken& stop)
     : job_(job),
+      clock_(clock),
       launcher_(endpoints, fixed_proxy(job.proxy), log, clock, stop),
       adapter_(adapter_options(job, endpoints, log, stop)) {}
 
@@ -70,8 +71,10 @@ void ChromeSession::navigate(const QString& url, const StopToken& stop) {
     const browser::Navigation navigation = on_page(
         page(), [&] { return page().navigate(url); }, stop);
     if (!navigation.ok()) {
-        throw RuntimeError(
-            fmt("无法打开抖音创作者中心：{}（{}）", network_error_phrase(navigation.error), navigation.error));
+        const QString message =
+            fmt("无法打开抖音创作者中心：{}（{}）", network_error_phrase(navigation.error), navigation.error);
+        if (navigation.error.contains("ERR_")) throw SiteUnreachable(message);
+        throw RuntimeError(message);
     }
 }
 
@@ -96,6 +99,16 @@ QString ChromeSession::title() {
     return on_page(page(), [&] { return page().title(); });
 }
 
+std::optional<double> ChromeSession::site_epoch() {
+    static const auto SITE_DATE = browser::Script::load("publishing/run/scripts/site_date.js");
+    const double asked = clock_.epoch();
+    const QString date = to_text(on_page(page(), [&] { return page().run(SITE_DATE); }));
+    const QDateTime stamp = QDateTime::fromString(date, Qt::RFC2822Date);
+    if (!stamp.isValid()) return std::nullopt;
+    // The stamp is whole seconds, taken while the answer was on its way.
+    return static_cast<double>(stamp.toSecsSinceEpoch()) + 0.5 + (clock_.epoch() - asked) / 2;
+}
+
 Json ChromeSession::cookies() {
     return on_page(page(), [&] { return page().cookies(); });
 }
@@ -104,10 +117,11 @@ void ChromeSession::set_cookies(const Json& cookies) {
     on_page(page(), [&] { return page().set_cookies(cookies); });
 }
 
-void ChromeSession::bind_row(const CurrentRow& row, std::function<void()> record_click) {
+void ChromeSession::bind_row(const CurrentRow& row, ClickRecorders recorders) {
     adapter_.configure_for_row(row.task, job_.task_settings);
     adapter_.set_current_media_identity(row.media(), row.digest);
-    adapter_.set_click_recorder(std::move(record_click));
+    adapter_.set_click_recorder(std::move(recorders.before));
+    adapter_.set_click_sent_recorder(std::move(recorders.sent));
     adapter_.set_cover_evidence_context(job_.account.name, row.number(), row.media_name());
 }
 

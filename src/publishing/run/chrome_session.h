@@ -23,10 +23,11 @@ public:
     PageText read_page() override;
     WorksPage read_works() override;
     QString title() override;
+    std::optional<double> site_epoch() override;
     Json cookies() override;
     void set_cookies(const Json& cookies) override;
 
-    void bind_row(const CurrentRow& row, std::function<void()> record_click) override;
+    void bind_row(const CurrentRow& row, ClickRecorders recorders) override;
     creator_page::RoutineResult run_routine(const CurrentRow& row) override;
     SubmissionEvidence capture_submission_evidence(const CurrentRow& row) override;
     bool current_media_publish_clicked() const override { return adapter_.current_media_publish_clicked(); }
@@ -37,6 +38,7 @@ private:
     PageText page_text(const Json& answer) const;
 
     const AccountJob& job_;
+    Clock& clock_;
     PublishingBrowser launcher_;
     creator_page::LegacyAdapter adapter_;
     // It stays after a close, and then answers that the connection is lost.

@@ -28,8 +28,20 @@ struct WorksPage {
     QString image = {};
 };
 
+// The site could not be reached at all: the network, the account's proxy or the site itself is down for now.
+struct SiteUnreachable : RuntimeError {
+    using RuntimeError::RuntimeError;
+};
+
 struct RoutineTimedOut : TimeoutError {
     using TimeoutError::TimeoutError;
+};
+
+// `before` runs right before a row's publish click, and throws when that click must not be made; `sent` runs right
+// after the click has gone to the page, and never throws.
+struct ClickRecorders {
+    std::function<void()> before;
+    std::function<void()> sent;
 };
 
 // Calls throw kinds of Error: BrowserConnectionLost once the page is gone, and StoppedError on a stop. Reading is
@@ -51,12 +63,14 @@ public:
     virtual PageText read_page() = 0;
     virtual WorksPage read_works() = 0;
     virtual QString title() = 0;
+    // The site's clock in epoch seconds, from the time stamp of a fresh answer of the open page's site; nothing when
+    // the site gives none.
+    virtual std::optional<double> site_epoch() = 0;
     virtual Json cookies() = 0;
     virtual void set_cookies(const Json& cookies) = 0;
 
-    // The calls after it concern that row. `record_click` runs right before its publish click, and throws when that
-    // click must not be made.
-    virtual void bind_row(const CurrentRow& row, std::function<void()> record_click) = 0;
+    // The calls after it concern that row.
+    virtual void bind_row(const CurrentRow& row, ClickRecorders recorders) = 0;
     // Throws only RoutineTimedOut.
     virtual creator_page::RoutineResult run_routine(const CurrentRow& row) = 0;
     virtual SubmissionEvidence capture_submission_evidence(const CurrentRow& row) = 0;

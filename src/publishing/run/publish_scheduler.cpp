@@ -28,6 +28,15 @@ std::optional<RunResult> PublishScheduler::run(const AccountJob& job) const {
                          .task_hold = TaskHold{TaskHoldReason::RecordsUnwritable, reason},
                          .error = RowFailure{{"发布记录", reason, RECORDS_UNWRITABLE_ADVICE}}};
     }
+    if (const QStringList notices = records->replacement_notices(); !notices.isEmpty()) {
+        const QString reason =
+            fmt("{}为避免重复发布，在主窗口确认这一提示之前不发布任何内容；没有打开浏览器，未执行的行保持待发布。",
+                notices.join(""));
+        store.worker_log(fmt("【{}】{}", job.account.name, reason));
+        return RunResult{.account = job.account.name,
+                         .task_hold = TaskHold{TaskHoldReason::RecordsReplaced, reason},
+                         .error = RowFailure{{"发布记录", reason, RECORDS_REPLACED_ADVICE}}};
+    }
     const Endpoints endpoints = Endpoints::load(data_assets_dir(job.app_dir));
     proxy_bridges().set_ca_file(endpoints.ca_file);
     ChromeSession session(

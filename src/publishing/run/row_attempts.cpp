@@ -1,6 +1,7 @@
 #include "publishing/run/row_attempts.h"
 
 #include "publishing/run/sms_wait.h"
+#include "publishing/run/waits.h"
 
 namespace vantelo::publishing {
 
@@ -107,8 +108,9 @@ void RowAttempts::explain_failed_step() const {
     }
 }
 
+// Before a second attempt, which is only made where nothing was submitted: a site that went away is waited for.
 void RowAttempts::reopen_upload_page() const {
-    run_.open_upload_page();
+    open_upload_page_when_reachable(run_);
     if (!run_.clock.sleep(3s, run_.stop)) throw StoppedError();
 }
 

@@ -6,11 +6,42 @@
 
 namespace vantelo::publishing {
 
+namespace {
+
+QString identity_of(const TaskRow& row) {
+    return row.media() + '\n' + row.text(TaskColumn::Caption);
+}
+
+}  // namespace
+
 void RowLoop::run() {
-    for (const TaskRow& task : plan_.pending) {
-        if (!wait_if_paused(run_) || !visit(task)) break;
+    for (size_t next = 0;; ++next) {
+        if (!wait_if_paused(run_)) break;
+        follow_workbook(next);
+        if (next >= plan_.pending.size()) break;
+        const TaskRow task = plan_.pending[next];
+        visited_.insert(identity_of(task));
+        if (!visit(task)) break;
     }
     cookie_backup_.wait_for_cookie_backup_updates();
+}
+
+void RowLoop::follow_workbook(size_t next) {
+    auto rows = workbook_.changed_rows();
+    if (!rows) return;
+    AccountJob now = run_.job;
+    now.task_rows = std::move(*rows);
+    now.completed = plan_.completed;
+    RowPlan fresh = plan_rows(now);
+    TaskRows ahead = with_publish_times(now, fresh, run_.clock.now());
+    std::erase_if(ahead, [&](const TaskRow& row) { return visited_.contains(identity_of(row)); });
+
+    const TaskRows before(plan_.pending.begin() + static_cast<qsizetype>(next), plan_.pending.end());
+    if (const QStringList changes = describe_changes(before, ahead); !changes.isEmpty())
+        run_.log("任务表格已被修改：{}；后续按修改后的内容发布", changes.join("；"));
+    plan_.pending.erase(plan_.pending.begin() + static_cast<qsizetype>(next), plan_.pending.end());
+    plan_.pending.insert(plan_.pending.end(), ahead.begin(), ahead.end());
+    plan_.total = std::max(plan_.total, fresh.total);
 }
 
 bool RowLoop::visit(const TaskRow& task) {
@@ -87,7 +118,7 @@ bool RowLoop::rebuild_browser() {
     if (run_.stop_requested()) return false;
     try {
         run_.session.rebuild([this] {
-            run_.open_upload_page();
+            open_upload_page_when_reachable(run_);
             return ensure_logged_in(run_);
         });
         return true;

@@ -5,6 +5,7 @@
 #include "publishing/run/row_plan.h"
 #include "publishing/run/row_preparer.h"
 #include "publishing/run/row_settlement.h"
+#include "publishing/run/workbook_watch.h"
 
 namespace vantelo::publishing {
 
@@ -16,7 +17,8 @@ public:
           ledger_(ledger),
           plan_(std::move(plan)),
           preparer_(run, ledger, plan_.pending),
-          cookie_backup_(run) {}
+          cookie_backup_(run),
+          workbook_(run) {}
 
     void run();
 
@@ -28,12 +30,17 @@ private:
     bool visit(const TaskRow& task);
     bool pace_after_post(bool posted_now);
     bool rebuild_browser();
+    // Takes up what another program changed in the workbook: the rows from `next` on become those it holds now.
+    void follow_workbook(size_t next);
 
     const RunContext& run_;
     RunLedger& ledger_;
     RowPlan plan_;
     RowPreparer preparer_;
     CookieBackup cookie_backup_;
+    WorkbookWatch workbook_;
+    // The rows taken up in this run, as they stood: a row that another program moved is not taken up twice.
+    QSet<QString> visited_;
 };
 
 }  // namespace vantelo::publishing

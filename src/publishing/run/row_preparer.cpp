@@ -106,6 +106,7 @@ std::optional<WorksSnapshot> RowPreparer::find_earlier_click(CurrentRow& row, co
     auto work = works.find_once(row, SHORT_WORKS_CHECK);
     if (work) {
         row.settled_earlier_click = true;
+        ledger_.adopt_record(row, earlier);
         run_.log("第 {} 条上次点击发布的作品已在作品列表中：{}；记为发布成功，不再重复发布", row.number(), work->label);
     }
     return work;
@@ -126,14 +127,15 @@ void RowPreparer::skip_duplicate(const CurrentRow& row, const PublishRecord& ear
 
 void RowPreparer::bind(CurrentRow& row) {
     // On disk before the click, so that a worker, window or Chromium that ends after it leaves the row "待确认".
-    run_.session.bind_row(row, [this, &row] {
+    const auto record_click = [this, &row] {
         try {
             ledger_.record_click(row);
         } catch (const std::exception& error) {
             row.unrecorded_click = storage_problem(error);
             throw creator_page::StepFailure(fmt("{}；为避免重复作品，没有点击发布", row.unrecorded_click));
         }
-    });
+    };
+    run_.session.bind_row(row, {record_click, [this, &row] { ledger_.note_click_sent(row); }});
     row.bound = true;
     run_.log("{}{} 条：{}{}", LOG_PREPARING_ROW, row.number(), row.media_name(), timing_note(row.task));
     ledger_.set_state(row, RowState::Publishing);

@@ -85,7 +85,8 @@ NextStep RowSettlement::settle_unlisted(const SubmissionEvidence& evidence, cons
     report.advice = UNCONFIRMED_POST_ADVICE;
     ledger_.count_failure(row_);
     ledger_.write_off(row_, RECORD_STATUS_UNCONFIRMED, report);
-    run_.log("第 {} 条发布失败；当前第一条非置顶作品为“{}”，任务已停止", row_.number(), newest_label);
+    // The run goes on with the next row.
+    run_.log("第 {} 条发布失败；当前第一条非置顶作品为“{}”，本行保留待确认，继续下一条", row_.number(), newest_label);
     run_.log("失败阶段：{}", report.stage);
     run_.log("明确原因：{}", report.reason);
     run_.log("处理建议：{}", report.advice);
@@ -130,7 +131,6 @@ NextStep RowSettlement::settle_platform_limit(const QString& marker) {
     const QString message =
         fmt("抖音提示“{}”", PLATFORM_DAILY_LIMIT_MARKERS.contains(marker) ? marker : "今日投稿次数已达到上限");
     ledger_.result().account_stop = AccountStop{AccountStopReason::PlatformDailyLimit, message};
-    ledger_.withdraw_click_record(row_);
     ledger_.write_off(row_, RECORD_STATUS_FAILED,
                       {"平台发布上限", message, "已停止该账号在全部任务表中的运行和排队任务，请明天再继续。"});
     run_.log("检测到抖音平台今日投稿上限，已触发账号级全停，不再尝试该账号其他视频");
@@ -225,8 +225,13 @@ NextStep RowSettlement::settle_failed_step(const AttemptVerdict& verdict) {
         run_.log(
             "第 {} 条两次上传均失败；已停止本账号在当前任务中的本轮执行并关闭异常页面，后续未执行行保持待发布，其他账号继续运行",
             row_.number());
-        return hold_task(TaskHoldReason::UploadComponentUnavailable,
-                         "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频");
+        // Only a page without an upload entry is the page's fault; a site or network that went away says so.
+        const bool site_away = verdict.detail.contains("ERR_") || verdict.detail.contains("无法打开抖音创作者中心");
+        return hold_task(
+            TaskHoldReason::UploadComponentUnavailable,
+            site_away ? fmt("抖音创作者中心连续两次无法连接，素材没有上传：{}；该账号本轮暂停，后续未执行行保持待发布",
+                            verdict.detail)
+                      : "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频");
     }
     run_.log("第 {} 条{}失败，失败行已保留，继续执行本账号下一条视频；稍后可由用户手动开启失败重发", row_.number(),
              verdict.kind == AttemptKind::Cover ? "本次封面设置" : "两次文案话题填写");

@@ -20,6 +20,8 @@ struct RunContext {
     Clock& clock;
     Random& random;
     StopToken stop = run_signals.stop_token();
+    // The site's clock minus ours, in seconds, once the run has read it: the works list shows the site's time.
+    mutable double site_clock_offset = 0;
 
     const QString& account_name() const { return job.account.name; }
     bool stop_requested() const { return stop.stop_requested(); }
@@ -29,6 +31,9 @@ struct RunContext {
     void log(const QString& pattern, const Arguments&... arguments) const {
         store.worker_log(fmt("【{}】{}", account_name(), fmt(pattern, arguments...)));
     }
+
+    // A time of our clock, as the site's clock would have shown it.
+    double on_site_clock(double epoch) const { return epoch + site_clock_offset; }
 
     QString upload_page_url() const { return endpoints.creator_base_url + creator_page::VIDEO_UPLOAD_PATH; }
     void open_upload_page() const { session.navigate(upload_page_url(), stop); }

@@ -10,8 +10,9 @@ namespace {
 
 const QString UNKNOWN_MEDIA = "未知素材";
 // Stands when the worker, the window or Chromium ended between the click and its outcome.
-const FailureReport CLICK_UNDER_WAY{
-    CLICK_RECORD_STAGE, "已点击发布，正在等待抖音返回结果；发布过程在读到结果之前中断。", UNCONFIRMED_POST_ADVICE};
+const FailureReport CLICK_UNDER_WAY{CLICK_RECORD_STAGE, CLICK_RECORD_REASON_SENT, UNCONFIRMED_POST_ADVICE};
+// Stands when they ended before the click reached the page.
+const FailureReport CLICK_ABOUT_TO_BE_SENT{CLICK_RECORD_STAGE, CLICK_RECORD_REASON_BEFORE, UNCONFIRMED_POST_ADVICE};
 
 }  // namespace
 
@@ -51,20 +52,54 @@ PublishRecord RunLedger::record_of(const CurrentRow& row, const QString& status,
 }
 
 void RunLedger::record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report) {
-    unwritten_.push_back(record_of(row, status, report));
+    PublishRecord record = record_of(row, status, report);
+    if (!row_record_ || row_record_->row_id != row.id()) row_record_ = RowRecord{row.id(), 0, {}};
+    record.id = row_record_->record_id;
+    // Once the record of a click was written, the click was made, whether or not its sending was noted.
+    record.click = row_record_->click.isEmpty() ? QString() : CLICK_SENT;
+    // Its first record, which a full disk kept back, is still to be written: this one takes its place.
+    const auto waiting = std::ranges::find_if(
+        unwritten_, [&](const PublishRecord& queued) { return queued.id == 0 && queued.row_index == row.id(); });
+    if (record.id == 0 && waiting != unwritten_.end()) {
+        record.created_at = waiting->created_at;
+        *waiting = record;
+    } else {
+        unwritten_.push_back(record);
+    }
     write_records();
 }
 
 void RunLedger::record_click(const CurrentRow& row) {
-    click_record_ = {row.id(), run_.records.add(record_of(row, RECORD_STATUS_UNCONFIRMED, CLICK_UNDER_WAY))};
+    PublishRecord record = record_of(row, RECORD_STATUS_UNCONFIRMED, CLICK_ABOUT_TO_BE_SENT);
+    record.click = CLICK_BEFORE;
+    row_record_ = RowRecord{row.id(), run_.records.add(record), CLICK_BEFORE};
 }
 
-void RunLedger::withdraw_click_record(const CurrentRow& row) {
-    if (!click_record_ || click_record_->first != row.id()) return;
+void RunLedger::note_click_sent(const CurrentRow& row) {
+    if (!row_record_ || row_record_->row_id != row.id() || row_record_->click.isEmpty()) return;
+    row_record_->click = CLICK_SENT;
+    PublishRecord record = record_of(row, RECORD_STATUS_UNCONFIRMED, CLICK_UNDER_WAY);
+    record.id = row_record_->record_id;
+    record.click = CLICK_SENT;
+    // Right after the click there is no time to wait for a disk; the outcome settles the record all the same.
     try {
-        run_.records.delete_records({click_record_->second});
-        click_record_.reset();
-    } catch (const std::exception&) {
+        run_.records.settle(record);
+    } catch (const std::exception& error) {
+        run_.log("第 {} 条已点击发布，但未能记下点击已送达：{}", row.number(), storage_problem(error));
+    }
+}
+
+void RunLedger::adopt_record(const CurrentRow& row, const PublishRecord& earlier) {
+    row_record_ = RowRecord{row.id(), earlier.id, first_non_empty({earlier.click, CLICK_SENT})};
+}
+
+void RunLedger::write(const PublishRecord& record) {
+    if (record.id == 0 || !run_.records.settle(record)) {
+        PublishRecord added = record;
+        added.id = 0;
+        const qint64 id = run_.records.add(added);
+        if (row_record_ && row_record_->row_id == record.row_index && row_record_->record_id == record.id)
+            row_record_->record_id = id;
     }
 }
 
@@ -72,7 +107,7 @@ bool RunLedger::write_records() {
     while (!unwritten_.empty()) {
         const PublishRecord& record = unwritten_.front();
         try {
-            run_.records.add(record);
+            write(record);
         } catch (const std::exception& error) {
             if (!std::exchange(front_failed_, true)) {
                 run_.log("发布结果已完成，但写入发布记录失败：{}；第 {} 条的{}记录已保留，稍后自动补写",

@@ -12,17 +12,18 @@ inline const QString UNCONFIRMED_POST_ADVICE =
     "点击发布后没有读到明确结果，作品可能已经发布到账号中；请先在抖音创作者中心的作品管理中核对。该账号不会自动再次发布这份素材；"
     "确认账号中没有该作品时，在发布记录中删除这份素材的待确认记录，再重新启动任务。";
 
-// The stage of the "待确认" record that is written right before a publish click.
-inline const QString CLICK_RECORD_STAGE = "提交发布";
-
 inline const QString RECORDS_UNWRITABLE_ADVICE =
     "本行保持待发布，作品没有提交。请清理磁盘空间或关闭占用发布记录库的程序，然后重新启动任务。";
+
+inline const QString RECORDS_REPLACED_ADVICE =
+    "请在主窗口的提示中确认发布记录库的情况（必要时重新启动软件），核对发布记录后再重新启动任务。";
 
 // What kept a record from being written, as the operator can act on it.
 QString storage_problem(const std::exception& error);
 
 // Nothing here but record_click throws: a record that cannot be written never stops the run. It is kept, and written
 // before the next record and at the end of the run, so that a full or locked disk that clears in time loses no record.
+// A row has one record for each time that a run takes it up: the record of its click becomes its outcome.
 class RunLedger {
 public:
     explicit RunLedger(const RunContext& run);
@@ -30,13 +31,16 @@ public:
     RunResult& result() { return result_; }
 
     void set_state(const CurrentRow& row, RowState state) const;
+    // Settles the row's record when it has one.
     void record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report = {});
     // The "待确认" record that stands until the outcome of the click is known: written at once, or else this throws
     // the store's error, and the click must not be made.
     void record_click(const CurrentRow& row);
-    // Takes that record back once the platform's own word says that it refused the post. Never throws: a record that
-    // stays only asks the operator to look.
-    void withdraw_click_record(const CurrentRow& row);
+    // Marks that record once the click has gone to the page. Until then, a run that dies leaves a row that the next
+    // run may publish.
+    void note_click_sent(const CurrentRow& row);
+    // The row's outcome settles `earlier`, the record of its click in an earlier run.
+    void adopt_record(const CurrentRow& row, const PublishRecord& earlier);
     // Tries the records that are still unwritten once a second for at most `limit`, also after a stop.
     void write_unwritten_records(Seconds limit);
 
@@ -55,14 +59,20 @@ public:
 private:
     PublishRecord record_of(const CurrentRow& row, const QString& status, const FailureReport& report) const;
     bool write_records();
+    void write(const PublishRecord& record);
 
     const RunContext& run_;
     RunResult result_;
     std::deque<PublishRecord> unwritten_;
     bool front_failed_ = false;
     std::optional<RowFailure> failure_before_last_;
-    // The row id and record id of the last click's record.
-    std::optional<std::pair<int, qint64>> click_record_;
+    // The record of the row that the run is on: written, or waiting in `unwritten_` without an id.
+    struct RowRecord {
+        int row_id;
+        qint64 record_id;
+        QString click;
+    };
+    std::optional<RowRecord> row_record_;
 };
 
 }  // namespace vantelo::publishing

@@ -51,4 +51,27 @@ bool wait_for_prewarmed_round(const RunContext& run, double due_epoch) {
     return !run.stop_requested();
 }
 
+// A site that went away for a restart or a network that dropped out usually comes back within minutes.
+constexpr Seconds SITE_AWAY_LIMIT = 10min;
+constexpr Seconds SITE_RETRY_PAUSE = 30s;
+
+void open_upload_page_when_reachable(const RunContext& run) {
+    const Deadline deadline(run.clock, SITE_AWAY_LIMIT);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            run.open_upload_page();
+            if (attempt > 1) run.log("抖音创作者中心已恢复连接，继续发布");
+            return;
+        } catch (const SiteUnreachable& error) {
+            if (deadline.expired()) {
+                throw SiteUnreachable(fmt("{}；已等待 {} 分钟仍无法连接，请检查网络和该账号的代理后重新启动任务",
+                                          error.message(), static_cast<int>(SITE_AWAY_LIMIT / 1min)));
+            }
+            run.log("{}；{} 秒后重试（第 {} 次，最多等待 {} 分钟）", error.message(),
+                    static_cast<int>(SITE_RETRY_PAUSE / 1s), attempt, static_cast<int>(SITE_AWAY_LIMIT / 1min));
+            if (!run.clock.sleep(SITE_RETRY_PAUSE, run.stop)) throw StoppedError();
+        }
+    }
+}
+
 }  // namespace vantelo::publishing

@@ -11,5 +11,8 @@ bool wait_if_paused(const RunContext& run);
 bool wait_publish_interval(const RunContext& run, int seconds, const PublishInterval& bounds);
 // For a turn that was started early so that its browser is warm. Paused time counts.
 bool wait_for_prewarmed_round(const RunContext& run, double due_epoch);
+// Opens the upload page, and while the site cannot be reached tries again for some minutes, saying so each time.
+// Throws SiteUnreachable when it stays away, StoppedError on a stop, and what opening throws otherwise.
+void open_upload_page_when_reachable(const RunContext& run);
 
 }  // namespace vantelo::publishing

@@ -41,7 +41,8 @@ WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds 
     QSet<QString> told_of;
     for (const Deadline deadline(run_.clock, limit); !deadline.expired() && !stop_.stop_requested();) {
         const auto snapshot = try_snapshot(std::clamp<Seconds>(deadline.remaining(), 8s, 20s));
-        if (snapshot && creator_snapshot_is_recent(*snapshot, row.attempt_started_at, previous_marker_)) {
+        if (snapshot &&
+            creator_snapshot_is_recent(*snapshot, run_.on_site_clock(row.attempt_started_at), previous_marker_)) {
             check = {shows_row(*snapshot, row), *snapshot};
             if (check.confirmed) break;
             // Another row's post, fresh enough to pass for this one: one that a worker or window ended since could
@@ -61,7 +62,8 @@ WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds 
 
 std::optional<WorksSnapshot> WorksList::find_once(const CurrentRow& row, Seconds limit) const {
     const auto snapshot = try_snapshot(limit);
-    if (!snapshot || !creator_snapshot_is_recent(*snapshot, row.attempt_started_at, previous_marker_) ||
+    if (!snapshot ||
+        !creator_snapshot_is_recent(*snapshot, run_.on_site_clock(row.attempt_started_at), previous_marker_) ||
         !shows_row(*snapshot, row))
         return std::nullopt;
     return snapshot;

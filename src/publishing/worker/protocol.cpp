@@ -154,7 +154,8 @@ QStringList names_of(AccountStopReason) {
 }
 
 QStringList names_of(TaskHoldReason) {
-    return {"browser_rebuild_failed", "cover_loading_timeout", "upload_component_unavailable", "records_unwritable"};
+    return {"browser_rebuild_failed", "cover_loading_timeout", "upload_component_unavailable", "records_unwritable",
+            "records_replaced"};
 }
 
 int position_of(const Json& name, const QStringList& names) {

@@ -77,8 +77,15 @@ struct AccountStop {
 };
 
 // The account's remaining rows of this task stay pending.
-// RecordsUnwritable: no publish record could be written, so no click may be made.
-enum class TaskHoldReason { BrowserRebuildFailed, CoverLoadingTimeout, UploadComponentUnavailable, RecordsUnwritable };
+// RecordsUnwritable: no publish record could be written, so no click may be made. RecordsReplaced: the record store was
+// set aside or replaced, and the operator has not yet been told.
+enum class TaskHoldReason {
+    BrowserRebuildFailed,
+    CoverLoadingTimeout,
+    UploadComponentUnavailable,
+    RecordsUnwritable,
+    RecordsReplaced
+};
 struct TaskHold {
     TaskHoldReason reason{};
     QString message;

@@ -55,6 +55,8 @@ struct JobContext {
     // 0: no limit.
     int daily_limit = 0;
     int published_today = 0;
+    // The local day of that count.
+    QDate counted_on;
     // The task group: its jobs run one at a time, and groups take turns.
     QString logical_task_id;
     // Confirmed posts after which the job goes back into the queue. 0: it runs through, as retries and tests do.

@@ -111,8 +111,14 @@ void JobSupervisor::apply(RunningJob& job, const ProgressEvent& event) {
     progress.completed.insert(event.completed.begin(), event.completed.end());
     context_.store.set_task_progress(task_name, progress.completed, std::max(progress.total, event.total));
     if (event.daily_increment > 0) {
-        job.context.published_today =
+        const int counted =
             context_.store.add_task_daily_published(task_name, event.daily_increment, job.key.account_name);
+        // The counter starts again when the date moves, also when the clock is set back: only a later day does so.
+        const QDate today = context_.clock.today();
+        const bool new_day = job.context.counted_on.isValid() && today > job.context.counted_on;
+        job.context.published_today =
+            new_day ? counted : std::max(counted, job.context.published_today + event.daily_increment);
+        job.context.counted_on = std::max(job.context.counted_on, today);
     }
     context_.views.publish_progress();
 }

@@ -36,4 +36,18 @@ void restore_recorded_progress(const DispatchContext& context, const PublishReco
     }
 }
 
+int posts_today(const DispatchContext& context, const PublishRecordStore& records, const QString& task_path,
+                const QString& account_name, int seed_if_missing) {
+    const QString name = file_name(task_path);
+    const int counted = context.store.task_daily_published(name, seed_if_missing, account_name);
+    try {
+        const QDateTime midnight(context.clock.today().startOfDay());
+        return std::max(counted,
+                        records.posts_since(task_path, account_name, midnight, context.store.task_record_floor(name)));
+    } catch (const Error& error) {
+        context.log.append_log(fmt("今日发布数暂未按发布记录核对：{}；{}", name, error.message()));
+        return counted;
+    }
+}
+
 }  // namespace vantelo::shell

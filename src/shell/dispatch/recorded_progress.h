@@ -13,4 +13,9 @@ namespace vantelo::shell {
 void restore_recorded_progress(const DispatchContext& context, const PublishRecordStore& records,
                                const QString& task_path);
 
+// The account's posts of the workbook today: the day's counter, or more when the records since the local midnight say
+// so, which neither a worker that died before it reported nor a clock set back can take away. Throws nothing.
+int posts_today(const DispatchContext& context, const PublishRecordStore& records, const QString& task_path,
+                const QString& account_name, int seed_if_missing);
+
 }  // namespace vantelo::shell

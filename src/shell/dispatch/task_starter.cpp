@@ -218,8 +218,8 @@ bool TaskStarter::has_work_today(const JobKey& key, JobContext& job) {
         return false;
     }
 
-    job.published_today =
-        context_.store.task_daily_published(key.task_name(), static_cast<int>(published), key.account_name);
+    job.published_today = posts_today(context_, records_, key.task_path, key.account_name, static_cast<int>(published));
+    job.counted_on = context_.clock.today();
     const bool limited = !job.dry_run && !job.task_settings->timed() && job.daily_limit > 0;
     if (limited && job.published_today >= job.daily_limit && progress.published() < progress.total) {
         context_.jobs.set_state(key, JobState::DailyLimit);

@@ -76,7 +76,17 @@ void ConfigDocument::load() {
         root_.update(file_.read());
     }
     repair_config(root_);
-    save();
+    // What was read is all there; the program can start with it and say what keeps it from being saved.
+    try {
+        save();
+    } catch (const IoError& error) {
+        unwritable_ = error.message();
+    }
+}
+
+QString ConfigDocument::unwritable() const {
+    const std::lock_guard lock(mutex_);
+    return unwritable_;
 }
 
 void ConfigDocument::save() {
@@ -85,6 +95,7 @@ void ConfigDocument::save() {
     if (holds_ > 0) return;
     write(root_, ++generation_);
     unsaved_ = false;
+    unwritable_.clear();
 }
 
 void ConfigDocument::write(const Json& document, std::uint64_t generation) {

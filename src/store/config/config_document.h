@@ -23,8 +23,11 @@ public:
     const QString& path() const { return file_.path(); }
 
     // Lays the file's sections over those in memory, repairs them and saves. Throws RuntimeError for a damaged or
-    // newer document and IoError for one that cannot be read; file and memory then stay as they were.
+    // newer document and IoError for one that cannot be read; file and memory then stay as they were. A document that
+    // can be read but not written still loads: its save is kept for later, and `unwritable` says why.
     void load();
+    // Why the load could not save the document, such as a file made read-only; empty once a save has worked.
+    QString unwritable() const;
     // Throws IoError; the changes then stay in memory for the next save.
     void save();
 
@@ -64,7 +67,7 @@ private:
     // Skips a document older than the one on disk.
     void write(const Json& document, std::uint64_t generation);
 
-    std::recursive_mutex mutex_;
+    mutable std::recursive_mutex mutex_;
     Json root_;
     int holds_ = 0;
     bool unsaved_ = false;
@@ -74,6 +77,7 @@ private:
     std::mutex file_mutex_;
     ConfigFile file_;
     std::uint64_t written_generation_ = 0;
+    QString unwritable_;
 
     std::unique_ptr<Writer> writer_;
 };

@@ -13,6 +13,16 @@ inline const QString RECORD_STATUS_SKIPPED = "跳过";
 // Only as a filter.
 inline const QString RECORD_STATUS_ANY = "全部状态";
 
+// What a record says of a publish click. A record written right before the click stays "before" until the click has
+// been sent to the page; one of a row that never came to its click says nothing.
+inline const QString CLICK_BEFORE = "before";
+inline const QString CLICK_SENT = "sent";
+
+// The stage and reason of the "待确认" record that is written right before a publish click, while it stands.
+inline const QString CLICK_RECORD_STAGE = "提交发布";
+inline const QString CLICK_RECORD_REASON_BEFORE = "正在点击发布；发布过程在点击送达页面之前中断，作品没有提交。";
+inline const QString CLICK_RECORD_REASON_SENT = "已点击发布，正在等待抖音返回结果；发布过程在读到结果之前中断。";
+
 inline const QString PUBLISH_TYPE_VIDEO = "本地视频";
 inline const QString PUBLISH_TYPE_IMAGE = "本地图片";
 
@@ -32,8 +42,12 @@ struct PublishRecord {
     QString failure_stage;
     QString failure_reason;
     QString failure_advice;
-    // Local "YYYY-MM-DD HH:MM:SS"; the store fills in an empty one.
+    // Local "YYYY-MM-DD HH:MM:SS"; the store fills in an empty one. A record that is settled keeps its time.
     QString created_at;
+    // Empty, CLICK_BEFORE or CLICK_SENT.
+    QString click = {};
+    // Names the record in the journal beside the database, whatever its id; the store gives one to a record without.
+    QString record_key = {};
 
     bool operator==(const PublishRecord&) const = default;
 };

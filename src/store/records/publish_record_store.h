@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/records/database.h"
+#include "store/records/publish_journal.h"
 #include "store/records/publish_record.h"
 #include "store/task_row.h"
 
@@ -26,6 +27,22 @@ struct DayResultSummary {
     bool operator==(const DayResultSummary&) const = default;
 };
 
+// What the start of the program found when it held the database against its journal.
+struct JournalCheck {
+    // Records that only the journal still had: the database was lost, emptied or replaced.
+    int restored = 0;
+    // Records that only the database had, such as those of an older version.
+    int journaled = 0;
+};
+
+// What the start of the program settled of runs that ended without settling their own records.
+struct EndedRunsMend {
+    // "待确认" records of clicks whose row a later "成功" confirmed.
+    int settled_by_success = 0;
+    // Records written before a click that was never sent.
+    int never_clicked = 0;
+};
+
 struct DeletedTaskData {
     int publish_records = 0;
     int task_pool_rows = 0;
@@ -43,14 +60,17 @@ public:
     const QString& db_path() const { return database_.path(); }
     const std::optional<QString>& recovery_backup() const { return database_.recovery_backup(); }
 
-    // Returns the new id.
+    // Returns the new id. The record is in the journal before it is in the database.
     qint64 add(const PublishRecord& record);
+    // Gives the record of `record.id` the outcome of `record`: its status, failure, click and media; its time and key
+    // stay. False when there is no such record.
+    bool settle(const PublishRecord& record);
     // Both return the number deleted; snapshots and clean-up requests stay.
     int delete_records(const std::vector<qint64>& ids);
     int clear();
 
     // The duplicate guard: the account's newest success with this media. The protected record falls back on its
-    // newest unconfirmed attempt.
+    // newest click that may have reached the site, and on the journal when the database has none.
     std::optional<PublishRecord> successful_hash_record(const QString& account_name, const QString& digest) const;
     std::optional<PublishRecord> protected_hash_record(const QString& account_name, const QString& digest) const;
 
@@ -58,6 +78,11 @@ public:
     std::vector<PublishRecord> list_records(const PublishRecordFilter& filter = {}) const;
     // Of today when no day is given.
     DayResultSummary day_result_summary(QDate day = {}) const;
+    // The account's posts of the workbook recorded at or after `since`, each a success or a click that may have reached
+    // the site, among the records above `floor`. Records stamped later than now count too: they are what a clock that
+    // was set back leaves.
+    int posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
+                    qint64 floor = 0) const;
     // The newest record of each account and row, by row.
     std::vector<PublishRecord> latest_for_task(const QString& task_path) const;
     // The failures that nothing has followed; only among `ids` when there are any.
@@ -79,11 +104,21 @@ public:
 
     DeletedTaskData delete_task_data(const QString& task_path);
 
+    // Gives the database what only the journal has (with a clean-up request for each success, whose row the clean-up
+    // finds emptied or not) and the journal what only the database has. For the start of the program.
+    JournalCheck check_against_journal();
+    EndedRunsMend mend_records_of_ended_runs();
+
+    // Sentences for the operator about a database that was set aside or replaced, kept until they have been shown.
+    QStringList replacement_notices() const;
+    void acknowledge_replacement_notices() const;
+
 private:
     QString now() const { return format_timestamp(clock_.now()); }
 
     const Clock& clock_;
     Database database_;
+    PublishJournal journal_;
 };
 
 }  // namespace vantelo

@@ -52,6 +52,8 @@ CREATE INDEX IF NOT EXISTS idx_task_row_cleanup_task ON task_row_cleanup_queue (
 void prepare_publish_schema(SqlSession& sql) {
     sql.run_script(TABLES);
     sql.add_column_if_missing("publish_records", "media_sha256", "TEXT NOT NULL DEFAULT ''");
+    sql.add_column_if_missing("publish_records", "click", "TEXT NOT NULL DEFAULT ''");
+    sql.add_column_if_missing("publish_records", "record_key", "TEXT NOT NULL DEFAULT ''");
     sql.run_script(INDEXES);
 }
 

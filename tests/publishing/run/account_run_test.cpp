@@ -4,7 +4,9 @@
 
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/run/scripted_run.h"
+#include "store/workbook/task_service.h"
 #include "support/http_server.h"
+#include "support/store/task_workbook.h"
 
 namespace vantelo::test {
 namespace {
@@ -12,6 +14,8 @@ namespace {
 using namespace publishing;
 
 struct AccountRun : testing::Test, ScriptedRun {};
+
+const QString UPLOAD_FAILURE = "素材上传失败：页面出现“上传失败”";
 
 TEST_F(AccountRun, StartsNoBrowserWithoutWork) {
     EXPECT_EQ(run(), RunResult{.account = ACCOUNT});
@@ -137,7 +141,9 @@ TEST_F(AccountRun, AnUnconfirmedPostBlocksAVideoAsAnImageSetUntilTheWorksListSho
     // Row 3's post turns up: it is booked without another click.
     session.list_work("视频3");
     const RunResult settled = run();
-    EXPECT_EQ(recorded().mid(6), QStringList({"1:跳过", "2:跳过", "3:成功"}));
+    // The record of its click has become the success.
+    EXPECT_EQ(recorded().mid(6), QStringList({"1:跳过", "2:跳过"}));
+    EXPECT_EQ(recorded()[2], "3:成功");
     EXPECT_EQ(settled.success, 1);
     EXPECT_THAT(events<ProgressEvent>().back().completed, ElementsAre(2));
     EXPECT_EQ(session.rows_run.size(), 3);
@@ -240,13 +246,142 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     EXPECT_THAT(log(), HasText("云端素材快照缺少下载地址"));
 }
 
+// Another program edits the workbook while the run goes on: the next row is the one that the workbook now holds.
+TEST_F(AccountRun, AWorkbookEditedDuringTheRunIsReadAgainBeforeItsNextRow) {
+    add_rows(3);
+    write_task_workbook(job.task_path, job.task_rows);
+    const QString inserted = folder.write("插入.mp4", "插入");
+    session.on_works_read = [&, edited = false]() mutable {
+        if (std::exchange(edited, true)) return;
+        // After row 1's post: a row above row 2, and a new caption for row 3 (sheet rows 3 and 5 after the insert).
+        run_openpyxl(job.task_path, fmt(R"(
+book = openpyxl.load_workbook(path)
+sheet = book.active
+sheet.insert_rows(3)
+sheet['A3'] = '{}'
+sheet['B3'] = '{}'
+sheet['C3'] = '插入的文案'
+sheet['C5'] = '改过的文案'
+book.save(path))",
+                                        ACCOUNT, inserted));
+    };
+    run();
+    QStringList captions;
+    for (const TaskRow& row : session.rows_run) captions.append(row.text(TaskColumn::Caption));
+    EXPECT_EQ(captions, QStringList({"视频1的文案", "插入的文案", "视频2的文案", "改过的文案"}));
+    EXPECT_EQ(recorded(), QStringList({"1:成功", "2:成功", "3:成功", "4:成功"}));
+    EXPECT_THAT(
+        log(),
+        HasText(
+            "任务表格已被修改：第 2 条的素材已改为 插入.mp4；第 3 条的素材已改为 视频2.mp4；新增第 4 条（视频3.mp4）"));
+
+    // What the progress says was published at a place where another row now stands is published, and nothing else.
+    const QString newest = folder.write("最新.mp4", "最新");
+    run_openpyxl(job.task_path, fmt(R"(
+book = openpyxl.load_workbook(path)
+sheet = book.active
+sheet.insert_rows(2)
+sheet['A2'] = '{}'
+sheet['B2'] = '{}'
+book.save(path))",
+                                    ACCOUNT, newest));
+    job.task_rows = TaskService::read_task(job.task_path);
+    job.completed = {0, 1, 2, 3};
+    run();
+    EXPECT_EQ(session.rows_run.size(), 5u);
+    EXPECT_EQ(session.rows_run.back().media(), newest);
+    EXPECT_EQ(recorded().filter("成功").size(), 5);
+    EXPECT_THAT(log(), HasText("任务表格第 1 条已不是此前发布成功的那一行"));
+}
+
+// A site that refuses connections is waited for within some minutes, at the start and before a second attempt.
+TEST_F(AccountRun, ASiteThatWentAwayIsWaitedForAndOneThatStaysAwayIsNamed) {
+    add_rows(2);
+    session.site_away_for = 4;
+    session.attempts = {{UPLOAD_FAILURE}};
+    const double started = clock.epoch();
+    EXPECT_EQ(run().success, 2);
+    EXPECT_GE(clock.epoch() - started, 120);
+    EXPECT_THAT(
+        log(),
+        AllOf(HasText("服务器拒绝了连接（net::ERR_CONNECTION_REFUSED）；30 秒后重试（第 4 次，最多等待 10 分钟）"),
+              HasText("抖音创作者中心已恢复连接")));
+
+    session.site_away_for = 1000;
+    EXPECT_THAT(thrown_message<publishing::SiteUnreachable>([&] { run(); }), HasText("已等待 10 分钟仍无法连接"));
+    EXPECT_EQ(attempted(), std::vector({1, 1, 2}));
+}
+
+// The works list shows when a post was made by the site's clock; a machine minutes or a day off still confirms its
+// posts, and without the site's time a fast clock only leaves them unconfirmed.
+TEST_F(AccountRun, PostsAreJudgedByTheSitesClock) {
+    struct Case {
+        Seconds site_ahead;
+        bool site_dates;
+        QStringList recorded;
+    };
+    for (const auto& [ahead, dates, expected] :
+         {Case{-Seconds(3min), true, {"1:成功", "2:成功"}}, Case{-Seconds(24h), true, {"1:成功", "2:成功"}},
+          Case{Seconds(5min), true, {"1:成功", "2:成功"}}, Case{-Seconds(3min), false, {"1:待确认", "2:待确认"}}}) {
+        ScriptedRun fresh;
+        fresh.add_rows(2);
+        fresh.session.site_clock_ahead = ahead;
+        fresh.session.site_dates = dates;
+        fresh.run();
+        EXPECT_EQ(fresh.recorded(), expected) << ahead.count();
+        EXPECT_EQ(fresh.log().contains("核验作品时间按抖音服务器时间计算"), dates) << ahead.count();
+    }
+}
+
+// A worker that dies at the click, as at a power cut, leaves a record that tells the next run whether the click had
+// gone to the page.
+TEST_F(AccountRun, AfterACutAtTheClickOnlyAClickThatWasSentIsHeld) {
+    struct Case {
+        Then cut;
+        std::vector<int> attempted;
+        QStringList recorded;
+    };
+    for (const auto& [cut, attempted_after, recorded_after] :
+         {Case{Then::DieBeforeSent, {1, 1, 2}, {"1:失败", "1:成功", "2:成功"}},
+          Case{Then::DieAfterSent, {1, 2}, {"1:待确认", "1:跳过", "2:成功"}}}) {
+        ScriptedRun fresh;
+        fresh.add_rows(2);
+        fresh.session.attempts = {{"", Click::Listed, cut}};
+        EXPECT_THROW(fresh.run(), Died);
+        fresh.run();
+        // What the start of the program does before any worker.
+        fresh.records.mend_records_of_ended_runs();
+        EXPECT_EQ(fresh.attempted(), attempted_after);
+        EXPECT_EQ(fresh.recorded(), recorded_after) << fresh.log();
+    }
+}
+
+// Nothing but the journal beside it is left of what the records said.
+TEST_F(AccountRun, ALostRecordStoreSendsNothingTwiceAndComesBack) {
+    add_rows(3);
+    session.attempts = {{"", Click::Dropped}};
+    run();
+    ASSERT_EQ(recorded(), QStringList({"1:待确认", "2:成功", "3:成功"}));
+    QFile(records.db_path()).resize(0);
+    // As the next worker opens it.
+    const PublishRecordStore reopened(records.db_path());
+
+    const RunResult again = run();
+    EXPECT_EQ(attempted(), std::vector({1, 2, 3}));
+    EXPECT_EQ(recorded(), QStringList({"1:跳过", "2:跳过", "3:跳过"}));
+    EXPECT_EQ(again.success, 0);
+    EXPECT_EQ(records.check_against_journal().restored, 3);
+    EXPECT_EQ(recorded().mid(3), QStringList({"1:待确认", "2:成功", "3:成功"}));
+    EXPECT_EQ(records.pending_task_row_cleanups().size(), 2u);
+}
+
 TEST_F(AccountRun, ARecordThatAFullDiskKeptBackIsWrittenLater) {
     add_rows(3);
     SQLite::Database database(records.db_path().toStdString(), SQLite::OPEN_READWRITE);
     const auto fill_disk = [&] {
-        // Only for the outcomes: a full disk at the click keeps the click back.
+        // Only for the outcomes, which settle the record of the click: a full disk at the click keeps it back.
         database.exec(
-            "CREATE TRIGGER full BEFORE INSERT ON publish_records WHEN NEW.failure_stage != '提交发布' "
+            "CREATE TRIGGER full BEFORE UPDATE ON publish_records WHEN NEW.status != '待确认' "
             "BEGIN SELECT RAISE(ABORT, 'full'); END");
     };
     const auto empty_disk = [&] { database.exec("DROP TRIGGER full"); };

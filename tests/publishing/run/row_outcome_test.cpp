@@ -19,8 +19,6 @@ struct Case {
     int failed = 0;
     std::optional<AccountStopReason> stop = {};
     std::optional<TaskHoldReason> hold = {};
-    // The platform's own word that it refused the post takes back the record of the click.
-    bool refused = false;
 };
 
 const Case CASES[] = {
@@ -49,14 +47,7 @@ const Case CASES[] = {
     {"UnclearButListed", {{"发布结果核验失败", Click::Listed}}, {1, 2}, {"1:成功", "2:成功"}},
     {"UnclearAndUnlisted", {{"发布结果核验失败", Click::Dropped}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
     {"SilentRejection", {{"", Click::Dropped}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
-    {"PlatformLimit",
-     {{"平台投稿上限", Click::Dropped}},
-     {1},
-     {"1:失败"},
-     0,
-     AccountStopReason::PlatformDailyLimit,
-     {},
-     true},
+    {"PlatformLimit", {{"平台投稿上限", Click::Dropped}}, {1}, {"1:失败"}, 0, AccountStopReason::PlatformDailyLimit},
     {"LoginBeforeClick", {{"账号掉线"}}, {1}, {"1:失败"}, 0, AccountStopReason::LoginRequired},
     {"LoginAfterClick", {{"账号掉线", Click::Listed}}, {1}, {"1:待确认"}, 0, AccountStopReason::LoginRequired},
     {"LoginDuringCheck",
@@ -79,8 +70,8 @@ const Case CASES[] = {
      1},
     {"BrowserLostDuringCheck", {{"", Click::Listed, Then::LoseBrowser}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
     {"StopBeforeClick", {{STOPPED, Click::None, Then::Stop}}, {1}, {}},
-    {"StopAfterListedClick", {{STOPPED, Click::Listed, Then::Stop}}, {1}, {"1:待确认", "1:成功"}},
-    {"StopAfterReportedSuccess", {{"", Click::Listed, Then::Stop}}, {1}, {"1:待确认", "1:成功"}},
+    {"StopAfterListedClick", {{STOPPED, Click::Listed, Then::Stop}}, {1}, {"1:成功"}},
+    {"StopAfterReportedSuccess", {{"", Click::Listed, Then::Stop}}, {1}, {"1:成功"}},
     {"StopAfterDroppedClick", {{STOPPED, Click::Dropped, Then::Stop}}, {1}, {"1:待确认"}, 1},
 };
 
@@ -93,14 +84,18 @@ TEST_P(RowOutcomes, AreRecorded) {
     const RunResult result = run();
 
     EXPECT_EQ(attempted(), expected.attempted);
-    // On disk before each click that the script makes, which is also made when no attempt is left.
+    // On disk before each click that the script makes, which is also made when no attempt is left; the record of a
+    // click is the row's only record, and becomes its outcome.
     std::vector<int> clicks;
     for (size_t index = 0; index < expected.attempted.size(); ++index) {
         const bool scripted = index < expected.attempts.size();
-        if (!scripted || (expected.attempts[index].click != Click::None && !expected.refused))
-            clicks.push_back(expected.attempted[index]);
+        if (!scripted || expected.attempts[index].click != Click::None) clicks.push_back(expected.attempted[index]);
     }
     EXPECT_EQ(click_records(), clicks);
+    for (const PublishRecord& record : records.list_records()) {
+        EXPECT_EQ(record.click, record.click.isEmpty() ? "" : CLICK_SENT);
+        EXPECT_NE(record.failure_reason, CLICK_RECORD_REASON_SENT);
+    }
     EXPECT_EQ(recorded(), expected.recorded);
     EXPECT_EQ(result.failed, expected.failed);
     EXPECT_EQ(result.failed_row_indices, expected.failed ? RowIds{0} : RowIds{});

@@ -13,7 +13,10 @@
 namespace vantelo::test {
 
 enum class Click { None, Dropped, Listed };
-enum class Then { Nothing, Stop, TimeOut, LoseBrowser, LoseLogin };
+enum class Then { Nothing, Stop, TimeOut, LoseBrowser, LoseLogin, DieBeforeSent, DieAfterSent };
+
+// The worker ends at once, as at a power cut: nothing of the run after this point happens.
+struct Died {};
 
 // One call of the page routine.
 struct Attempt {
@@ -43,8 +46,13 @@ public:
     int rebuilds = 0;
     bool running = false;
 
+    // The site's clock minus the run's.
+    Seconds site_clock_ahead = 0s;
+    bool site_dates = true;
+
     void list_work(const QString& title) {
-        newest_work_ = title + '\n' + clock_.now().toString("yyyy年MM月dd日 HH:mm");
+        const QDateTime on_site = clock_.now().addMSecs(static_cast<qint64>(site_clock_ahead / 1ms));
+        newest_work_ = title + '\n' + on_site.toString("yyyy年MM月dd日 HH:mm");
     }
 
     void open(bool headless) override {
@@ -60,8 +68,16 @@ public:
     void close() override { running = false; }
     publishing::BrowserProcessDiagnostic diagnostic() const override { return {}; }
 
+    // Navigations that find the site away, as when it refuses connections.
+    int site_away_for = 0;
+
     void navigate(const QString&, const StopToken& stop) override {
         stop.throw_if_stopped();
+        if (site_away_for > 0) {
+            --site_away_for;
+            throw publishing::SiteUnreachable(
+                "无法打开抖音创作者中心：服务器拒绝了连接（net::ERR_CONNECTION_REFUSED）");
+        }
         read_page();
     }
     publishing::PageText read_page() override {
@@ -73,12 +89,16 @@ public:
         return {read_page(), body, newest_work_};
     }
     QString title() override { return "创作者中心"; }
+    std::optional<double> site_epoch() override {
+        if (!site_dates) return std::nullopt;
+        return clock_.epoch() + site_clock_ahead.count();
+    }
     Json cookies() override { return Json::array({{{"value", rows_run.size()}, {"name", "session"}}}); }
     void set_cookies(const Json&) override { body = body_with_cookies; }
 
-    void bind_row(const publishing::CurrentRow& row, std::function<void()> record_click) override {
+    void bind_row(const publishing::CurrentRow& row, publishing::ClickRecorders recorders) override {
         digest_ = row.digest;
-        record_click_ = std::move(record_click);
+        recorders_ = std::move(recorders);
     }
     creator_page::RoutineResult run_routine(const publishing::CurrentRow& row) override {
         rows_run.push_back(row.task);
@@ -89,11 +109,14 @@ public:
         }
         if (attempt.click != Click::None) {
             try {
-                record_click_();
+                recorders_.before();
             } catch (const creator_page::StepFailure& failure) {
                 return {creator_page::RoutineResult::Status::Failed, failure.message()};
             }
             clicked_.insert(digest_);
+            if (attempt.then == Then::DieBeforeSent) throw Died();
+            recorders_.sent();
+            if (attempt.then == Then::DieAfterSent) throw Died();
         }
         if (attempt.click == Click::Listed) list_work(row.media_name());
         if (attempt.then == Then::Stop) signals_.stop();
@@ -115,7 +138,7 @@ private:
     publishing::RunSignals signals_;
     QString newest_work_;
     QString digest_;
-    std::function<void()> record_click_;
+    publishing::ClickRecorders recorders_;
     QSet<QString> clicked_;
 };
 

@@ -118,6 +118,8 @@ TEST_F(LiveWorker, ChromiumKilledAfterTheClickLeavesTheRowUnconfirmed) {
     EXPECT_THAT(run().skipped_row_indices, ElementsAre(0));
     EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4"));
     EXPECT_THAT(recorded(), ElementsAre("1:待确认", "2:成功"));
+    // The click reached the page, and its record says so for the next start.
+    for (const PublishRecord& record : records.list_records()) EXPECT_EQ(record.click, CLICK_SENT);
 }
 
 TEST_F(LiveWorker, AStopAfterTheClickStillBooksThePost) {
@@ -126,7 +128,8 @@ TEST_F(LiveWorker, AStopAfterTheClickStillBooksThePost) {
     start();
     EXPECT_EQ(run().success, 1);
     EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
-    EXPECT_THAT(recorded(), ElementsAre("1:待确认", "1:成功"));
+    // The record of the click became the success.
+    EXPECT_THAT(recorded(), ElementsAre("1:成功"));
     EXPECT_THAT(events<ProgressEvent>().back().completed, ElementsAre(0));
     EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
 }

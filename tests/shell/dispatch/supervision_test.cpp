@@ -135,6 +135,40 @@ TEST_F(Supervision, APostThatADeadWorkerRecordedButNeverReportedIsNotOfferedAgai
     EXPECT_THAT(log_text(), HasText("任务进度已按发布记录补记 1 条已发布成功的内容：一.xlsx"));
 }
 
+// The day's posts are what the records say, whatever became of the counter: a worker that died before it reported, a
+// clock set back, or both.
+TEST_F(Supervision, ADaysPostsAreCountedFromItsRecordsSoNeitherAKillNorTheClockGivesPostsBack) {
+    const QString task = add_task("任务", {"甲", "甲", "甲", "甲", "甲", "甲", "甲", "甲"}, {.daily_count = 4});
+    const auto add = [&](int row, const QString& status, const QString& click = {}) {
+        records.add({.task_path = task, .account_name = "甲", .row_index = row, .status = status, .click = click});
+    };
+    add(0, RECORD_STATUS_SUCCESS);
+    // A click whose outcome never came is a post of the day as much as a success; a click never sent is none.
+    add(1, RECORD_STATUS_UNCONFIRMED, CLICK_SENT);
+    add(2, RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE);
+    add(3, RECORD_STATUS_FAILED);
+    records.add({.task_path = task, .account_name = "乙", .row_index = 4, .status = RECORD_STATUS_SUCCESS});
+    // What a clock that ran a day ahead wrote before it was set right.
+    records.add({.task_path = task,
+                 .account_name = "甲",
+                 .row_index = 6,
+                 .status = RECORD_STATUS_SUCCESS,
+                 .created_at = "2026-03-11 08:00:00"});
+    store.add_task_daily_published("任务.xlsx", 1, "甲");
+
+    desk.starter.execute_task_file(task);
+    const Turn first = launch();
+    EXPECT_EQ(first.job.published_today, 3);
+    finish(first, {.daily_limit_reached = true});
+
+    // One more post that its worker recorded but never reported.
+    add(5, RECORD_STATUS_SUCCESS);
+    desk.starter.execute_task_file(task);
+    EXPECT_EQ(state(task), "今日已达上限");
+    EXPECT_FALSE(try_launch());
+    EXPECT_THAT(log_text(), HasText("本任务今日已发布 4 条，达到每天 4 条上限"));
+}
+
 TEST_F(Supervision, AWorkerThatCannotStartFailsItsJob) {
     workers_fail_to_start = true;
     const QString task = start_task("任务", {"甲"});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QUrl>
 
 #include "base/error.h"
@@ -42,6 +43,11 @@ CreatorCentre::CreatorCentre(CreatorCentreOptions options) : options_(std::move(
     if (options_.extend) options_.extend(*this);
     add_login_routes();
     for (const auto add_routes : BUILT_IN) add_routes(*this);
+    // Like any web server, it stamps each answer with its own time.
+    routes().set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        const QString now = QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+        response.set_header("Date", now.toStdString());
+    });
     load_state();
     // On the port of the earlier start while it is free, so that the profiles' pages are of the same site.
     if (const int port = options_.port != 0 ? options_.port : saved_port_; port == options_.port) {

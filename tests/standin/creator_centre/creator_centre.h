@@ -40,6 +40,9 @@ public:
 
     QString url(const QString& path = {}) const { return server_.url(path); }
     int port() const { return server_.port(); }
+    // Down, as a site that has gone away: connections are refused until it is back on the same port.
+    void go_down() { server_.stop(); }
+    void come_back() { server_.start(server_.port()); }
 
     void add_account(CreatorAccount account);
     bool has_account(const QString& nickname) const;

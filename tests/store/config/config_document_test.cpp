@@ -71,6 +71,24 @@ TEST_F(ConfigTest, AFailedReadWritesNothing) {
     EXPECT_EQ(folder.read("config.json.bak"), "{}");
 }
 
+// The program starts on what it read and can say why nothing is saved; the first save that works writes it all.
+TEST_F(ConfigTest, ADocumentThatCannotBeWrittenStillLoadsAndSaysWhy) {
+    const QByteArray document = R"({"settings": {"max_workers": 7}})";
+    folder.write("config.json", document);
+    QDir().mkdir(folder.path("config.tmp"));
+    JsonStore store(folder.path("config.json"), clock);
+    EXPECT_EQ(store.max_workers(), 7);
+    EXPECT_THAT(store.unwritable(), HasText("config.tmp"));
+    EXPECT_EQ(folder.read("config.json"), document);
+    EXPECT_THROW(store.set_headless(false), IoError);
+
+    QDir().rmdir(folder.path("config.tmp"));
+    store.set_max_workers(8);
+    EXPECT_EQ(store.unwritable(), "");
+    EXPECT_EQ(on_disk()["settings"]["headless"], false);
+    EXPECT_EQ(on_disk()["settings"]["max_workers"], 8);
+}
+
 TEST_F(ConfigTest, MistypedSectionsCountAsMissing) {
     JsonStore fresh(folder.path("new/config.json"));
     Json document = parse_json(folder.read("new/config.json"));

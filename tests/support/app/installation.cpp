@@ -203,8 +203,7 @@ platform::Process Installation::start_other(const QString& program, const QStrin
     return started_.emplace_back(platform::Process::start(command(program, arguments, environment)));
 }
 
-platform::Process Installation::start_publishing_window(const QString& stall_file) {
-    QMap<QString, QString> environment;
+platform::Process Installation::start_publishing_window(const QString& stall_file, QMap<QString, QString> environment) {
     if (!stall_file.isEmpty()) environment["STALL_FILE"] = program_path(stall_file);
     return start_other(publishing_window(), {program_path(path())}, environment);
 }

@@ -78,7 +78,8 @@ public:
                                   const QMap<QString, QString>& environment = {});
     // The window as a process of its own, in which the operator has started every task. `stall_file`, when given,
     // keeps the longest time for which its event loop did not come round.
-    platform::Process start_publishing_window(const QString& stall_file = {});
+    // `environment` goes to the window and, through it, to its workers.
+    platform::Process start_publishing_window(const QString& stall_file = {}, QMap<QString, QString> environment = {});
     // tests/e2e/programs/publishing_window of the installation's kind: arguments as the installed program spells them.
     QString publishing_window() const;
 

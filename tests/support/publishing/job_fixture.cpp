@@ -1,7 +1,5 @@
 #include "support/publishing/job_fixture.h"
 
-#include "publishing/run/run_ledger.h"
-
 #include "base/text.h"
 #include "store/data_root.h"
 
@@ -43,26 +41,17 @@ QString JobFixture::log() const {
     return text;
 }
 
-namespace {
-
-bool click_record(const PublishRecord& record) {
-    return record.status == RECORD_STATUS_UNCONFIRMED && record.failure_stage == publishing::CLICK_RECORD_STAGE;
-}
-
-}  // namespace
-
 QStringList JobFixture::recorded() const {
     QStringList lines;
-    for (const PublishRecord& record : records.list_records()) {
-        if (!click_record(record)) lines.prepend(fmt("{}:{}", record.row_index + 1, record.status));
-    }
+    for (const PublishRecord& record : records.list_records())
+        lines.prepend(fmt("{}:{}", record.row_index + 1, record.status));
     return lines;
 }
 
 std::vector<int> JobFixture::click_records() const {
     std::vector<int> rows;
     for (const PublishRecord& record : records.list_records()) {
-        if (click_record(record)) rows.insert(rows.begin(), record.row_index + 1);
+        if (!record.click.isEmpty()) rows.insert(rows.begin(), record.row_index + 1);
     }
     return rows;
 }

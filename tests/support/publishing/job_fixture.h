@@ -31,9 +31,9 @@ public:
         return found;
     }
     QString log() const;
-    // "{row number}:{status}" for every record of an outcome, the oldest first.
+    // "{row number}:{status}" for every record, the oldest first.
     QStringList recorded() const;
-    // The row numbers of the records written right before a publish click, the oldest first.
+    // The row numbers of the records that a publish click began, the oldest first.
     std::vector<int> click_records() const;
 
     TempDir folder;
