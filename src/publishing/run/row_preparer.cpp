@@ -26,16 +26,20 @@ QString timing_note(const TaskRow& task) {
 
 // Before a page is opened for it: such a video fails its own row and says nothing about the page. Image posts have
 // their own checks when their images are hashed and uploaded.
-void refuse_unusable_media(const QString& media) {
+void refuse_unusable_media(const QString& media, const VideoCheck& videos, const StopToken& stop) {
     const bool video = VIDEO_EXTENSIONS.contains(file_suffix(media).toLower());
-    if (const QString reason = video ? unusable_media_file(media) : QString(); !reason.isEmpty())
+    if (const QString reason = video ? videos.problem(media, stop) : QString(); !reason.isEmpty())
         throw UnusableMedia(fmt("素材文件不可用：{}：{}", reason, media));
 }
 
 }  // namespace
 
 RowPreparer::RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending)
-    : run_(run), ledger_(ledger), city_codes_(city_code_files(run.job.app_dir)), digests_(run.stop) {
+    : run_(run),
+      ledger_(ledger),
+      city_codes_(city_code_files(run.job.app_dir)),
+      digests_(run.stop),
+      videos_(run.endpoints.ffmpeg_path) {
     for (const TaskRow& task : pending) unhashed_media_.append(task.media());
     for (int count = 0; count < VIDEOS_HASHED_AHEAD; ++count) prefetch_next();
 }
@@ -46,7 +50,7 @@ std::optional<RowOutcome> RowPreparer::prepare(CurrentRow& row) {
         row.task.set(TaskColumn::Media, *file);
         row.cloud_media = true;
     }
-    refuse_unusable_media(row.media());
+    refuse_unusable_media(row.media(), videos_, run_.stop);
     if (const auto earlier = find_earlier_post(row)) {
         if (auto work = find_earlier_click(row, *earlier)) return *work;
         skip_duplicate(row, *earlier);

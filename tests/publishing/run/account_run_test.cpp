@@ -5,6 +5,7 @@
 #include "publishing/accounts/cookie_secret.h"
 #include "publishing/run/scripted_run.h"
 #include "support/http_server.h"
+#include "support/videos.h"
 
 namespace vantelo::test {
 namespace {
@@ -188,8 +189,9 @@ TEST_F(AccountRun, RowsGetTheirLocationDataAndLoseAnEmptyMount) {
 
 TEST_F(AccountRun, CloudRowsAreDownloadedAndTheirCacheIsDeleted) {
     HttpServer cloud;
-    cloud.routes().Get(
-        "/video", [](const auto&, auto& response) { response.set_content(std::string(25 << 20, 'v'), "video/mp4"); });
+    cloud.routes().Get("/video", [](const auto&, auto& response) {
+        response.set_content(small_video(QByteArray(25 << 20, 'v')).toStdString(), "video/mp4");
+    });
     cloud.start();
     const QString in_workbook = folder.path("云端/1.mp4");
     const QString cache = folder.path("云端素材缓存/7/1.mp4");
@@ -213,9 +215,9 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     const TempDir elsewhere;
     job.task_settings.delete_after_publish = true;
     job.task_settings.source_folder = folder.path("素材");
-    const QString own = folder.write("素材/自己的.mp4", "1");
-    const QStringList kept = {elsewhere.write("别人的.mp4", "2"), folder.write("素材/../别处.mp4", "3"),
-                              folder.write("素材/图.png", "4")};
+    const QString own = folder.write("素材/自己的.mp4", small_video("1"));
+    const QStringList kept = {elsewhere.write("别人的.mp4", small_video("2")),
+                              folder.write("素材/../别处.mp4", small_video("3")), folder.write("素材/图.png", "4")};
     add_row(own);
     for (const QString& path : kept) add_row(path);
     run();
@@ -230,7 +232,7 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     job.task_rows.clear();
     job.total = 0;
     job.task_settings.source_type = SourceType::Cloud;
-    const QString outside = elsewhere.write("缓存外.mp4", "5");
+    const QString outside = elsewhere.write("缓存外.mp4", small_video("5"));
     job.task_settings.cloud_items = {{.task_id = "7", .cache_path = outside, .row_index = 0}};
     add_row(outside);
     run();
