@@ -3,6 +3,7 @@
 #include "publishing/run/login.h"
 #include "publishing/run/row_loop.h"
 #include "publishing/run/waits.h"
+#include "store/rules/failure_report.h"
 #include "store/rules/publish_errors.h"
 
 namespace vantelo::publishing {
@@ -68,10 +69,25 @@ void run_safety_test(const RunContext& run, const RowPlan& plan, RunLedger& ledg
     ledger.result().dry_run = true;
 }
 
+// Each row that was due gets its record when the account's browser cannot start; none was clicked, all stay pending.
+void record_unstarted_rows(const RowPlan& plan, RunLedger& ledger, const Error& error) {
+    const FailureReport report = explain_publish_failure(error.message());
+    for (const TaskRow& row : plan.pending) ledger.record_publish_result({.task = row}, RECORD_STATUS_FAILED, report);
+}
+
 void publish_rows(const RunContext& run, RowPlan plan, RunLedger& ledger) {
     schedule(run, plan);
     RowLoop loop(run, ledger, plan);
-    enter_creator_centre(run, plan.assigned);
+    try {
+        enter_creator_centre(run, plan.assigned);
+    } catch (const StoppedError&) {
+        throw;
+    } catch (const CreatorLoginRequired&) {
+        throw;
+    } catch (const Error& error) {
+        record_unstarted_rows(plan, ledger, error);
+        throw;
+    }
     run.log("登录验证通过；不预读作品列表，仅在每条提交后读取第一条非置顶作品进行核验");
     if (!wait_for_prewarmed_round(run, run.job.turn.round_publish_not_before_epoch)) throw StoppedError();
     loop.run();

@@ -174,6 +174,24 @@ TEST_F(AccountRun, AFullDiskAtTheClickKeepsTheClickBackAndTheRowsPending) {
     EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功"));
 }
 
+TEST_F(AccountRun, EachRowDueGetsAFailureRecordWhenTheBrowserCannotStart) {
+    add_rows(3);
+    job.completed = {1};
+    session.start_failure =
+        "调试端口 8600 当前被程序“chrome”（PID 7）占用（其他软件或其他账号的浏览器），已阻止连接错误的浏览器会话。";
+    EXPECT_THAT(thrown_message([&] { run(); }), HasText("调试端口 8600"));
+    EXPECT_TRUE(attempted().empty());
+    EXPECT_THAT(recorded(), ElementsAre("1:失败", "3:失败"));
+    const PublishRecord record = records.list_records().front();
+    EXPECT_EQ(record.failure_stage, "启动账号浏览器");
+    EXPECT_THAT(record.failure_reason, HasText("PID 7"));
+    EXPECT_THAT(record.failure_advice, AllOf(HasText("没有提交任何作品"), Not(HasText("关闭该账号的浏览器窗口"))));
+
+    session.start_failure.clear();
+    EXPECT_EQ(run().success, 2);
+    EXPECT_THAT(recorded(), ElementsAre("1:失败", "3:失败", "1:成功", "3:成功"));
+}
+
 TEST_F(AccountRun, RowsGetTheirLocationDataAndLoseAnEmptyMount) {
     folder.write("resources/assets/china_city_codes.json", R"({"苏州市": "320500"})");
     job.poi_library = {{" 42", "老店", "平江路 1 号", "苏州"}};
