@@ -1,7 +1,9 @@
 // The barrier, the controller and the page, with accounts whose browser fails to start once the test lets it.
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include "base/text.h"
 #include "shell/ui/appearance.h"
@@ -157,6 +159,39 @@ TEST_F(MonitorControl, ThePageFiltersAndDeletesHistoryAndSavesTheRules) {
     press(page, "保存清理规则");
     const ViolationSettings saved = merged_violation_settings(fixture.store.violation_settings());
     EXPECT_EQ(saved.action_for("审核不通过") + saved.idle_accounts.join(','), "二次复核小店");
+}
+
+// The scan at these times deletes works: what the field cannot read must neither run nor turn into another time.
+TEST_F(MonitorControl, ScanTimesThatCannotBeReadAreRefusedWhereTheyWereTyped) {
+    schedule("10:00, 14:30");
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1500, 940);
+    page.show();
+    page.refresh();
+    auto& times = shown_field<QLineEdit>(page, "每天巡查时间");
+    EXPECT_EQ(times.text(), "10:00, 14:30");
+
+    times.setFocus();
+    times.selectAll();
+    QTest::keyClicks(&times, "25:99,abc, 7:05");
+    QTest::keyClick(&times, Qt::Key_Return);
+    const auto stored = [&] { return merged_violation_settings(fixture.store.violation_settings()).schedule_times; };
+    EXPECT_EQ(stored(), QStringList({"10:00", "14:30"}));
+    EXPECT_EQ(times.text(), "10:00, 14:30");
+    const auto message = [&] {
+        QStringList shown;
+        for (const QLabel* label : page.findChildren<QLabel*>("fieldError"))
+            if (label->isVisible()) shown << label->text();
+        return shown.join('\n');
+    };
+    EXPECT_THAT(message(), AllOf(HasText("“25:99”、“abc”不是有效的时刻"), HasText("仍按“10:00, 14:30”执行")));
+
+    times.setFocus();
+    times.selectAll();
+    QTest::keyClicks(&times, "7:05; 21:00");
+    QTest::keyClick(&times, Qt::Key_Return);
+    EXPECT_EQ(stored(), QStringList({"07:05", "21:00"}));
+    EXPECT_EQ(message(), "");
 }
 
 TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {

@@ -279,6 +279,30 @@ TEST_F(TaskWizard, EmptyAndFalseVideosAreNamedAndLeftOutOfTheTask) {
     EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
 }
 
+TEST_F(TaskWizard, AnIntervalThatCannotBeReadKeepsTheLastGoodOne) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    show_tab(3);
+    auto& interval = field<QLineEdit>("视频发布间隔（秒）");
+    const auto retype = [&](const char* text) {
+        interval.setFocus();
+        interval.selectAll();
+        QTest::keyClicks(&interval, text);
+        QTest::keyClick(&interval, Qt::Key_Tab);
+    };
+    retype("20-40");
+    retype("abc");
+    const auto* message = wizard->findChild<QLabel*>("fieldError");
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_THAT(message->text(), AllOf(HasText("“abc”不是有效的发布间隔"), HasText("仍按“20-40”执行")));
+    EXPECT_EQ(interval.text(), "20-40");
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.interval, "20-40");
+}
+
 TEST_F(TaskWizard, AFolderWithoutAVideoKeepsTheMaterialStep) {
     dir.write("文档/说明.txt", "说明");
     dir.write("文档/文本.mp4", "hello world\n");
