@@ -82,7 +82,7 @@ BrowserSession PublishingBrowser::rebuild_publish_browser(const BrowserSession& 
                                                           bool headless, const EnterLoggedIn& enter_logged_in) {
     lost.browser.quit();
     close_profile_chrome(account.profile_dir);
-    log(account, "正在使用原 Profile、固定端口、代理和本机加密 CK 重建一次账号会话");
+    log(account, "正在使用原 Profile、固定端口、代理和本机加密保存的登录 Cookie 重建一次账号会话");
     BrowserSession session = open(account, headless);
     try {
         if (!enter_logged_in(session)) throw CreatorLoginRequired("重建账号会话后登录仍然失效");

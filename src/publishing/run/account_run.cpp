@@ -55,8 +55,12 @@ void enter_creator_centre(const RunContext& run, int assigned) {
     run.open_upload_page();
     run.log(LOG_UPLOAD_PAGE_OPENED);
 
-    if (!ensure_logged_in(run))
+    if (!ensure_logged_in(run)) {
+        // An account that has never logged in has lost nothing.
+        if (run.job.account.status == ACCOUNT_STATUS_WAITING)
+            throw CreatorLoginRequired("账号尚未登录，请先在账号中心扫码登录，再重新开始任务。");
         throw CreatorLoginRequired("账号登录已失效；本机加密 Cookie 已自动尝试恢复一次，仍需重新扫码登录。");
+    }
     run.store.upsert_account([](Account& account) {
         account.status = ACCOUNT_STATUS_LOGGED_IN;
         account.status_detail = "发布任务已验证创作者中心登录正常";

@@ -124,8 +124,9 @@ void RowPreparer::skip_duplicate(const CurrentRow& row, const PublishRecord& ear
         fmt("本行已跳过并继续下一条。待确认记录应先在抖音作品中人工核对；如确需再次发布，请使用内容不同的新{}素材。",
             kind)};
     ledger_.write_off(row, RECORD_STATUS_SKIPPED, report);
-    run_.log("第 {} 条命中{}（历史状态：{}），已跳过并继续下一条；图片集合哈希仅保存在本机", row.number(), report.stage,
-             earlier.status);
+    // Only an image set's digest is this machine's own; a video's is the file's.
+    const QString note = is_image_post(row.media()) ? "；图片集合哈希仅保存在本机" : QString();
+    run_.log("第 {} 条命中{}（历史状态：{}），已跳过并继续下一条{}", row.number(), report.stage, earlier.status, note);
 }
 
 void RowPreparer::bind(CurrentRow& row) {

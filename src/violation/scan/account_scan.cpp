@@ -153,7 +153,7 @@ private:
         }
         const Removal removal =
             remove_work(browser_.list(), records_, finding, settings_, context_.data_root, status::FAILED,
-                        "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
+                        "已按作品标题、发布时间和风险类型定位到异常作品，正在执行删除");
         // A deletion that the list does not confirm still counts against the limits, but not as deleted.
         if (removal.clicked_through()) budget_->use();
         if (removal.handling.status == status::DELETED) ++result_.auto_deleted;

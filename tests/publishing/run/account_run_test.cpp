@@ -61,6 +61,16 @@ TEST_F(AccountRun, ABlankPageIsNeitherLoggedInNorRestored) {
     EXPECT_TRUE(attempted().empty());
 }
 
+TEST_F(AccountRun, AnAccountThatNeverLoggedInHasLostNoLogin) {
+    add_row();
+    session.body = ScriptedSession::LOGIN;
+    job.account.status = ACCOUNT_STATUS_WAITING;
+    EXPECT_THAT(run().account_stop.value().message, AllOf(HasText("尚未登录"), Not(HasText("失效"))));
+    job.account.status = ACCOUNT_STATUS_LOGGED_IN;
+    EXPECT_THAT(run().account_stop.value().message, HasText("登录已失效"));
+    EXPECT_TRUE(attempted().empty());
+}
+
 TEST_F(AccountRun, TheDailyLimitEndsTheRunWithoutAWaitExceptInTimedPublishing) {
     add_rows(3);
     job.task_settings.interval = "60";
@@ -131,8 +141,9 @@ TEST_F(AccountRun, AnUnconfirmedPostBlocksAVideoAsAnImageSetUntilTheWorksListSho
     EXPECT_EQ(recorded().mid(3), QStringList({"1:跳过", "2:跳过", "3:跳过"}));
     EXPECT_THAT(again.skipped_row_indices, ElementsAre(0, 1, 2));
     EXPECT_EQ(again.failed, 0);
-    EXPECT_THAT(
-        log(), AllOf(HasText("命中重复图文拦截（历史状态：待确认）"), HasText("命中重复视频拦截（历史状态：待确认）")));
+    EXPECT_THAT(log(),
+                AllOf(HasText("命中重复图文拦截（历史状态：待确认），已跳过并继续下一条；图片集合哈希仅保存在本机"),
+                      HasText("命中重复视频拦截（历史状态：待确认），已跳过并继续下一条\n")));
     EXPECT_THAT(again.error->report.reason, HasText("上一次已点击发布但结果仍待确认；禁止再次提交"));
 
     // Row 3's post turns up: it is booked without another click.
