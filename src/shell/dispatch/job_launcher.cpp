@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "base/text.h"
-#include "publishing/chrome/debug_ports.h"
 #include "publishing/chrome/devtools_endpoint.h"
 
 namespace vantelo::shell {
@@ -72,7 +71,8 @@ void JobLauncher::log_port_move(const Account& account, int port) const {
         context_.log.append_log(fmt("【{}】已为账号分配抖音专用调试端口 {}", account.name, port));
         return;
     }
-    if (!publishing::DebugPortRange{}.contains(account.port)) {
+    // Nothing moves a free port but its lying outside the range.
+    if (!publishing::something_listens(account.port)) {
         context_.log.append_log(
             fmt("【{}】调试端口 {} 不在抖音专用端口范围内，已自动迁移到抖音专用端口 {}；登录资料保持不变", account.name,
                 account.port, port));
