@@ -6,6 +6,7 @@
 #include "support/bench.h"
 #include "support/shell/fake_prompts.h"
 #include "support/temp_dir.h"
+#include "support/videos.h"
 #include "support/widgets.h"
 
 namespace vantelo::bench {
@@ -38,7 +39,8 @@ void add_accounts(JsonStore& store, const test::TempDir& dir, int count) {
 void run_benchmarks() {
     const test::TempDir dir;
     // Not empty: the wizard leaves empty videos out of a task.
-    for (int number = 0; number < 50'000; ++number) dir.write(fmt("videos/{}/{}.mp4", number % 10, number), "video");
+    for (int number = 0; number < 50'000; ++number)
+        dir.write(fmt("videos/{}/{}.mp4", number % 10, number), test::small_video());
     JsonStore store(dir.path("config.json"));
     add_accounts(store, dir, 50);
     const TaskService tasks(dir.path(), dir.path());

@@ -40,11 +40,10 @@ QString describe_error(const std::exception& error) {
 }
 
 QString error_sentence(const std::exception& error) {
-    const QString kind = error_kind(error);
     if (!dynamic_cast<const Error*>(&error)) return "程序内部错误（" + describe_error(error) + "）";
     QString sentence = error_message(error).trimmed();
     while (sentence.endsWith(u'。') || sentence.endsWith(u'；') || sentence.endsWith(u'：')) sentence.chop(1);
-    return (sentence.isEmpty() ? QString("操作没有完成") : sentence) + "（" + kind + "）";
+    return sentence.isEmpty() ? QString("操作没有完成") : sentence;
 }
 
 QString demangle(const char* symbol) {

@@ -62,8 +62,8 @@ QString error_message(const std::exception& error);
 QString error_kind(const std::exception& error);
 // "{kind}: {message}", for crash records and traces.
 QString describe_error(const std::exception& error);
-// For the operator: our own sentence with the kind in brackets, "页面没有响应（TimeoutError）". A library's error,
-// whose text is not ours to show as a sentence, is an internal error with its kind and text in the brackets.
+// For the operator, who reads no class names: our own sentence as it stands, without its closing mark. A library's
+// error, whose text is not ours to show as a sentence, is an internal error with its kind and text in brackets.
 QString error_sentence(const std::exception& error);
 
 // A compiler's symbol or type name as it is written in source; unchanged when it is none.

@@ -1,11 +1,11 @@
 #include "toolbox/ffmpeg.h"
 
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/system.h"
+#include "store/rules/video_check.h"
 #include "toolbox/errors.h"
 
 namespace vantelo::toolbox {
@@ -17,16 +17,9 @@ constexpr Seconds POLL = 100ms;
 }  // namespace
 
 QString locate_ffmpeg(const QString& configured) {
-    if (!configured.isEmpty()) {
-        const QString found = QStandardPaths::findExecutable(configured);
-        if (found.isEmpty()) throw MediaToolboxError("未找到设置中指定的 FFmpeg：" + configured);
-        return found;
-    }
-    const QString found =
-        first_non_empty({QStandardPaths::findExecutable("ffmpeg", {parent_path(platform::current_executable())}),
-                         QStandardPaths::findExecutable("ffmpeg")});
-    if (found.isEmpty()) throw MediaToolboxError("未找到 FFmpeg，请安装 FFmpeg 或把它放在程序所在的文件夹。");
-    return found;
+    if (const std::optional<QString> found = find_ffmpeg(configured)) return *found;
+    if (!configured.isEmpty()) throw MediaToolboxError("未找到设置中指定的 FFmpeg：" + configured);
+    throw MediaToolboxError("未找到 FFmpeg，请安装 FFmpeg 或把它放在程序所在的文件夹。");
 }
 
 QString Ffmpeg::version() {

@@ -19,6 +19,7 @@
 #include "support/app/installation.h"
 #include "support/checks.h"
 #include "support/toolbox/clips.h"
+#include "support/videos.h"
 #include "support/virtual_display.h"
 #include "support/widgets.h"
 
@@ -137,7 +138,8 @@ struct FirstDay : Installation {
         centre.add_account(
             {.nickname = NICKNAME, .works = {{"去年的作品", QDateTime::currentDateTime().addYears(-1)}}});
         platform::make_directories(path("素材"));
-        for (const char* name : {"早餐", "午餐"}) platform::write_file(path(fmt("素材/{}.mp4", name)), name);
+        for (const char* name : {"早餐", "午餐"})
+            platform::write_file(path(fmt("素材/{}.mp4", name)), small_video(name));
         if (!WINDOWS_BUILD) video = make_video(path("长视频.mp4"), 7);
     }
 

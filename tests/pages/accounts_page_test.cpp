@@ -492,6 +492,19 @@ TEST_F(AccountCentre, EnablingAProxyThatIsGoneNeverGoesDirect) {
     EXPECT_EQ(imported.effective_proxy_id(account), proxy.proxy_id);
 }
 
+// The field is masked for the password's sake; the operator still sees which address was read.
+TEST_F(AccountCentre, ThePastedAddressShowsBesideItsFieldWithoutItsPassword) {
+    ProxyEditorDialog editor(tools, std::nullopt);
+    editor.show();
+    auto& field = shown_field<QLineEdit>(editor, "代理地址");
+    EXPECT_EQ(field.echoMode(), QLineEdit::Password);
+    field.setText("http://me:s3cret@10.0.0.1:8080");
+    QStringList shown;
+    for (const QLabel* label : editor.findChildren<QLabel*>())
+        if (label->isVisible()) shown << label->text();
+    EXPECT_THAT(shown.join('\n'), AllOf(HasText("已识别：http://me:******@10.0.0.1:8080"), Not(HasText("s3cret"))));
+}
+
 TEST_F(AccountCentre, AnEditKeepsWhatWasNotPastedAndNeedsANewTest) {
     const auto save = [&](const std::optional<ProxyEndpoint>& proxy, const QString& text) {
         ProxyEditorDialog editor(tools, proxy);

@@ -157,6 +157,10 @@ TEST_P(AccountLogins, ALostLoginIsSeenAndComesBackFromTheBackup) {
     Account account = profiles.account("店 a");
     store.upsert_account(account);
     wait_for_text(tab_of(service.open_visual(account)), "密码登录");
+    // Nothing is lost before the first login.
+    EXPECT_EQ(service.validate_login(account).detail, "尚未登录，请在账号中心扫码登录");
+    EXPECT_EQ(store.accounts().at(0).status, "等待登录");
+    store.update_account(account.profile_dir, [](Account& stored) { stored.status = ACCOUNT_STATUS_LOGGED_IN; });
     EXPECT_EQ(service.validate_login(account).detail, "登录失效，需要重新扫码登录");
     EXPECT_EQ(store.accounts().at(0).status, "登录失效");
 

@@ -1,6 +1,10 @@
 #include "publishing/chrome/publishing_browser.h"
 
+#include <QTcpServer>
+
+#include "base/text.h"
 #include "platform/files.h"
+#include "platform/process_table.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "support/checks.h"
 #include "support/clocks.h"
@@ -54,11 +58,35 @@ TEST_F(AccountChrome, AForeignBrowserKeepsThePortAndTheAccountMoves) {
     foreign.port = account.port;
     launcher.open(foreign, true);
 
-    EXPECT_THAT(thrown_message([&] { launcher.open(account, true); }), HasText("当前属于其他软件或其他账号"));
+    EXPECT_THAT(thrown_message([&] { launcher.open(account, true); }),
+                AllOf(HasText(fmt("调试端口 {} 当前被程序“", account.port)), HasText("其他软件或其他账号")));
     EXPECT_EQ(profiles.chrome_starts().size(), 1);
     EXPECT_EQ(ensure_debug_port(store, foreign, profiles.ports()).port, foreign.port);
     EXPECT_EQ(ensure_debug_port(store, account, profiles.ports()).port, account.port + 2);
     EXPECT_EQ(store.accounts().at(0).port, account.port + 2);
+}
+
+// Left over by another program, or a browser that hangs: the port is taken although nothing answers on it.
+TEST_F(AccountChrome, APortHeldWithoutAnAnswerIsNamedWithItsHolderAndMovedAway) {
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, static_cast<quint16>(profiles.ports().first)));
+    JsonStore store(profiles.path("config.json"));
+    Account account = profiles.account("shop1");
+    account.port = holder.serverPort();
+    store.upsert_account(account);
+    const QString pid = QString::number(platform::current_process_id());
+
+    EXPECT_THAT(port_holder(account.port), HasText(fmt("（PID {}）", pid)));
+    EXPECT_THAT(thrown_message([&] { launcher.open(account, true); }),
+                AllOf(HasText(fmt("调试端口 {} 当前被", account.port)), HasText(pid)));
+    EXPECT_EQ(profiles.chrome_starts().size(), 0);
+
+    const Account moved = ensure_debug_port(store, account, profiles.ports());
+    EXPECT_NE(moved.port, account.port);
+    EXPECT_EQ(store.accounts().at(0).port, moved.port);
+    holder.close();
+    EXPECT_EQ(port_holder(account.port), "其他软件");
+    EXPECT_EQ(ensure_debug_port(store, moved, profiles.ports()).port, moved.port);
 }
 
 TEST_F(AccountChrome, AStartThatNeverAnswersFailsAfter45Seconds) {

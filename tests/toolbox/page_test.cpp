@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollBar>
 
 #include "base/text.h"
@@ -118,6 +119,7 @@ TEST_F(ToolboxPage, AMissingFfmpegIsOneSentence) {
     open("视频分割", {folder.write("a.mp4", "")}, folder.path("no-ffmpeg"));
     press(*page, "开始处理");
     EXPECT_TRUE(logs("媒体处理引擎启动失败：未找到设置中指定的 FFmpeg") && logs("成功 0 个，失败 1 个"));
+    EXPECT_EQ(shown_field<QProgressBar>(*page, "总进度").text(), "已结束：成功 0 个，失败 1 个");
 }
 
 TEST_F(ToolboxPage, APauseStopsTheOutputAndAStopLeavesNothing) {

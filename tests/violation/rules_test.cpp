@@ -153,4 +153,21 @@ TEST(ViolationOverview, OnlyADeletedWorkCountsAsHandled) {
     EXPECT_THAT(overview[0].values.mid(2, 3), testing::ElementsAre("3", "1", "1"));
 }
 
+TEST(ViolationRisk, AnAccountIsNeverRatedBelowItsWorstWork) {
+    std::vector<ViolationRecord> records;
+    const auto add = [&](const QString& account, const QString& type, int times) {
+        for (int number = 0; number < times; ++number)
+            records.push_back({.account_name = account, .work_key = type + QString::number(number), .risk_type = type});
+    };
+    add("一条审核不通过", "审核不通过", 1);
+    add("三条流量减少", "流量减少", 4);
+    add("一条私密", "私密", 1);
+    QStringList rated;
+    for (const DatasetRow& entry : build_datasets(records, {{.name = "干净"}}).risk)
+        rated << entry.values[0] + ":" + entry.values[4] + ":" + entry.values[6] + ":" + entry.values[7];
+    // Name, high-risk works, score, level; the high-risk account leads although another scores more.
+    EXPECT_THAT(rated, testing::ElementsAre("一条审核不通过:1:30:高风险", "三条流量减少:0:48:中风险",
+                                            "一条私密:0:3:低风险", "干净:0:0:正常"));
+}
+
 }  // namespace vantelo::test

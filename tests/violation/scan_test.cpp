@@ -503,8 +503,12 @@ TEST_F(ViolationScan, ALostLoginEndsTheScanWithoutAnotherAttempt) {
     int browsers = 0;
     fixture.on_open = [&] { ++browsers; };
     fixture.logged_in = false;
-    EXPECT_EQ(scan().error, "账号登录已失效，请在账号中心重新扫码登录（CreatorLoginRequired）");
+    fixture.account.status = ACCOUNT_STATUS_LOGGED_IN;
+    EXPECT_EQ(scan().error, "账号登录已失效，请在账号中心重新扫码登录");
     EXPECT_EQ(browsers, 1);
+    // One that has never logged in has lost nothing.
+    fixture.account.status = ACCOUNT_STATUS_WAITING;
+    EXPECT_EQ(scan().error, "账号尚未登录，请先在账号中心扫码登录");
 }
 
 TEST_P(DialectScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInterruptedRetry) {
@@ -518,7 +522,7 @@ TEST_P(DialectScan, RefusedDeletionsCanBeRetriedWithinTheLimitAlsoAfterAnInterru
     fixture.on_open = [] { throw RuntimeError("端口被占用"); };
     EXPECT_EQ(retry_all(), QStringList({"重新删除失败", "重新删除失败"}));
     EXPECT_EQ(fixture.records.action_attempts(record_of("第一条").id).at(0).handling.result,
-              "账号会话建立失败：端口被占用（RuntimeError）");
+              "账号会话建立失败：端口被占用");
 
     const QStringList arguments{fixture.root.path(), "retry", record_of("第一条").id};
     ASSERT_EQ(

@@ -34,9 +34,12 @@ ProxyEndpoint drafted_proxy(const std::optional<ProxyEndpoint>& stored,
 
 QString pasted_proxy_hint(const QString& text) try {
     if (trim(text).isEmpty()) return {};
-    return publishing::is_managed_proxy(at_new_address({}, publishing::parse_proxy_text(trim(text))))
-               ? "代理类型：本软件代理配置；点击“检测”时回传本机公网IP、同步 51 白名单并保存检测结果。"
-               : "代理类型：第三方代理IP配置；直接使用，不经过本软件代理后台。";
+    const ProxyEndpoint pasted = at_new_address({}, publishing::parse_proxy_text(trim(text)));
+    // The field hides all it holds for the password's sake; what was read from it stands here, the password hidden.
+    const QString kind = publishing::is_managed_proxy(pasted)
+                             ? "代理类型：本软件代理配置；点击“检测”时回传本机公网IP、同步 51 白名单并保存检测结果。"
+                             : "代理类型：第三方代理IP配置；直接使用，不经过本软件代理后台。";
+    return fmt("{}\n已识别：{}", kind, masked_proxy_url(pasted));
 } catch (const ValueError&) {
     return "代理类型：格式尚未完整，继续粘贴即可";
 }

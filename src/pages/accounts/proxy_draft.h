@@ -12,7 +12,7 @@ namespace vantelo::pages {
 ProxyEndpoint drafted_proxy(const std::optional<ProxyEndpoint>& stored,
                             const std::optional<publishing::ParsedProxyText>& pasted, const QString& name);
 
-// Whose proxy it is. Empty for a blank text.
+// Whose proxy it is, and the address as it was read, with stars for the password. Empty for a blank text.
 QString pasted_proxy_hint(const QString& text);
 QString stored_proxy_hint(const ProxyEndpoint& proxy);
 

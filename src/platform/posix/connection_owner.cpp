@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -107,7 +108,59 @@ std::optional<std::optional<uint>> owner_by_lookup(int family, const void* addre
     return std::optional<uint>(socket->idiag_uid);
 }
 
+// The socket inodes of the listening rows of one table whose local port is `port` and whose local address is the
+// loopback or the wildcard one.
+QList<QByteArray> listening_inodes(const char* table, int port, const QList<QByteArray>& addresses) {
+    QFile file(table);
+    QList<QByteArray> inodes;
+    if (!file.open(QIODevice::ReadOnly)) return inodes;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        // sl, local, remote, state, queues, timer, retransmits, uid, timeout, inode.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 10 || fields[3] != "0A") continue;
+        const QList<QByteArray> local = fields[1].split(':');
+        if (local.size() != 2 || local[1].toInt(nullptr, 16) != port || !addresses.contains(local[0])) continue;
+        if (fields[9] != "0") inodes.append(fields[9]);
+    }
+    return inodes;
+}
+
+// The first process that holds one of the sockets open, among those whose descriptors we may read.
+std::optional<ProcessId> holder_of(const QList<QByteArray>& inodes) {
+    QList<QByteArray> links;
+    for (const QByteArray& inode : inodes) links.append("socket:[" + inode + "]");
+    const QStringList processes = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : processes) {
+        bool numeric = false;
+        const ProcessId id = name.toLongLong(&numeric);
+        if (!numeric) continue;
+        const QString fds = "/proc/" + name + "/fd";
+        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64];
+            const QByteArray path = QFile::encodeName(fds + '/' + fd);
+            const ssize_t size = readlink(path.constData(), target, sizeof target);
+            if (size > 0 && links.contains(QByteArray(target, static_cast<int>(size)))) return id;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<ProcessId> loopback_listener(int port) {
+    const in_addr loopback{htonl(INADDR_LOOPBACK)};
+    const in_addr any{htonl(INADDR_ANY)};
+    in6_addr mapped{};
+    mapped.s6_addr[10] = mapped.s6_addr[11] = 0xff;
+    std::memcpy(&mapped.s6_addr[12], &loopback, 4);
+    const auto hex = [](const auto& address) {
+        return kernel_hex(reinterpret_cast<const unsigned char*>(&address), sizeof address);
+    };
+    QList<QByteArray> inodes = listening_inodes("/proc/net/tcp", port, {hex(loopback), hex(any)});
+    inodes += listening_inodes("/proc/net/tcp6", port, {hex(mapped), hex(in6addr_any), hex(in6addr_loopback)});
+    if (inodes.isEmpty()) return std::nullopt;
+    return holder_of(inodes);
+}
 
 bool loopback_peer_is_same_user(int peer_port, int local_port) {
     const in_addr loopback{htonl(INADDR_LOOPBACK)};

@@ -19,12 +19,11 @@ using windows::Handle;
 constexpr ULONG IPV6 = 23;
 
 // The table of one address family's connections with their owning processes; empty when the system refuses it.
-std::vector<char> connections(ULONG family) {
+std::vector<char> connections(ULONG family, TCP_TABLE_CLASS kind = TCP_TABLE_OWNER_PID_CONNECTIONS) {
     std::vector<char> table;
     DWORD size = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD result = GetExtendedTcpTable(table.empty() ? nullptr : table.data(), &size, FALSE, family,
-                                                 TCP_TABLE_OWNER_PID_CONNECTIONS, 0);
+        const DWORD result = GetExtendedTcpTable(table.empty() ? nullptr : table.data(), &size, FALSE, family, kind, 0);
         if (result == NO_ERROR) return table;
         if (result != ERROR_INSUFFICIENT_BUFFER) break;
         table.resize(size + 4096);  // connections may open meanwhile
@@ -63,6 +62,31 @@ std::optional<DWORD> owner_of(int peer_port, int local_port) {
 }
 
 }  // namespace
+
+std::optional<ProcessId> loopback_listener(int port) {
+    if (const std::vector<char> table = connections(AF_INET, TCP_TABLE_OWNER_PID_LISTENER); !table.empty()) {
+        const auto* rows = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(table.data());
+        for (DWORD index = 0; index < rows->dwNumEntries; ++index) {
+            const MIB_TCPROW_OWNER_PID& row = rows->table[index];
+            const bool reachable = row.dwLocalAddr == htonl(INADDR_LOOPBACK) || row.dwLocalAddr == htonl(INADDR_ANY);
+            if (reachable && port_is(row.dwLocalPort, port)) return row.dwOwningPid;
+        }
+    }
+    const UCHAR mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 127, 0, 0, 1};
+    const UCHAR loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const UCHAR any[16] = {};
+    if (const std::vector<char> table = connections(IPV6, TCP_TABLE_OWNER_PID_LISTENER); !table.empty()) {
+        const auto* rows = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(table.data());
+        for (DWORD index = 0; index < rows->dwNumEntries; ++index) {
+            const MIB_TCP6ROW_OWNER_PID& row = rows->table[index];
+            const bool reachable = std::memcmp(row.ucLocalAddr, mapped, 16) == 0 ||
+                                   std::memcmp(row.ucLocalAddr, loopback, 16) == 0 ||
+                                   std::memcmp(row.ucLocalAddr, any, 16) == 0;
+            if (reachable && port_is(row.dwLocalPort, port)) return row.dwOwningPid;
+        }
+    }
+    return std::nullopt;
+}
 
 bool loopback_peer_is_same_user(int peer_port, int local_port) {
     const std::optional<DWORD> owner = owner_of(peer_port, local_port);

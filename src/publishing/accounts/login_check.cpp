@@ -92,10 +92,18 @@ bool is_logged_in(const AccountContext& context, const Account& account, const S
 }
 
 LoginCheckResult store_decision(JsonStore& store, const Account& account, bool logged_in) {
+    bool never_logged_in = false;
     store.update_account(account.profile_dir, [&](Account& stored) {
+        // The login page of an account that has never logged in is no lost login.
+        never_logged_in = !logged_in && stored.status == ACCOUNT_STATUS_WAITING;
+        if (never_logged_in) {
+            stored.status_detail = "尚未登录：创作者中心显示登录页";
+            return;
+        }
         stored.status = logged_in ? ACCOUNT_STATUS_LOGGED_IN : ACCOUNT_STATUS_LOGIN_LOST;
         stored.status_detail = logged_in ? "创作者中心账号路由可访问" : "创作者中心已经跳转登录页";
     });
+    if (never_logged_in) return {false, "尚未登录，请在账号中心扫码登录"};
     return {logged_in, logged_in ? "登录正常，创作者中心账号路由可访问" : "登录失效，需要重新扫码登录"};
 }
 

@@ -1,24 +1,11 @@
 #include "publishing/chrome/debug_ports.h"
 
-#include <QNetworkProxy>
-#include <QTcpSocket>
 #include <mutex>
 
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/chrome/profile_processes.h"
 
 namespace vantelo::publishing {
-namespace {
-
-bool something_listens(int port) {
-    constexpr int LIMIT_MILLISECONDS = 50;
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    return socket.waitForConnected(LIMIT_MILLISECONDS);
-}
-
-}  // namespace
 
 int free_port(const DebugPortRange& range, const std::set<int>& excluded) {
     for (int port = range.first; port <= range.last; ++port) {
@@ -37,7 +24,8 @@ int free_port_for_profile(const JsonStore& store, const QString& profile_dir, co
 }
 
 Account ensure_debug_port(JsonStore& store, Account account, const DebugPortRange& range) {
-    if (range.contains(account.port) && !answered_by_foreign_browser(account)) return account;
+    // A browser that holds the port without answering keeps ours from ever starting on it, as any other program does.
+    if (range.contains(account.port) && !held_by_another(account)) return account;
     // Accounts that are checked side by side must not move to the same port.
     static std::mutex moving;
     const std::lock_guard lock(moving);

@@ -23,8 +23,8 @@ int free_port(const DebugPortRange& range = {}, const std::set<int>& excluded = 
 // The same, among the ports that no stored account of another profile holds.
 int free_port_for_profile(const JsonStore& store, const QString& profile_dir, const DebugPortRange& range = {});
 
-// The account, moved to a free port and saved when its own lies outside the range or somebody else's browser answers
-// on it. Takes up to a second. Throws RuntimeError.
+// The account, moved to a free port and saved when its own lies outside the range or anything but its own Chrome
+// listens on it. Takes up to a second. Throws RuntimeError.
 [[nodiscard]] Account ensure_debug_port(JsonStore& store, Account account, const DebugPortRange& range = {});
 
 }  // namespace vantelo::publishing

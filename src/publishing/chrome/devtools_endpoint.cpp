@@ -1,7 +1,13 @@
 #include "publishing/chrome/devtools_endpoint.h"
 
+#include <QNetworkProxy>
+#include <QTcpSocket>
+
+#include "base/path.h"
 #include "base/text.h"
 #include "net/http_client.h"
+#include "platform/connection_owner.h"
+#include "platform/process_table.h"
 #include "publishing/chrome/profile_processes.h"
 
 namespace vantelo::publishing {
@@ -57,8 +63,26 @@ bool account_devtools_ready(const Account& account) {
     return devtools_ready(account.port) && chrome_debug_port_owned_by_profile(account.port, account.profile_dir);
 }
 
-bool answered_by_foreign_browser(const Account& account) {
-    return devtools_ready(account.port) && !chrome_debug_port_owned_by_profile(account.port, account.profile_dir);
+bool something_listens(int port) {
+    constexpr int LIMIT_MILLISECONDS = 50;
+    if (port <= 0) return false;
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    return socket.waitForConnected(LIMIT_MILLISECONDS);
+}
+
+bool held_by_another(const Account& account) {
+    return something_listens(account.port) && !chrome_debug_port_owned_by_profile(account.port, account.profile_dir);
+}
+
+QString port_holder(int port) {
+    const std::optional<platform::ProcessId> id = platform::loopback_listener(port);
+    if (!id) return "其他软件";
+    const std::optional<platform::ProcessInfo> process = platform::find_process(*id);
+    const QString program = process ? file_stem(process->executable) : QString();
+    if (program.isEmpty()) return fmt("其他软件（PID {}）", *id);
+    return fmt("程序“{}”（PID {}）", program, *id);
 }
 
 bool wait_for_account_devtools(const Account& account, Seconds limit, Clock& clock, const StopToken& stop) {

@@ -22,10 +22,12 @@ PublishingBrowser::PublishingBrowser(Endpoints endpoints, ProxySource proxy, Log
       stop_(std::move(stop)) {}
 
 BrowserSession PublishingBrowser::open(const Account& account, bool headless) {
-    if (answered_by_foreign_browser(account)) {
+    // Whether it answers or not: a Chrome started on a held port would never answer there.
+    if (held_by_another(account)) {
         throw RuntimeError(
-            fmt("调试端口 {} 当前属于其他软件或其他账号，已阻止连接错误的浏览器会话。请返回账号中心重新打开该账号。",
-                account.port));
+            fmt("调试端口 {} 当前被{}占用（其他软件或其他账号的浏览器），已阻止连接错误的浏览器会话。"
+                "请重新开始任务或在账号中心重新打开该账号，系统会为它换用空闲端口。",
+                account.port, port_holder(account.port)));
     }
     launch_profile_chrome(account, headless);
     if (auto session = try_attach(account)) return std::move(*session);
@@ -56,8 +58,10 @@ void PublishingBrowser::launch_profile_chrome(const Account& account, bool headl
         platform::end_process_tree(process.id(), 5s);
         throw;
     }
-    if (answered_by_foreign_browser(account))
-        throw RuntimeError(fmt("调试端口 {} 已被其他软件或其他账号占用，已阻止连接错误的浏览器会话。", account.port));
+    if (held_by_another(account)) {
+        throw RuntimeError(fmt("调试端口 {} 已被{}占用（其他软件或其他账号的浏览器），已阻止连接错误的浏览器会话。",
+                               account.port, port_holder(account.port)));
+    }
     throw RuntimeError(fmt("账号“{}”的浏览器在 45 秒内没有启动完成。系统已保留账号资料；请等待电脑资源释放后继续任务。",
                            account.name));
 }
@@ -78,7 +82,7 @@ BrowserSession PublishingBrowser::rebuild_publish_browser(const BrowserSession& 
                                                           bool headless, const EnterLoggedIn& enter_logged_in) {
     lost.browser.quit();
     close_profile_chrome(account.profile_dir);
-    log(account, "正在使用原 Profile、固定端口、代理和本机加密 CK 重建一次账号会话");
+    log(account, "正在使用原 Profile、固定端口、代理和本机加密保存的登录 Cookie 重建一次账号会话");
     BrowserSession session = open(account, headless);
     try {
         if (!enter_logged_in(session)) throw CreatorLoginRequired("重建账号会话后登录仍然失效");

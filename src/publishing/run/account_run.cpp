@@ -5,6 +5,7 @@
 #include "publishing/run/login.h"
 #include "publishing/run/row_loop.h"
 #include "publishing/run/waits.h"
+#include "store/rules/failure_report.h"
 #include "store/rules/publish_errors.h"
 
 namespace vantelo::publishing {
@@ -56,8 +57,12 @@ void enter_creator_centre(const RunContext& run, int assigned) {
     open_upload_page_when_reachable(run);
     run.log(LOG_UPLOAD_PAGE_OPENED);
 
-    if (!ensure_logged_in(run))
+    if (!ensure_logged_in(run)) {
+        // An account that has never logged in has lost nothing.
+        if (run.job.account.status == ACCOUNT_STATUS_WAITING)
+            throw CreatorLoginRequired("账号尚未登录，请先在账号中心扫码登录，再重新开始任务。");
         throw CreatorLoginRequired("账号登录已失效；本机加密 Cookie 已自动尝试恢复一次，仍需重新扫码登录。");
+    }
     run.store.upsert_account([](Account& account) {
         account.status = ACCOUNT_STATUS_LOGGED_IN;
         account.status_detail = "发布任务已验证创作者中心登录正常";
@@ -87,10 +92,25 @@ void read_site_clock(const RunContext& run) {
     }
 }
 
+// Each row that was due gets its record when the account's browser cannot start; none was clicked, all stay pending.
+void record_unstarted_rows(const RowPlan& plan, RunLedger& ledger, const Error& error) {
+    const FailureReport report = explain_publish_failure(error.message());
+    for (const TaskRow& row : plan.pending) ledger.record_publish_result({.task = row}, RECORD_STATUS_FAILED, report);
+}
+
 void publish_rows(const RunContext& run, RowPlan plan, RunLedger& ledger) {
     schedule(run, plan);
     RowLoop loop(run, ledger, plan);
-    enter_creator_centre(run, plan.assigned);
+    try {
+        enter_creator_centre(run, plan.assigned);
+    } catch (const StoppedError&) {
+        throw;
+    } catch (const CreatorLoginRequired&) {
+        throw;
+    } catch (const Error& error) {
+        record_unstarted_rows(plan, ledger, error);
+        throw;
+    }
     read_site_clock(run);
     run.log("登录验证通过；不预读作品列表，仅在每条提交后读取第一条非置顶作品进行核验");
     if (!wait_for_prewarmed_round(run, run.job.turn.round_publish_not_before_epoch)) throw StoppedError();

@@ -26,16 +26,20 @@ QString timing_note(const TaskRow& task) {
 
 // Before a page is opened for it: such a video fails its own row and says nothing about the page. Image posts have
 // their own checks when their images are hashed and uploaded.
-void refuse_unusable_media(const QString& media) {
+void refuse_unusable_media(const QString& media, const VideoCheck& videos, const StopToken& stop) {
     const bool video = VIDEO_EXTENSIONS.contains(file_suffix(media).toLower());
-    if (const QString reason = video ? unusable_media_file(media) : QString(); !reason.isEmpty())
+    if (const QString reason = video ? videos.problem(media, stop) : QString(); !reason.isEmpty())
         throw UnusableMedia(fmt("素材文件不可用：{}：{}", reason, media));
 }
 
 }  // namespace
 
 RowPreparer::RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending)
-    : run_(run), ledger_(ledger), city_codes_(city_code_files(run.job.app_dir)), digests_(run.stop) {
+    : run_(run),
+      ledger_(ledger),
+      city_codes_(city_code_files(run.job.app_dir)),
+      digests_(run.stop),
+      videos_(run.endpoints.ffmpeg_path) {
     for (const TaskRow& task : pending) unhashed_media_.append(task.media());
     for (int count = 0; count < VIDEOS_HASHED_AHEAD; ++count) prefetch_next();
 }
@@ -46,7 +50,7 @@ std::optional<RowOutcome> RowPreparer::prepare(CurrentRow& row) {
         row.task.set(TaskColumn::Media, *file);
         row.cloud_media = true;
     }
-    refuse_unusable_media(row.media());
+    refuse_unusable_media(row.media(), videos_, run_.stop);
     if (const auto earlier = find_earlier_post(row)) {
         if (auto work = find_earlier_click(row, *earlier)) return *work;
         skip_duplicate(row, *earlier);
@@ -121,8 +125,9 @@ void RowPreparer::skip_duplicate(const CurrentRow& row, const PublishRecord& ear
         fmt("本行已跳过并继续下一条。待确认记录应先在抖音作品中人工核对；如确需再次发布，请使用内容不同的新{}素材。",
             kind)};
     ledger_.write_off(row, RECORD_STATUS_SKIPPED, report);
-    run_.log("第 {} 条命中{}（历史状态：{}），已跳过并继续下一条；图片集合哈希仅保存在本机", row.number(), report.stage,
-             earlier.status);
+    // Only an image set's digest is this machine's own; a video's is the file's.
+    const QString note = is_image_post(row.media()) ? "；图片集合哈希仅保存在本机" : QString();
+    run_.log("第 {} 条命中{}（历史状态：{}），已跳过并继续下一条{}", row.number(), report.stage, earlier.status, note);
 }
 
 void RowPreparer::bind(CurrentRow& row) {

@@ -4,6 +4,7 @@
 #include "publishing/run/city_codes.h"
 #include "publishing/run/media_digests.h"
 #include "publishing/run/row_settlement.h"
+#include "store/rules/video_check.h"
 
 namespace vantelo::publishing {
 
@@ -30,6 +31,7 @@ private:
     RunLedger& ledger_;
     CityCodes city_codes_;
     MediaDigests digests_;
+    VideoCheck videos_;
     QStringList unhashed_media_;
 };
 

@@ -64,8 +64,9 @@ RowOutcome RowSettlement::settle_error(const std::exception& error) {
 
 RowOutcome RowSettlement::confirm_submission() {
     const SubmissionEvidence evidence = run_.session.capture_submission_evidence(row_);
-    run_.log("提交动作证据：{}；本地缓存 {} MB；状态分类 {}", evidence.page.marker,
-             fixed(static_cast<double>(evidence.local_size) / (1 << 20), 1), page_kind_name(evidence.page.kind));
+    // The marker names the page's state in the operator's words.
+    run_.log("提交动作证据：{}；本地缓存 {} MB", evidence.page.marker,
+             fixed(static_cast<double>(evidence.local_size) / (1 << 20), 1));
     run_.log("第 {} 条已提交，正在读取第一条非置顶作品进行首次核验", row_.number());
 
     const WorksList works = works_list(run_.stop);

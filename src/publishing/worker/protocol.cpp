@@ -251,12 +251,14 @@ QString RunResult::summary() const {
         for (const int row : rows) shown << QString::number(row + 1);
         return shown.join("、");
     };
-    QStringList parts{fmt("成功 {} 条，失败 {} 条", success, failed)};
+    // This run's counts; the day's total of the task is a different number and says so.
+    QStringList parts{fmt("本次成功 {} 条，失败 {} 条", success, failed)};
     if (dry_run) parts << "安全测试，没有真实发布";
     if (no_assigned_rows) parts << "任务表格中没有该账号的内容";
     if (already_completed) parts << "该账号的内容已全部完成";
     if (stopped) parts << "已按要求停止";
-    if (daily_limit_reached) parts << fmt("今日已发布 {} 条，达到每天 {} 条上限", published_today, daily_limit);
+    if (daily_limit_reached)
+        parts << fmt("本任务今日累计已发布 {} 条，达到每天 {} 条上限", published_today, daily_limit);
     if (!failed_row_indices.empty()) parts << fmt("失败的是第 {} 条", numbers(failed_row_indices));
     if (!skipped_row_indices.empty()) parts << fmt("跳过第 {} 条", numbers(skipped_row_indices));
     if (!disconnected_row_indices.empty())

@@ -14,7 +14,7 @@ QString account_stop_label(publishing::AccountStopReason reason) {
         case publishing::AccountStopReason::PlatformDailyLimit:
             return "平台今日投稿已达上限";
         case publishing::AccountStopReason::LoginRequired:
-            return "账号登录已失效";
+            return "账号未登录或登录已失效";
         case publishing::AccountStopReason::VerificationTimeout:
             return "短信验证等待超时";
     }

@@ -106,8 +106,9 @@ void JobFinisher::log_end(const RunningJob& job, const std::optional<RunResult>&
     const QString& account = job.key.account_name;
     const size_t set_aside = job.context.turn.interval_skip_row_indices.size();
     if (set_aside > 0 && !(result && result->daily_limit_reached)) {
-        context_.log.append_log(
-            fmt("任务组轮换处理完成：{} 的其他可执行视频已处理；{} 条失败记录仍保留，可单独重发", account, set_aside));
+        context_.log.append_log(fmt(
+            "任务组轮换处理完成：{} 的其他可执行视频已处理；此前失败的 {} 条本次没有再执行，其失败记录仍保留，可单独重发",
+            account, set_aside));
     }
     context_.log.append_log(
         fmt("账号任务结束：{} / {}；结果：{}", task_name, account, result ? result->summary() : "无"));

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "base/text.h"
+#include "publishing/chrome/devtools_endpoint.h"
 
 namespace vantelo::shell {
 namespace {
@@ -55,16 +56,30 @@ std::optional<JobLauncher::Route> JobLauncher::find_route(const JobKey& key, con
 
 JobLauncher::Route JobLauncher::prepare_port_and_proxy(const Account& account) {
     Route route{.account = accounts_.ensure_debug_port(account)};
-    if (route.account.port != account.port) {
-        context_.log.append_log(fmt("【{}】检测到端口 {} 被其他软件占用，已自动迁移到抖音专用端口 {}；登录资料保持不变",
-                                    account.name, account.port, route.account.port));
-    }
+    if (route.account.port != account.port) log_port_move(account, route.account.port);
     route.proxy = accounts_.validated_saved_proxy(route.account);
     if (route.proxy) {
         context_.log.append_log(fmt("【{}】正在使用已检测代理：{} ({}:{})；本次不重复核验白名单", account.name,
                                     route.proxy->name, route.proxy->host, route.proxy->port));
     }
     return route;
+}
+
+// Says why, and names whoever holds the old port.
+void JobLauncher::log_port_move(const Account& account, int port) const {
+    if (account.port <= 0) {
+        context_.log.append_log(fmt("【{}】已为账号分配抖音专用调试端口 {}", account.name, port));
+        return;
+    }
+    // Nothing moves a free port but its lying outside the range.
+    if (!publishing::something_listens(account.port)) {
+        context_.log.append_log(
+            fmt("【{}】调试端口 {} 不在抖音专用端口范围内，已自动迁移到抖音专用端口 {}；登录资料保持不变", account.name,
+                account.port, port));
+        return;
+    }
+    context_.log.append_log(fmt("【{}】检测到端口 {} 被{}占用，已自动迁移到抖音专用端口 {}；登录资料保持不变",
+                                account.name, account.port, publishing::port_holder(account.port), port));
 }
 
 void JobLauncher::hand_over(QueuedJob job, Route route, ReusableProcessTaskController controller,

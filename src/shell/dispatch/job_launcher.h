@@ -37,6 +37,7 @@ private:
 
     std::optional<Route> find_route(const JobKey& key, const std::optional<Account>& account);
     Route prepare_port_and_proxy(const Account& account);
+    void log_port_move(const Account& account, int port) const;
     void hand_over(QueuedJob job, Route route, ReusableProcessTaskController controller, const LaunchLimits& limits);
     publishing::AccountJob describe_turn(const QueuedJob& job, Route route) const;
     double first_post_epoch(const QueuedJob& job) const;

@@ -31,6 +31,8 @@ struct RowCleanupBatcher::Batch {
     size_t cleared = 0;
     size_t missing = 0;
     std::optional<QString> error;
+    // Another program, as a rule Excel or WPS, holds the workbook.
+    bool locked = false;
 
     void write(PublishRecordStore& records) {
         try {
@@ -40,6 +42,7 @@ struct RowCleanupBatcher::Batch {
             records.complete_task_row_cleanups(ids);
         } catch (const std::exception& failure) {
             error = first_non_empty({error_message(failure), "未知错误"});
+            locked = dynamic_cast<const AccessDeniedError*>(&failure) != nullptr;
         }
     }
 
@@ -64,6 +67,12 @@ struct RowCleanupBatcher::Batch {
 
     QString log_line() const {
         const QString name = file_name(task_path);
+        if (locked) {
+            return fmt(
+                "任务表格后台批量落盘暂未完成：{} 正在 Excel 或 WPS 中打开或尚未完成保存。请先在 Excel 中保存并关闭该"
+                "任务表格；已发布行的清理已保留，关闭后自动续处理",
+                name);
+        }
         if (error) return fmt("任务表格后台批量落盘暂未完成：{}；{}；已保留队列，稍后自动重试", name, *error);
         if (outside) return fmt("已丢弃指向“任务表格目录”以外表格的行清理请求：{}", task_path);
         if (task_missing) return fmt("任务表格已不存在，已撤销 {} 条过期清理请求：{}", items.size(), name);
@@ -191,7 +200,15 @@ std::shared_ptr<RowCleanupBatcher::Batch> RowCleanupBatcher::settle_written_batc
     submitted_.pop_front();
     if (writing()) write_next();
 
-    log_.append_log(batch->log_line());
+    // A workbook left open in Excel fails every retry alike: it is said once, until it has been written or fails
+    // otherwise.
+    const bool said_before = locked_paths_.contains(batch->task_path);
+    if (batch->locked) {
+        locked_paths_.insert(batch->task_path);
+    } else {
+        locked_paths_.erase(batch->task_path);
+    }
+    if (!(batch->locked && said_before)) log_.append_log(batch->log_line());
     if (batch->error) {
         for (const TaskRowCleanup& item : batch->items) collect(item);
     }

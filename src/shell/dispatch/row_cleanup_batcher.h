@@ -67,6 +67,8 @@ private:
     std::map<QString, Bucket> buckets_;
     // Workbooks for which a flush was forced while their batch was on its way.
     std::set<QString> force_paths_;
+    // Workbooks whose last batch found them held by another program, as the log has said.
+    std::set<QString> locked_paths_;
     // The first is being written.
     std::deque<std::shared_ptr<Batch>> submitted_;
     BackgroundJob writer_;

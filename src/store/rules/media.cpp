@@ -62,21 +62,6 @@ QString unusable_media_file(const QString& path) {
     return {};
 }
 
-QStringList take_unusable_media(QStringList& files) {
-    QStringList usable;
-    QStringList unusable;
-    for (const QString& file : files) {
-        const QString reason = unusable_media_file(file);
-        if (reason.isEmpty()) {
-            usable << file;
-        } else {
-            unusable << fmt("{}（{}）", file, reason);
-        }
-    }
-    files = usable;
-    return unusable;
-}
-
 QStringList image_media_files(const QString& value) {
     if (trim(value).isEmpty()) return {};
     QStringList images = images_at(platform::resolve_path(trim(value)), QDirIterator::NoIteratorFlags, fold_case);

@@ -20,9 +20,6 @@ QString file_sha256(const QString& path, const StopToken& stop = {});
 // phrase; empty when it can be. Folders are image posts and are not judged here.
 QString unusable_media_file(const QString& path);
 
-// Takes the files that cannot be uploaded out of `files` and returns them, each as "{path}（{why}）", in order.
-QStringList take_unusable_media(QStringList& files);
-
 // The images of an image post, as resolved paths: the file itself, or those directly in the folder, by name.
 QStringList image_media_files(const QString& value);
 

@@ -25,16 +25,26 @@ QDate first_day(const QString& start_date, const QDate& today, const QDate& last
 
 }  // namespace
 
-PublishInterval parse_publish_interval(const QString& value, PublishInterval fallback) {
+std::optional<PublishInterval> read_publish_interval(const QString& value) {
     static const auto FORM = regex(R"(^(\d+)(?:\s*[-~～至]\s*(\d+))?$)");
     const auto match = FORM.match(trim(value));
-    if (!match.hasMatch()) return fallback;
+    if (!match.hasMatch()) return std::nullopt;
     const auto seconds = [](const QString& digits) {
         return static_cast<int>(std::min(nfkc(digits).toDouble(), LONGEST_INTERVAL));
     };
     const int first = seconds(match.captured(1));
     const int second = match.captured(2).isEmpty() ? first : seconds(match.captured(2));
-    return {std::min(first, second), std::max(first, second)};
+    return PublishInterval{std::min(first, second), std::max(first, second)};
+}
+
+PublishInterval parse_publish_interval(const QString& value, PublishInterval fallback) {
+    return read_publish_interval(value).value_or(fallback);
+}
+
+QString publish_interval_problem(const QString& value) {
+    if (trim(value).isEmpty()) return "请填写发布间隔秒数，例如 30 或 30-50";
+    if (read_publish_interval(value)) return {};
+    return fmt("“{}”不是有效的发布间隔，请填写秒数，例如 30 或 30-50", trim(value));
 }
 
 int normalize_daily_limit(const Json& value) {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "base/json.h"
 
@@ -16,7 +17,11 @@ struct PublishInterval {
 
     bool operator==(const PublishInterval&) const = default;
 };
+// Seconds, such as "30" or "30-50". Nothing for a text that says no such thing.
+std::optional<PublishInterval> read_publish_interval(const QString& value);
 PublishInterval parse_publish_interval(const QString& value, PublishInterval fallback = {});
+// Why an interval typed by the operator cannot be taken, as a sentence; empty when it can.
+QString publish_interval_problem(const QString& value);
 
 // 0 means no limit.
 int normalize_daily_limit(const Json& value);

@@ -51,7 +51,7 @@ MediaToolboxPrototype::MediaToolboxPrototype(shell::Prompts& prompts, const Cloc
     build_home_page(add_scrolled_view(*this), [this](int tool) { select_tool(tool); });
     build_workbench_page(add_scrolled_view(*this));
     connect(files_, &FilePanel::log, this, &Page::append_toolbox_log);
-    connect(files_, &FilePanel::cleared, this, [this] { progress_->setValue(0); });
+    connect(files_, &FilePanel::cleared, this, [this] { reset_progress(); });
     set_toolbox_controls_running(false);
 }
 
@@ -91,6 +91,7 @@ QLayout* MediaToolboxPrototype::build_top_bar() {
 QWidget* MediaToolboxPrototype::build_execution_panel() {
     output_->setPlaceholderText("可选；未选择时在原视频旁创建“工具箱输出”");
     progress_->setValue(0);
+    progress_->setAccessibleName("总进度");
     start_button_ = make_button("开始处理", "primary", this, &Page::start_toolbox_processing);
     pause_button_ = make_button("暂停", {}, this, &Page::toggle_toolbox_pause);
     stop_button_ = make_button("停止", "danger", this, &Page::stop_toolbox_processing);
@@ -182,7 +183,7 @@ std::optional<ToolboxRun> MediaToolboxPrototype::prepare_run() {
 void MediaToolboxPrototype::start_toolbox_processing() {
     const auto run = worker_ ? std::nullopt : prepare_run();
     if (!run) return;
-    progress_->setValue(0);
+    reset_progress();
     set_toolbox_controls_running(true);
     append_toolbox_log(fmt("开始“{}”，共 {} 个视频。", TOOL_SPECS[run->parameters.index()].title, run->paths.size()));
 
@@ -234,8 +235,15 @@ void MediaToolboxPrototype::on_toolbox_finished(int successes, int failures, boo
     worker_.reset();
     set_toolbox_controls_running(false);
     if (!stopped) progress_->setValue(100);
+    // A full bar says that every file was handled, and its words say how it went.
+    progress_->setFormat(fmt("{}：成功 {} 个，失败 {} 个", stopped ? "已停止" : "已结束", successes, failures));
     append_toolbox_log(fmt(stopped ? "任务已停止：成功 {} 个，失败 {} 个。" : "全部任务结束：成功 {} 个，失败 {} 个。",
                            successes, failures));
+}
+
+void MediaToolboxPrototype::reset_progress() {
+    progress_->setValue(0);
+    progress_->setFormat("%p%");
 }
 
 void MediaToolboxPrototype::shutdown_toolbox() {

@@ -40,6 +40,7 @@ private:
     void follow_worker();
     void toggle_toolbox_pause();
     void stop_toolbox_processing();
+    void reset_progress();
     void on_toolbox_finished(int successes, int failures, bool stopped);
     void set_toolbox_controls_running(bool running);
     void append_toolbox_log(const QString& message);

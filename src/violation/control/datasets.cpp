@@ -56,8 +56,16 @@ QString number(int value) {
     return QString::number(value);
 }
 
-QString level_of(int score) {
-    return score >= 70 ? "高风险" : score >= 40 ? "中风险" : score > 0 ? "低风险" : "正常";
+// 3 for "高风险" down to 0 for "正常". An account is never rated below its worst work: one high-risk work makes it a
+// high-risk account, whatever its score.
+int level_rank(const Tally& tally) {
+    if (tally.high > 0 || tally.score >= 70) return 3;
+    return tally.score >= 40 ? 2 : tally.score > 0 ? 1 : 0;
+}
+
+QString level_of(const Tally& tally) {
+    constexpr const char* LEVELS[] = {"正常", "低风险", "中风险", "高风险"};
+    return LEVELS[level_rank(tally)];
 }
 
 Dataset overview_rows(const std::vector<ViolationRecord>& records) {
@@ -86,13 +94,14 @@ Dataset risk_rows(const std::vector<ViolationRecord>& records, const std::vector
         if (!positions.contains(record.account_name)) enter({.name = record.account_name});
         entries[positions[record.account_name]].second.add(record);
     }
-    std::ranges::stable_sort(entries, std::greater(), [](const auto& entry) { return entry.second.score; });
+    std::ranges::stable_sort(entries, std::greater(),
+                             [](const auto& entry) { return std::pair(level_rank(entry.second), entry.second.score); });
 
     Dataset rows;
     for (const auto& [account, tally] : entries) {
         rows.push_back(
             row(account.name, {account.name, account.douyin_id, account.group, number(tally.count), number(tally.high),
-                               number(tally.pending), number(tally.score), level_of(tally.score)}));
+                               number(tally.pending), number(tally.score), level_of(tally)}));
     }
     return rows;
 }

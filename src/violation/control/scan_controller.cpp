@@ -166,7 +166,7 @@ void ScanController::execute_violation_record_action(const QStringList& record_i
 
     if (refuse_retry() || !retry_jobs(records)) return;
     const QString question = fmt(
-        "将对 {} 条处置失败记录执行真实删除。\n\n本次只使用记录中的账号、68字符标题、发布时间和风险字段重新定位，不会重新巡检，也不会处理未勾选记录。\n\n是否继续？",
+        "将对 {} 条处置失败记录执行真实删除。\n\n本次只使用记录中的账号、作品标题、发布时间和风险类型重新定位，不会重新巡检，也不会处理未勾选记录。\n\n是否继续？",
         records.size());
     if (!prompts_.question("确认失败重删", question) || refuse_retry()) return;
     const auto jobs = retry_jobs(records);

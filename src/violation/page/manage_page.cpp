@@ -55,8 +55,11 @@ bool ManagePage::looks_ready() const {
     QString text = page_.body_text();
     // A caption such as "扫码登录教程" does not make this a login page.
     for (const Work& work : visible_works()) text.remove(work.work_title);
-    if (creator_login_required(page_.url(), text))
+    if (creator_login_required(page_.url(), text)) {
+        if (visit_.account.status == ACCOUNT_STATUS_WAITING)
+            throw CreatorLoginRequired("账号尚未登录，请先在账号中心扫码登录");
         throw CreatorLoginRequired("账号登录已失效，请在账号中心重新扫码登录");
+    }
     return loaded && (has_cards || contains_any(text, LIST_TEXTS));
 }
 

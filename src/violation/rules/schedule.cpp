@@ -18,18 +18,33 @@ std::vector<QDateTime> moments_of_two_days(const QDate& first_day, const QString
     return moments;
 }
 
+const QRegularExpression& separators() {
+    static const auto SEPARATORS = regex(R"([,，;；\s]+)");
+    return SEPARATORS;
+}
+
 }  // namespace
 
 QStringList normalize_schedule_times(const Json& value) {
-    static const auto SEPARATORS = regex(R"([,，;；\s]+)");
     QStringList times;
-    for (const QString& item : value.is_array() ? to_texts(value) : to_text(value).split(SEPARATORS)) {
+    for (const QString& item : value.is_array() ? to_texts(value) : to_text(value).split(separators())) {
         const QTime time = QTime::fromString(trim(item), "H:m");
         if (time.isValid()) times.append(time.toString("HH:mm"));
     }
     times.removeDuplicates();
     times.sort();
     return times.isEmpty() ? QStringList{"02:00"} : times;
+}
+
+QString schedule_times_problem(const QString& text) {
+    QStringList refused;
+    const QStringList items = trim(text).split(separators(), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        if (!QTime::fromString(item, "H:m").isValid()) refused << item;
+    }
+    if (items.isEmpty()) return "请至少填写一个巡查时刻，例如 02:00";
+    if (refused.isEmpty()) return {};
+    return fmt("“{}”不是有效的时刻，请按“时:分”填写，例如 02:00, 14:00", refused.join("”、“"));
 }
 
 QString due_schedule_slot(const QDateTime& now, const QStringList& times, const QString& last_slot,

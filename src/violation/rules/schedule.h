@@ -10,6 +10,8 @@ namespace vantelo::violation {
 
 // Sorted "HH:MM" texts out of a text or a list; never empty.
 QStringList normalize_schedule_times(const Json& value);
+// Why times typed by the operator cannot be taken, as a sentence naming each time that cannot; empty when all can.
+QString schedule_times_problem(const QString& text);
 
 // The latest slot of the last 24 hours that is after `last_slot` and not before the moment `started_at`, or empty.
 // Missed slots do not pile up.

@@ -156,7 +156,7 @@ private:
         }
         const Removal removal =
             remove_work(browser_.list(), records_, finding, settings_, context_.data_root, status::FAILED,
-                        "已按68字符可见标题、发布时间和风险字段定位异常作品，正在执行删除");
+                        "已按作品标题、发布时间和风险类型定位到异常作品，正在执行删除");
         if (removal.may_have_deleted()) budget_->use();
         const QString& state = removal.handling.status;
         if (state == status::DELETED) ++result_.auto_deleted;

@@ -93,10 +93,14 @@ QWidget* MonitoredAccountsTab::build_control_row() {
 
 QWidget* MonitoredAccountsTab::build_schedule_card() {
     connect(schedule_enabled_, &QCheckBox::clicked, this, &MonitoredAccountsTab::toggle_violation_idle_preview);
-    schedule_times_->setMinimumWidth(210);
-    schedule_times_->setPlaceholderText("例如：02:00, 14:00");
-    schedule_times_->setToolTip("支持多个固定时刻，用逗号分隔；例如 02:00, 14:00");
-    connect(schedule_times_, &QLineEdit::editingFinished, this, &MonitoredAccountsTab::save_schedule);
+    schedule_times_ = new shell::CheckedLine(state_.settings.schedule_times.join(", "), schedule_times_problem);
+    QLineEdit* times_line = schedule_times_->line();
+    times_line->setMinimumWidth(210);
+    times_line->setPlaceholderText("例如：02:00, 14:00");
+    times_line->setToolTip("支持多个固定时刻，用逗号分隔；例如 02:00, 14:00");
+    times_line->setAccessibleName("每天巡查时间");
+    // A scan that deletes works runs only at the times that the operator typed and the field took.
+    connect(schedule_times_, &shell::CheckedLine::value_left, this, &MonitoredAccountsTab::save_schedule);
     safe_wait_minutes_ = new shell::NoWheelSpinBox;
     safe_wait_minutes_->setRange(1, 120);
     safe_wait_minutes_->setSuffix(" 分钟");
@@ -117,7 +121,9 @@ QWidget* MonitoredAccountsTab::build_schedule_card() {
     wait->addWidget(safe_wait_minutes_);
     wait->addWidget(schedule_hint_, 1);
     QFrame* card = shell::make_card();
-    (new QHBoxLayout(card))->addWidget(new shell::SplitToolbar(times, wait));
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(new shell::SplitToolbar(times, wait));
+    layout->addWidget(schedule_times_->take_message());
     return card;
 }
 
@@ -234,15 +240,14 @@ void MonitoredAccountsTab::toggle_violation_idle_preview(bool enabled) {
 }
 
 void MonitoredAccountsTab::save_schedule() {
-    schedule_times_->setModified(false);
-    barrier_.save_violation_idle_settings({schedule_enabled_->isChecked(), schedule_times_->text(),
+    barrier_.save_violation_idle_settings({schedule_enabled_->isChecked(), schedule_times_->value(),
                                            safe_wait_minutes_->value(), checked_violation_account_names()});
 }
 
 void MonitoredAccountsTab::show_schedule() {
     schedule_enabled_->setChecked(state_.settings.idle_enabled);
     // Not while the operator is typing.
-    if (!schedule_times_->isModified()) schedule_times_->setText(state_.settings.schedule_times.join(", "));
+    if (schedule_times_->message().isEmpty()) schedule_times_->set_value(state_.settings.schedule_times.join(", "));
     schedule_hint_->setText(schedule_hint(state_.settings, state_.context.clock.now()));
     schedule_hint_->setToolTip(shell::plain_tool_tip(schedule_hint_->text()));
 }

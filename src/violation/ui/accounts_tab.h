@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "shell/ui/checked_line.h"
 #include "violation/control/maintenance_barrier.h"
 #include "violation/ui/dataset_view.h"
 
@@ -60,7 +61,7 @@ private:
     QPushButton* scan_button_ = nullptr;
     QPushButton* stop_button_ = nullptr;
     QCheckBox* schedule_enabled_ = new QCheckBox("开启定时风险巡检");
-    QLineEdit* schedule_times_ = new QLineEdit;
+    shell::CheckedLine* schedule_times_ = nullptr;
     QSpinBox* safe_wait_minutes_ = nullptr;
     QLabel* schedule_hint_ = nullptr;
     QTableWidget* table_;

@@ -28,6 +28,7 @@
 #include "support/shell/fake_prompts.h"
 #include "support/store/task_workbook.h"
 #include "support/temp_dir.h"
+#include "support/videos.h"
 #include "support/widgets.h"
 
 namespace vantelo::test {
@@ -49,7 +50,7 @@ protected:
             account.status = ACCOUNT_STATUS_LOGGED_IN;
             store.upsert_account(account);
         }
-        for (int number = 1; number <= 7; ++number) dir.write(fmt("videos/{}.mp4", number), "video");
+        for (int number = 1; number <= 7; ++number) dir.write(fmt("videos/{}.mp4", number), small_video());
     }
     ~TaskWizard() override {
         wizard.reset();
@@ -270,7 +271,7 @@ TEST_F(TaskWizard, ATypedFolderIsScannedAndRebuildsTheTaskAboveItsOldRecords) {
     const qint64 record_id = records.add(record);
     store.set_task_progress(WORKBOOK, {0}, 7);
     store.add_task_daily_published(WORKBOOK, 1, "甲");
-    for (const char* name : {"a", "b", "c", "d"}) dir.write(fmt("other/{}.mp4", name), "video");
+    for (const char* name : {"a", "b", "c", "d"}) dir.write(fmt("other/{}.mp4", name), small_video());
 
     open(workbook);
     next(2);
@@ -286,19 +287,61 @@ TEST_F(TaskWizard, ATypedFolderIsScannedAndRebuildsTheTaskAboveItsOldRecords) {
     EXPECT_EQ(store.task_daily_published(WORKBOOK, 0, "甲"), 1);
 }
 
-TEST_F(TaskWizard, EmptyVideosAreNamedAndLeftOutOfTheTask) {
+TEST_F(TaskWizard, EmptyAndFalseVideosAreNamedAndLeftOutOfTheTask) {
     dir.write("videos/sub/空.mp4", "");
+    dir.write("videos/sub/文本.mp4", "hello world\n");
     open();
     next(2);
     choose_folder("videos");
     EXPECT_EQ(prompts.last().title, "部分视频不可用");
-    EXPECT_THAT(prompts.last().text, HasText(dir.path("videos/sub/空.mp4") + "（文件为空（0 字节））"));
+    EXPECT_THAT(prompts.last().text, AllOf(HasText(dir.path("videos/sub/空.mp4") + "（文件为空（0 字节））"),
+                                           HasText(dir.path("videos/sub/文本.mp4") + "（不是视频文件")));
     QStringList labels;
     for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
-    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 1 个视频文件为空或无法读取，未计入）"));
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 2 个视频文件不可用，未计入）"));
     next();
     ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
     EXPECT_THAT(column(TaskColumn::Media), AllOf(testing::SizeIs(7), testing::Each(Not(HasText("空")))));
+}
+
+TEST_F(TaskWizard, AnIntervalThatCannotBeReadKeepsTheLastGoodOne) {
+    open();
+    next(2);
+    choose_folder("videos");
+    next();
+    show_tab(3);
+    auto& interval = field<QLineEdit>("视频发布间隔（秒）");
+    const auto retype = [&](const char* text) {
+        interval.setFocus();
+        interval.selectAll();
+        QTest::keyClicks(&interval, text);
+        QTest::keyClick(&interval, Qt::Key_Tab);
+    };
+    retype("20-40");
+    retype("abc");
+    const auto* message = wizard->findChild<QLabel*>("fieldError");
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_THAT(message->text(), AllOf(HasText("“abc”不是有效的发布间隔"), HasText("仍按“20-40”执行")));
+    EXPECT_EQ(interval.text(), "20-40");
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
+    EXPECT_EQ(store.task_batch(WORKBOOK)->settings.interval, "20-40");
+}
+
+TEST_F(TaskWizard, AFolderWithoutAVideoKeepsTheMaterialStep) {
+    dir.write("文档/说明.txt", "说明");
+    dir.write("文档/文本.mp4", "hello world\n");
+    open();
+    next(2);
+    choose_folder("文档");
+    next();
+    EXPECT_EQ(prompts.last().title, "没有可用视频");
+    EXPECT_THAT(prompts.last().text, HasText("文件夹“" + dir.path("文档") + "”及其子文件夹中没有可用的视频文件"));
+    EXPECT_TRUE(field<QLineEdit>("素材总文件夹").isVisible());
+
+    choose_folder("videos");
+    next();
+    ASSERT_EQ(generate(), "生成完成") << prompts.last().text;
 }
 
 TEST_F(TaskWizard, AnUnreadableVideoIsNamedAndLeftOutOfTheTask) {
@@ -311,7 +354,7 @@ TEST_F(TaskWizard, AnUnreadableVideoIsNamedAndLeftOutOfTheTask) {
     EXPECT_THAT(prompts.last().text, HasText(*unreadable + "（文件无法读取（没有读取权限或正被其他程序占用））"));
     QStringList labels;
     for (const QLabel* label : wizard->findChildren<QLabel*>()) labels << label->text();
-    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 1 个视频文件为空或无法读取，未计入）"));
+    EXPECT_THAT(labels.join('\n'), HasText("共发现 7 个可用视频（另有 1 个视频文件不可用，未计入）"));
 }
 
 TEST_F(TaskWizard, EnterInATypedFolderScansItAndPressesNoButton) {

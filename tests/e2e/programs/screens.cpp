@@ -27,6 +27,7 @@
 #include "store/data_root.h"
 #include "support/app/installation.h"
 #include "support/shell/task_files.h"
+#include "support/videos.h"
 #include "support/widgets.h"
 #include "violation/records/violation_record_store.h"
 
@@ -491,7 +492,8 @@ int run(const QString& folder, int width, int height) {
     const QString videos = installation.path("素材/年货节门店探店");
     for (int i = 0; i < 14; ++i) {
         QDir().mkpath(join_path(videos, fmt("第{}批", i / 5 + 1)));
-        platform::write_file(join_path(videos, fmt("第{}批/门店环境实拍-{}.mp4", i / 5 + 1, padded(i, 3))), "video");
+        platform::write_file(join_path(videos, fmt("第{}批/门店环境实拍-{}.mp4", i / 5 + 1, padded(i, 3))),
+                             small_video());
     }
     shoot_dialogs(app, screens, first_task, older.path(), videos);
     return 0;

@@ -7,6 +7,7 @@
 #include "store/workbook/task_service.h"
 #include "support/http_server.h"
 #include "support/store/task_workbook.h"
+#include "support/videos.h"
 
 namespace vantelo::test {
 namespace {
@@ -61,6 +62,16 @@ TEST_F(AccountRun, ABlankPageIsNeitherLoggedInNorRestored) {
     };
     EXPECT_EQ(run().account_stop.value().reason, AccountStopReason::LoginRequired);
     EXPECT_TRUE(events<AccountUpdateEvent>().empty());
+    EXPECT_TRUE(attempted().empty());
+}
+
+TEST_F(AccountRun, AnAccountThatNeverLoggedInHasLostNoLogin) {
+    add_row();
+    session.body = ScriptedSession::LOGIN;
+    job.account.status = ACCOUNT_STATUS_WAITING;
+    EXPECT_THAT(run().account_stop.value().message, AllOf(HasText("尚未登录"), Not(HasText("失效"))));
+    job.account.status = ACCOUNT_STATUS_LOGGED_IN;
+    EXPECT_THAT(run().account_stop.value().message, HasText("登录已失效"));
     EXPECT_TRUE(attempted().empty());
 }
 
@@ -134,8 +145,9 @@ TEST_F(AccountRun, AnUnconfirmedPostBlocksAVideoAsAnImageSetUntilTheWorksListSho
     EXPECT_EQ(recorded().mid(3), QStringList({"1:跳过", "2:跳过", "3:跳过"}));
     EXPECT_THAT(again.skipped_row_indices, ElementsAre(0, 1, 2));
     EXPECT_EQ(again.failed, 0);
-    EXPECT_THAT(
-        log(), AllOf(HasText("命中重复图文拦截（历史状态：待确认）"), HasText("命中重复视频拦截（历史状态：待确认）")));
+    EXPECT_THAT(log(),
+                AllOf(HasText("命中重复图文拦截（历史状态：待确认），已跳过并继续下一条；图片集合哈希仅保存在本机"),
+                      HasText("命中重复视频拦截（历史状态：待确认），已跳过并继续下一条\n")));
     EXPECT_THAT(again.error->report.reason, HasText("上一次已点击发布但结果仍待确认；禁止再次提交"));
 
     // Row 3's post turns up: it is booked without another click.
@@ -179,6 +191,24 @@ TEST_F(AccountRun, AFullDiskAtTheClickKeepsTheClickBackAndTheRowsPending) {
     EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功"));
 }
 
+TEST_F(AccountRun, EachRowDueGetsAFailureRecordWhenTheBrowserCannotStart) {
+    add_rows(3);
+    job.completed = {1};
+    session.start_failure =
+        "调试端口 8600 当前被程序“chrome”（PID 7）占用（其他软件或其他账号的浏览器），已阻止连接错误的浏览器会话。";
+    EXPECT_THAT(thrown_message([&] { run(); }), HasText("调试端口 8600"));
+    EXPECT_TRUE(attempted().empty());
+    EXPECT_THAT(recorded(), ElementsAre("1:失败", "3:失败"));
+    const PublishRecord record = records.list_records().front();
+    EXPECT_EQ(record.failure_stage, "启动账号浏览器");
+    EXPECT_THAT(record.failure_reason, HasText("PID 7"));
+    EXPECT_THAT(record.failure_advice, AllOf(HasText("没有提交任何作品"), Not(HasText("关闭该账号的浏览器窗口"))));
+
+    session.start_failure.clear();
+    EXPECT_EQ(run().success, 2);
+    EXPECT_THAT(recorded(), ElementsAre("1:失败", "3:失败", "1:成功", "3:成功"));
+}
+
 TEST_F(AccountRun, RowsGetTheirLocationDataAndLoseAnEmptyMount) {
     folder.write("resources/assets/china_city_codes.json", R"({"苏州市": "320500"})");
     job.poi_library = {{" 42", "老店", "平江路 1 号", "苏州"}};
@@ -194,8 +224,9 @@ TEST_F(AccountRun, RowsGetTheirLocationDataAndLoseAnEmptyMount) {
 
 TEST_F(AccountRun, CloudRowsAreDownloadedAndTheirCacheIsDeleted) {
     HttpServer cloud;
-    cloud.routes().Get(
-        "/video", [](const auto&, auto& response) { response.set_content(std::string(25 << 20, 'v'), "video/mp4"); });
+    cloud.routes().Get("/video", [](const auto&, auto& response) {
+        response.set_content(small_video(QByteArray(25 << 20, 'v')).toStdString(), "video/mp4");
+    });
     cloud.start();
     const QString in_workbook = folder.path("云端/1.mp4");
     const QString cache = folder.path("云端素材缓存/7/1.mp4");
@@ -219,9 +250,9 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     const TempDir elsewhere;
     job.task_settings.delete_after_publish = true;
     job.task_settings.source_folder = folder.path("素材");
-    const QString own = folder.write("素材/自己的.mp4", "1");
-    const QStringList kept = {elsewhere.write("别人的.mp4", "2"), folder.write("素材/../别处.mp4", "3"),
-                              folder.write("素材/图.png", "4")};
+    const QString own = folder.write("素材/自己的.mp4", small_video("1"));
+    const QStringList kept = {elsewhere.write("别人的.mp4", small_video("2")),
+                              folder.write("素材/../别处.mp4", small_video("3")), folder.write("素材/图.png", "4")};
     add_row(own);
     for (const QString& path : kept) add_row(path);
     run();
@@ -236,7 +267,7 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     job.task_rows.clear();
     job.total = 0;
     job.task_settings.source_type = SourceType::Cloud;
-    const QString outside = elsewhere.write("缓存外.mp4", "5");
+    const QString outside = elsewhere.write("缓存外.mp4", small_video("5"));
     job.task_settings.cloud_items = {{.task_id = "7", .cache_path = outside, .row_index = 0}};
     add_row(outside);
     const size_t published = session.rows_run.size();

@@ -153,18 +153,21 @@ TEST_F(RowAttempt, AnErrorInPreparationIsNotBlamedOnThePreviousRowsClick) {
     EXPECT_THAT(result.error->report.reason, HasText("图片素材不存在或格式不受支持"));
 }
 
-TEST_F(RowAttempt, AnEmptyOrMissingVideoFailsItsOwnRowWithoutAPageAndTheAccountGoesOn) {
+TEST_F(RowAttempt, AnEmptyMissingOrFalseVideoFailsItsOwnRowWithoutAPageAndTheAccountGoesOn) {
     add_row(folder.write("空.mp4", ""));
     add_row(folder.path("没有.mp4"));
+    add_row(folder.write("文本.mp4", "hello world\n"));
     add_row();
     const RunResult result = run();
-    EXPECT_THAT(recorded(), ElementsAre("1:失败", "2:失败", "3:成功"));
-    EXPECT_THAT(attempted(), ElementsAre(3));
+    EXPECT_THAT(recorded(), ElementsAre("1:失败", "2:失败", "3:失败", "4:成功"));
+    EXPECT_THAT(attempted(), ElementsAre(4));
     EXPECT_FALSE(result.task_hold);
     EXPECT_FALSE(result.account_stop);
-    EXPECT_THAT(result.failed_row_indices, ElementsAre(0, 1));
+    EXPECT_THAT(result.failed_row_indices, ElementsAre(0, 1, 2));
     EXPECT_THAT(log(), AllOf(HasText("文件为空（0 字节）：" + folder.path("空.mp4")),
-                             HasText("文件不存在：" + folder.path("没有.mp4")), Not(HasText("上传入口"))));
+                             HasText("文件不存在：" + folder.path("没有.mp4")),
+                             HasText("不是视频文件（FFmpeg 无法识别其内容）：" + folder.path("文本.mp4")),
+                             Not(HasText("上传入口"))));
 }
 
 TEST_F(RowAttempt, AnUnreadableVideoFailsItsOwnRowAtTheMaterialCheckAndNeverHoldsTheAccount) {

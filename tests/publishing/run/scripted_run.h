@@ -39,6 +39,8 @@ public:
     QString body = FORM;
     QString body_with_cookies = FORM;
     bool rebuild_fails = false;
+    // Not empty: the browser does not start, for this reason.
+    QString start_failure;
     std::function<void()> on_works_read;
 
     TaskRows rows_run;
@@ -56,6 +58,7 @@ public:
     }
 
     void open(bool headless) override {
+        if (!start_failure.isEmpty()) throw RuntimeError(start_failure);
         opened_headless.push_back(headless);
         running = true;
     }

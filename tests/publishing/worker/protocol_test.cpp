@@ -54,10 +54,13 @@ TEST(WorkerProtocol, AResultReadsAsASentenceInTheRunLog) {
         .skipped_row_indices = {4},
         .failed_row_indices = {0, 2},
         .error = RowFailure{{"素材检查", "素材文件不可用：文件为空（0 字节）：a.mp4", "换一个文件"}, 3}};
-    EXPECT_EQ(result.summary(),
-              "成功 1 条，失败 2 条；失败的是第 1、3 条；跳过第 5 条；最近的问题在第 3 条：素材文件不可用：文件为空（0 "
-              "字节）：a.mp4");
-    EXPECT_EQ(RunResult{}.summary(), "成功 0 条，失败 0 条");
+    EXPECT_EQ(
+        result.summary(),
+        "本次成功 1 条，失败 2 条；失败的是第 1、3 条；跳过第 5 条；最近的问题在第 3 条：素材文件不可用：文件为空（0 "
+        "字节）：a.mp4");
+    EXPECT_EQ(RunResult{}.summary(), "本次成功 0 条，失败 0 条");
+    const RunResult limited{.success = 1, .daily_limit_reached = true, .published_today = 2, .daily_limit = 2};
+    EXPECT_EQ(limited.summary(), "本次成功 1 条，失败 0 条；本任务今日累计已发布 2 条，达到每天 2 条上限");
 }
 
 TEST(WorkerProtocol, AMalformedJobFailsOnceAndTheWorkerTakesTheNext) {

@@ -1,4 +1,9 @@
+#include <QTcpServer>
+
+#include "base/text.h"
 #include "platform/files.h"
+#include "platform/process_table.h"
+#include "publishing/chrome/debug_ports.h"
 #include "support/checks.h"
 #include "support/shell/desk_fixture.h"
 #include "support/shell/task_files.h"
@@ -55,6 +60,30 @@ TEST_F(Dispatch, AnAccountOrAPortIsNeverInTwoJobs) {
     EXPECT_EQ(launch().key.task_name(), "一.xlsx");
     EXPECT_EQ(launch().key.task_name(), "四.xlsx");
     EXPECT_FALSE(try_launch());
+}
+
+// The log says why a port moved, and who holds a port that is taken, also when the holder does not answer.
+TEST_F(Dispatch, AMovedPortSaysWhyAndNamesItsHolder) {
+    QTcpServer holder;
+    int held = DOUYIN_DEBUG_PORT_START;
+    while (!holder.listen(QHostAddress::LocalHost, static_cast<quint16>(held)))
+        ASSERT_LT(++held, DOUYIN_DEBUG_PORT_END);
+    Account account = add_account("乙");
+    account.port = held;
+    store.upsert_account(account);
+    Account outside = add_account("甲");
+    outside.port = 1;
+    store.upsert_account(outside);
+    start_task("一", {"甲"});
+    start_task("二", {"乙"});
+    launch();
+    launch();
+    EXPECT_THAT(log_text(),
+                AllOf(HasText("【甲】调试端口 1 不在抖音专用端口范围内，已自动迁移到抖音专用端口"),
+                      HasText(fmt("【乙】检测到端口 {} 被程序“", held)),
+                      HasText(fmt("（PID {}）占用，已自动迁移到抖音专用端口", platform::current_process_id()))));
+    const std::vector<Account> stored = store.accounts();
+    EXPECT_NE(std::ranges::find(stored, QString("乙"), &Account::name)->port, held);
 }
 
 TEST_F(Dispatch, AnAccountAboutToGoLeavesEveryTaskAndTheOthersStay) {

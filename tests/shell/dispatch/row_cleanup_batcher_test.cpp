@@ -4,13 +4,16 @@
 #endif
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <atomic>
 #include <thread>
 
 #include "base/path.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "store/data_root.h"
 #include "support/checks.h"
+#include "support/linux_programs.h"
 #include "support/shell/desk_fixture.h"
 #include "support/shell/task_files.h"
 
@@ -148,6 +151,28 @@ TEST_F(RowCleanup, AFolderSwappedForALinkDuringTheCleanUpLeadsNowhere) {
     EXPECT_LT(TaskService::read_task(real + "/任务.xlsx").size(), inside_rows.size());
 }
 #endif
+
+// As Excel holds a workbook that it has open: nothing may replace it.
+TEST_F(RowCleanup, AWorkbookHeldOpenIsNamedOnceInTheWordsOfTheEditDialog) {
+    const auto immutable = [&](bool on) {
+        return platform::run_process({.program = "chattr", .arguments = {on ? "+i" : "-i", task}}, 30s).exit_code == 0;
+    };
+    if (WINDOWS_BUILD || !immutable(true)) GTEST_SKIP() << "this file system cannot hold a file unchangeable";
+    auto release = qScopeGuard([&] { immutable(false); });
+    for (const int row : {0, 1}) {
+        desk.cleanups.queue_task_row_cleanup(stored_request(row));
+        desk.cleanups.flush(task);
+        EXPECT_EQ(rows_left(), 12);
+    }
+    EXPECT_EQ(log_text().count("正在 Excel 或 WPS 中打开或尚未完成保存。请先在 Excel 中保存并关闭该任务表格"), 1);
+    EXPECT_THAT(log_text(), Not(HasText("没有访问权限")));
+
+    release.dismiss();
+    ASSERT_TRUE(immutable(false));
+    desk.cleanups.flush(task);
+    EXPECT_EQ(rows_left(), 10);
+    EXPECT_THAT(log_text(), HasText("一次保存清理 2 行"));
+}
 
 TEST_F(RowCleanup, RequestsOfADeletedWorkbookAreWithdrawn) {
     stored_request(0);

@@ -42,7 +42,8 @@ TEST_F(Supervision, EveryFailedRowIsSkippedAndTheJobEndsAbnormal) {
 
     EXPECT_EQ(state(task), "异常");
     EXPECT_EQ(error(task).row, 2);
-    EXPECT_THAT(log_text(), HasText("2 条失败记录仍保留"));
+    EXPECT_THAT(log_text(),
+                AllOf(HasText("此前失败的 2 条本次没有再执行，其失败记录仍保留"), HasText("本次成功 1 条，失败 0 条")));
 }
 
 TEST_F(Supervision, AFailedWorkerIsExplainedInChineseAndItsTraceGoesToTheCrashRecords) {
@@ -215,7 +216,7 @@ TEST_F(Supervision, AnAccountStopReachesEveryTaskButNoOtherAccount) {
     finish(turn, {.account_stop = AccountStop{AccountStopReason::LoginRequired, ""}});
 
     EXPECT_EQ(state(first), "账号已停止");
-    EXPECT_EQ(error(second).reason, "账号登录已失效");
+    EXPECT_EQ(error(second).reason, "账号未登录或登录已失效");
     EXPECT_EQ(launch().key.account_name, "乙");
     EXPECT_TRUE(desk.jobs.task_queue().empty());
 }

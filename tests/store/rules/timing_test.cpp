@@ -23,6 +23,21 @@ TEST(Timing, ReadsIntervalsAndLimitsLeniently) {
     EXPECT_EQ(hours(R"({"01":2,"2":"x","3":-1,"24":5})"), hours("[0,2]"));
 }
 
+TEST(Timing, AnIntervalThatCannotBeReadIsNamedAndOneThatCanIsNot) {
+    const std::pair<QString, const char*> cases[] = {{"30-50", ""},
+                                                     {" １ 至 ２", ""},
+                                                     {"abc", "“abc”不是有效的发布间隔"},
+                                                     {"10-20秒", "“10-20秒”不是有效"},
+                                                     {"", "请填写发布间隔秒数"}};
+    for (const auto& [text, wanted] : cases) {
+        if (QString(wanted).isEmpty()) {
+            EXPECT_EQ(publish_interval_problem(text), "") << text;
+        } else {
+            EXPECT_THAT(publish_interval_problem(text), HasText(wanted)) << text;
+        }
+    }
+}
+
 TEST(Timing, SchedulesOnlyWithinThePlatformsWindow) {
     EXPECT_EQ(build_timed_publish_schedule(hours(R"({"9":1,"14":2})"), 4, NOW),
               QStringList({"2025-03-10 14:01", "2025-03-10 14:30", "2025-03-11 09:01", "2025-03-11 14:01"}));

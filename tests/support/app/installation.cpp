@@ -14,6 +14,7 @@
 #include "support/http_server.h"
 #include "support/paths.h"
 #include "support/shell/task_files.h"
+#include "support/videos.h"
 
 namespace vantelo::test {
 namespace {
@@ -171,7 +172,7 @@ QString Installation::add_task(const QString& name, const QStringList& row_accou
     const TaskRows rows = video_rows(program_path(path(name)), row_accounts);
     for (const TaskRow& row : rows) {
         const QString media = from_linux_under_wine() ? row.media().mid(2) : row.media();
-        platform::write_file(media, media.toUtf8());
+        platform::write_file(media, small_video(media.toUtf8()));
     }
     const QString task_path = join_path(data_tasks_dir(path()), name + ".xlsx");
     change_store([&](JsonStore& store) { write_task(store, task_path, rows, settings); });

@@ -1,4 +1,5 @@
 #include "support/publishing/job_fixture.h"
+#include "support/videos.h"
 
 #include "base/text.h"
 #include "store/data_root.h"
@@ -21,7 +22,7 @@ TaskRow& JobFixture::add_row(const QString& media) {
     row.index = job.total++;
     const QString name = fmt("视频{}", row.index + 1);
     row.set(TaskColumn::Account, ACCOUNT);
-    row.set(TaskColumn::Media, media.isEmpty() ? folder.write(name + ".mp4", name.toUtf8()) : media);
+    row.set(TaskColumn::Media, media.isEmpty() ? folder.write(name + ".mp4", small_video(name.toUtf8())) : media);
     row.set(TaskColumn::Caption, name + "的文案");
     return row;
 }

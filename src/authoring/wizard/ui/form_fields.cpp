@@ -111,6 +111,13 @@ QLineEdit* bound_line(QString& field, const QString& placeholder) {
     return line;
 }
 
+shell::CheckedLine* bound_checked_line(QString& field, const shell::CheckedLine::Check& check) {
+    field = trim(field);
+    auto* line = new shell::CheckedLine(field, check);
+    QObject::connect(line, &shell::CheckedLine::value_changed, [&field](const QString& value) { field = value; });
+    return line;
+}
+
 QPlainTextEdit* bound_text(QString& field, const QString& placeholder) {
     field = trim(field);
     auto* box = new QPlainTextEdit(field);

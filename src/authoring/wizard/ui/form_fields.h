@@ -13,10 +13,14 @@
 #include <QSpinBox>
 #include <functional>
 
+#include "shell/ui/checked_line.h"
+
 namespace vantelo::authoring {
 
 // The field takes the trimmed text.
 QLineEdit* bound_line(QString& field, const QString& placeholder = {});
+// Only a text that `check` takes; the field keeps its last good value, and the control says why beneath it.
+shell::CheckedLine* bound_checked_line(QString& field, const shell::CheckedLine::Check& check);
 QPlainTextEdit* bound_text(QString& field, const QString& placeholder);
 QComboBox* bound_combo(QString& field, const QStringList& options, int fallback_index = 0);
 QCheckBox* bound_check(bool& field, const QString& caption);

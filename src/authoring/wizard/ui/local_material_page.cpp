@@ -12,6 +12,7 @@
 #include "shell/ui/natural_label.h"
 #include "shell/ui/widgets.h"
 #include "store/rules/media.h"
+#include "store/rules/video_check.h"
 
 namespace vantelo::authoring {
 namespace {
@@ -154,6 +155,12 @@ bool LocalMaterialPage::try_leave_videos() {
         return false;
     } else if (!scan()) {
         return false;
+    } else if (draft_.local_files.isEmpty()) {
+        // A task without a video could only fail later, when it is generated.
+        context_.prompts.warning(
+            "没有可用视频", fmt("文件夹“{}”及其子文件夹中没有可用的视频文件（{}）。请选择存放视频的文件夹。", folder,
+                                VIDEO_EXTENSIONS.join(" ")));
+        return false;
     }
     return !draft_.edit || edit_has_materials();
 }
@@ -181,9 +188,9 @@ void LocalMaterialPage::start_scan() {
     const QString folder = draft_.settings.source_folder;
     BackgroundJob::start(
         this,
-        [folder](const BackgroundJob&) {
+        [folder, ffmpeg = context_.endpoints.ffmpeg_path](const BackgroundJob& job) {
             ScannedVideos scanned{scan_materials(folder), {}};
-            scanned.unusable = take_unusable_media(scanned.files);
+            scanned.unusable = take_unusable_videos(scanned.files, VideoCheck(ffmpeg), job.stop());
             return scanned;
         },
         [this, folder](const ScannedVideos& scanned) { scan_finished(folder, scanned); },
@@ -195,15 +202,14 @@ void LocalMaterialPage::scan_finished(const QString& folder, const ScannedVideos
     if (!draft_.local_videos()) return scan_text_->setText(NOT_SCANNED);
     const QStringList& files = scanned.files;
     set_videos(folder, files);
-    const QString left_out = scanned.unusable.isEmpty()
-                                 ? QString()
-                                 : fmt("另有 {} 个视频文件为空或无法读取，未计入", scanned.unusable.size());
+    const QString left_out =
+        scanned.unusable.isEmpty() ? QString() : fmt("另有 {} 个视频文件不可用，未计入", scanned.unusable.size());
     scan_text_->setText(
         fmt("扫描结果：当前文件夹及全部子文件夹共发现 {} 个可用视频{}；已选 {} 个账号，按文件排序平均分配。",
             files.size(), left_out.isEmpty() ? QString() : "（" + left_out + "）", draft_.accounts.size()));
     if (!scanned.unusable.isEmpty()) {
         constexpr int SHOWN = 10;
-        QString text = fmt("以下视频文件为空或无法读取，不能上传，已不计入本任务：\n{}",
+        QString text = fmt("以下视频文件为空、无法读取或不是视频，不能上传，已不计入本任务：\n{}",
                            QStringList(scanned.unusable.mid(0, SHOWN)).join('\n'));
         if (scanned.unusable.size() > SHOWN) text += fmt("\n……等共 {} 个文件", scanned.unusable.size());
         context_.prompts.warning("部分视频不可用", text + "\n\n请检查或重新导出这些文件后再扫描一次。");

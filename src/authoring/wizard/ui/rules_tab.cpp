@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "shell/ui/spin_boxes.h"
 #include "shell/ui/widgets.h"
+#include "store/rules/timing.h"
 
 namespace vantelo::authoring {
 namespace {
@@ -113,7 +114,9 @@ QWidget* make_rules_tab(TaskSettings& settings, QDate today) {
     form->setHorizontalSpacing(LABEL_GAP);
     add_account_mode(form, settings);
     add_publish_mode(form, settings, today);
-    add_field(form, "视频发布间隔（秒）", bound_line(settings.interval));
+    shell::CheckedLine* interval =
+        add_field(form, "视频发布间隔（秒）", bound_checked_line(settings.interval, publish_interval_problem));
+    interval->line()->setAccessibleName(interval->accessibleName());
     QCheckBox* deleting =
         add_field(form, "素材处理", bound_check(settings.delete_after_publish, "发布成功后删除素材文件夹内对应的视频"));
     deleting->setToolTip("仅在创作者中心确认发布成功后删除该条源视频；关闭时保留原文件。");

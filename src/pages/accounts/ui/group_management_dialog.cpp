@@ -35,8 +35,8 @@ QStringList proxy_texts(const std::optional<ProxyEndpoint>& proxy) {
     const QString untested = "尚未检测";
     if (!proxy) return {"—", "—", untested};
     return {first_non_empty({proxy->region, untested}), or_dash(proxy->last_ip),
-            fmt("{} / 到期 {}", first_non_empty({local_time_text(proxy->last_checked, "yyyy-MM-dd HH:mm"), untested}),
-                first_non_empty({proxy->expires_at, "接口未返回"}))};
+            fmt("{} / {}", first_non_empty({local_time_text(proxy->last_checked, "yyyy-MM-dd HH:mm"), untested}),
+                proxy->expires_at.isEmpty() ? QString("到期时间未知") : "到期 " + proxy->expires_at)};
 }
 
 }  // namespace
