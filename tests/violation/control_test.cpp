@@ -212,213 +212,211 @@ TEST_F(MonitorControl, TheFirstFillTicksOnlyLoggedInAccountsUnlessAChoiceWasSave
     ViolationPage page(state, scans, barrier, prompts);
     page.refresh();
     EXPECT_THAT(ticked(page), testing::ElementsAre("小店", "旧店"));
+}
 
-    // The scan at these times deletes works: what the field cannot read must neither run nor turn into another time.
-    TEST_F(MonitorControl, ScanTimesThatCannotBeReadAreRefusedWhereTheyWereTyped) {
-        schedule("10:00, 14:30");
-        ViolationPage page(state, scans, barrier, prompts);
-        page.resize(1500, 940);
-        page.show();
-        page.refresh();
-        auto& times = shown_field<QLineEdit>(page, "每天巡查时间");
-        EXPECT_EQ(times.text(), "10:00, 14:30");
+// The scan at these times deletes works: what the field cannot read must neither run nor turn into another time.
+TEST_F(MonitorControl, ScanTimesThatCannotBeReadAreRefusedWhereTheyWereTyped) {
+    schedule("10:00, 14:30");
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1500, 940);
+    page.show();
+    page.refresh();
+    auto& times = shown_field<QLineEdit>(page, "每天巡查时间");
+    EXPECT_EQ(times.text(), "10:00, 14:30");
 
-        times.setFocus();
-        times.selectAll();
-        QTest::keyClicks(&times, "25:99,abc, 7:05");
-        QTest::keyClick(&times, Qt::Key_Return);
-        const auto stored = [&] {
-            return merged_violation_settings(fixture.store.violation_settings()).schedule_times;
-        };
-        EXPECT_EQ(stored(), QStringList({"10:00", "14:30"}));
-        EXPECT_EQ(times.text(), "10:00, 14:30");
-        const auto message = [&] {
-            QStringList shown;
-            for (const QLabel* label : page.findChildren<QLabel*>("fieldError"))
-                if (label->isVisible()) shown << label->text();
-            return shown.join('\n');
-        };
-        EXPECT_THAT(message(), AllOf(HasText("“25:99”、“abc”不是有效的时刻"), HasText("仍按“10:00, 14:30”执行")));
+    times.setFocus();
+    times.selectAll();
+    QTest::keyClicks(&times, "25:99,abc, 7:05");
+    QTest::keyClick(&times, Qt::Key_Return);
+    const auto stored = [&] { return merged_violation_settings(fixture.store.violation_settings()).schedule_times; };
+    EXPECT_EQ(stored(), QStringList({"10:00", "14:30"}));
+    EXPECT_EQ(times.text(), "10:00, 14:30");
+    const auto message = [&] {
+        QStringList shown;
+        for (const QLabel* label : page.findChildren<QLabel*>("fieldError"))
+            if (label->isVisible()) shown << label->text();
+        return shown.join('\n');
+    };
+    EXPECT_THAT(message(), AllOf(HasText("“25:99”、“abc”不是有效的时刻"), HasText("仍按“10:00, 14:30”执行")));
 
-        times.setFocus();
-        times.selectAll();
-        QTest::keyClicks(&times, "7:05; 21:00");
-        QTest::keyClick(&times, Qt::Key_Return);
-        EXPECT_EQ(stored(), QStringList({"07:05", "21:00"}));
-        EXPECT_EQ(message(), "");
+    times.setFocus();
+    times.selectAll();
+    QTest::keyClicks(&times, "7:05; 21:00");
+    QTest::keyClick(&times, Qt::Key_Return);
+    EXPECT_EQ(stored(), QStringList({"07:05", "21:00"}));
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {
+    using testing::IsEmpty;
+    shell::apply_appearance({});
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1280, 720);
+    page.show();
+    auto* tabs = page.findChild<QTabWidget*>();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_THAT(boxes_changed_by_the_wheel(*tabs->currentWidget()), IsEmpty()) << tabs->tabText(tab);
     }
-
-    TEST_F(MonitorControl, TheWheelScrollsTheRulesAndChangesOnlyAClickedBox) {
-        using testing::IsEmpty;
-        shell::apply_appearance({});
-        ViolationPage page(state, scans, barrier, prompts);
-        page.resize(1280, 720);
-        page.show();
-        auto* tabs = page.findChild<QTabWidget*>();
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
-            QCoreApplication::processEvents();
-            EXPECT_THAT(boxes_changed_by_the_wheel(*tabs->currentWidget()), IsEmpty()) << tabs->tabText(tab);
-        }
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            if (tabs->tabText(tab) == "清理规则") tabs->setCurrentIndex(tab);
-        }
-        press(page, "保存清理规则");
-        EXPECT_EQ(merged_violation_settings(fixture.store.violation_settings()).action_for("审核不通过"),
-                  ACTION_DELETE);
-
-        auto* action = tabs->currentWidget()->findChild<QComboBox*>();
-        tabs->currentWidget()->findChild<QTableWidget*>()->scrollToTop();
-        tabs->currentWidget()->findChild<QScrollArea*>()->ensureWidgetVisible(action);
-        QApplication::setActiveWindow(&page);
-        QTest::mouseClick(action, Qt::LeftButton);
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-        turn_wheel(*action, 1);
-        EXPECT_EQ(action->currentText(), ACTION_REVIEW);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (tabs->tabText(tab) == "清理规则") tabs->setCurrentIndex(tab);
     }
+    press(page, "保存清理规则");
+    EXPECT_EQ(merged_violation_settings(fixture.store.violation_settings()).action_for("审核不通过"), ACTION_DELETE);
 
-    // Every table of the history and of the monitored accounts in a laptop's window, in the program's own style: what
-    // tells an account or a record from its neighbour is painted whole, as are the times, counts and states; captions
-    // break only between their words, and nothing scrolls sideways.
-    TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
-        const ProgramStyle style;
-        // The cell's padding and the style's margin beside its text, on either side.
-        constexpr int PADDING = 1 + 3;
-        const QStringList groups = {"华南母婴好物分组", "西南户外测评账号组", "华东区美食探店矩阵", "默认分组"};
-        const QStringList states = {"登录正常", "网络检测超时", "登录失效", "等待登录"};
-        const QStringList risks = {"明确违规下架", "审核不通过", "限制自己可见", "减少推荐"};
-        const QStringList handled = {status::RETRY_FAILED, status::OVER_DAILY_LIMIT, status::DELETED, status::FAILED};
-        for (int index = 0; index < 8; ++index) {
-            const QString name = long_account_name(index);
-            fixture.store.upsert_account({.name = name,
-                                          .group = groups[index % 4],
-                                          .douyin_id = fmt("dy{}", 58'120'000 + 37 * index),
-                                          .status = states[index % 4]});
-            for (int work = 0; work < 2; ++work) {
-                fixture.records.upsert_record(
-                    {.account_name = name,
-                     .work_key = fmt("74{}{}", index, work),
-                     .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了，人均八十吃到扶墙", work),
-                     .publish_time = "2026年12月20日 19:30",
-                     .discovered_at = "2026-12-21 02:00:13",
-                     .last_seen_at = "2026-12-21 02:00:13",
-                     .risk_type = risks[(index + work) % 4],
-                     .reason = "作品含有引导用户线下交易的内容，违反社区自律公约",
-                     .rule_action = work ? ACTION_DELETE : ACTION_REVIEW,
-                     .handling_status = handled[(index + work) % 4]});
-            }
-        }
-        ViolationPage page(state, scans, barrier, prompts);
-        page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
-        page.show();
-        page.refresh();
-        auto* tabs = page.findChild<QTabWidget*>();
-        const QStringList first_lines = {"账号", "登录", "任务", "巡查", "最近",       "风险", "涉及", "作品",
-                                         "最新", "数据", "发布", "发现", "审核结果＋", "规则", "处理", "异常"};
-        // Per tab: per table, the columns whole on one line, in two at their blank or between names, and names in two.
-        struct Whole {
-            QList<int> one_line;
-            QList<int> at_blank;
-            QList<int> names;
-        };
-        const std::vector<std::pair<int, std::vector<Whole>>> checks = {
-            {0, {{{3, 4, 5, 7}, {6}, {1, 2}}}},
-            {1, {{{1, 3, 4, 5, 7}, {6}, {}}, {{1, 2}, {}, {0}}}},
-            {2, {{{4, 6, 7}, {2, 3}, {}}}},
-            {3, {{{2, 4, 5, 6, 7, 8}, {}, {1, 3}}}},
-        };
-        for (const auto& [tab, tables] : checks) {
-            tabs->setCurrentIndex(tab);
-            const QList<QTableWidget*> shown = tabs->currentWidget()->findChildren<QTableWidget*>();
-            ASSERT_EQ(shown.size(), int(tables.size()));
-            ASSERT_TRUE(eventually([&] { return shown[0]->rowCount() > 3; })) << tab;
-            QTest::qWait(100);
-            for (size_t index = 0; index < tables.size(); ++index) {
-                const QTableWidget& table = *shown[int(index)];
-                const QString where = fmt("{} {}", tabs->tabText(tab), index);
-                EXPECT_LE(column_widths(table), table.viewport()->width()) << where;
-                EXPECT_THAT(captions_broken_in_words(table, first_lines), testing::IsEmpty()) << where;
-                EXPECT_THAT(cut_captions(table), testing::IsEmpty()) << where;
-                for (const int column : tables[index].one_line)
-                    EXPECT_THAT(cut_as_painted(table, column, PADDING), testing::IsEmpty()) << where;
-                for (const int column : tables[index].at_blank)
-                    EXPECT_THAT(cut_as_painted(table, column, PADDING, 2, " "), testing::IsEmpty()) << where;
-                for (const int column : tables[index].names)
-                    EXPECT_THAT(cut_as_painted(table, column, PADDING, 2), testing::IsEmpty()) << where;
-                // The overview's page scrolls, not its tables: each shows all its rows, none cut by its bottom edge.
-                if (tab == 1) {
-                    const QRect last = table.visualRect(table.model()->index(table.rowCount() - 1, 1));
-                    EXPECT_LE(last.bottom(), table.viewport()->height()) << where;
-                    EXPECT_FALSE(table.verticalScrollBar()->isVisible()) << where;
-                }
-            }
-        }
-        // A record's account stands whole on the first line, and its work whole in the lines under it, which the
-        // operator reads before deleting it.
-        tabs->setCurrentIndex(2);
-        const auto& records = *tabs->currentWidget()->findChild<QTableWidget*>();
-        for (int row = 0; row < records.rowCount(); ++row) {
-            const QStringList lines = painted_lines(records, row, 1);
-            const QString text = records.item(row, 1)->text();
-            EXPECT_EQ(lines.value(0), text.section(" · ", 0, 0));
-            EXPECT_EQ(lines.mid(1).join(""), text.section(" · ", 1)) << lines.join("|").toStdString();
+    auto* action = tabs->currentWidget()->findChild<QComboBox*>();
+    tabs->currentWidget()->findChild<QTableWidget*>()->scrollToTop();
+    tabs->currentWidget()->findChild<QScrollArea*>()->ensureWidgetVisible(action);
+    QApplication::setActiveWindow(&page);
+    QTest::mouseClick(action, Qt::LeftButton);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    turn_wheel(*action, 1);
+    EXPECT_EQ(action->currentText(), ACTION_REVIEW);
+}
+
+// Every table of the history and of the monitored accounts in a laptop's window, in the program's own style: what
+// tells an account or a record from its neighbour is painted whole, as are the times, counts and states; captions
+// break only between their words, and nothing scrolls sideways.
+TEST_F(MonitorControl, ALaptopWindowShowsWhatTellsEveryRowApartWhole) {
+    const ProgramStyle style;
+    // The cell's padding and the style's margin beside its text, on either side.
+    constexpr int PADDING = 1 + 3;
+    const QStringList groups = {"华南母婴好物分组", "西南户外测评账号组", "华东区美食探店矩阵", "默认分组"};
+    const QStringList states = {"登录正常", "网络检测超时", "登录失效", "等待登录"};
+    const QStringList risks = {"明确违规下架", "审核不通过", "限制自己可见", "减少推荐"};
+    const QStringList handled = {status::RETRY_FAILED, status::OVER_DAILY_LIMIT, status::DELETED, status::FAILED};
+    for (int index = 0; index < 8; ++index) {
+        const QString name = long_account_name(index);
+        fixture.store.upsert_account({.name = name,
+                                      .group = groups[index % 4],
+                                      .douyin_id = fmt("dy{}", 58'120'000 + 37 * index),
+                                      .status = states[index % 4]});
+        for (int work = 0; work < 2; ++work) {
+            fixture.records.upsert_record(
+                {.account_name = name,
+                 .work_key = fmt("74{}{}", index, work),
+                 .work_title = fmt("探店第{}期：这家藏在老城区巷子里的本帮菜馆真的绝了，人均八十吃到扶墙", work),
+                 .publish_time = "2026年12月20日 19:30",
+                 .discovered_at = "2026-12-21 02:00:13",
+                 .last_seen_at = "2026-12-21 02:00:13",
+                 .risk_type = risks[(index + work) % 4],
+                 .reason = "作品含有引导用户线下交易的内容，违反社区自律公约",
+                 .rule_action = work ? ACTION_DELETE : ACTION_REVIEW,
+                 .handling_status = handled[(index + work) % 4]});
         }
     }
-
-    // A narrow window, in the program's own style: the ticks of every table are of a check box's usual size, the rules'
-    // descriptions are whole in their rows and the tab does not scroll sideways; an account without a group, stored or
-    // gone, is shown in "未分组".
-    TEST_F(MonitorControl, ANarrowWindowShowsTheRulesWholeAndTicksOfTheUsualSize) {
-        const ProgramStyle style;
-        fixture.store.upsert_account({.name = "小店", .group = " "});
-        add_record("作品", ACTION_DELETE, status::DELETED);
-        fixture.records.upsert_record(
-            {.account_name = "旧店", .work_key = "旧作品", .work_title = "旧作品", .risk_type = "私密"});
-        ViolationPage page(state, scans, barrier, prompts);
-        page.resize(1024 - 260 - 2 * 12, 640 - 2 * 12);
-        page.show();
-        page.refresh();
-        auto* tabs = page.findChild<QTabWidget*>();
-        const auto group_of = [&](int tab, const QString& name, int column) {
-            const auto& table = *tabs->widget(tab)->findChild<QTableWidget*>();
-            eventually([&] { return table.rowCount() > 1; });
-            for (int row = 0; row < table.rowCount(); ++row) {
-                if (table.item(row, 1)->text() == name) return table.item(row, column)->text();
-            }
-            return QString("no row");
-        };
-        EXPECT_EQ(group_of(0, "小店", 2), DEFAULT_GROUP);
-        EXPECT_EQ(group_of(3, "小店", 3), DEFAULT_GROUP);
-        EXPECT_EQ(group_of(3, "旧店", 3), DEFAULT_GROUP);
-        constexpr int USUAL_TICK = 20;
-        for (int tab = 1; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
-            QTest::qWait(100);
-            for (const QTableWidget* table : tabs->currentWidget()->findChildren<QTableWidget*>()) {
-                if (table->item(0, 0) && table->item(0, 0)->data(Qt::CheckStateRole).isValid()) {
-                    EXPECT_THAT(ticks_smaller_than(*table, 0, USUAL_TICK), testing::IsEmpty()) << tabs->tabText(tab);
-                }
-            }
-        }
-        const auto& rules = *tabs->currentWidget()->findChild<QTableWidget*>();
-        EXPECT_THAT(ticks_smaller_than(rules, 3, USUAL_TICK), testing::IsEmpty());
-        for (int row = 0; row < rules.rowCount(); ++row)
-            EXPECT_EQ(painted_lines(rules, row, 2).join(""), rules.item(row, 2)->text());
-        EXPECT_LE(column_widths(rules), rules.viewport()->width());
-        EXPECT_EQ(tabs->currentWidget()->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
-        // On a large screen the number boxes stay as wide as their values and units need, and the rules' buttons are in
-        // view without scrolling.
-        page.resize(1740 - 260 - 2 * 12, 980 - 2 * 12);
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1280 - 260 - 2 * 12, 720 - 2 * 12);
+    page.show();
+    page.refresh();
+    auto* tabs = page.findChild<QTabWidget*>();
+    const QStringList first_lines = {"账号", "登录", "任务", "巡查", "最近",       "风险", "涉及", "作品",
+                                     "最新", "数据", "发布", "发现", "审核结果＋", "规则", "处理", "异常"};
+    // Per tab: per table, the columns whole on one line, in two at their blank or between names, and names in two.
+    struct Whole {
+        QList<int> one_line;
+        QList<int> at_blank;
+        QList<int> names;
+    };
+    const std::vector<std::pair<int, std::vector<Whole>>> checks = {
+        {0, {{{3, 4, 5, 7}, {6}, {1, 2}}}},
+        {1, {{{1, 3, 4, 5, 7}, {6}, {}}, {{1, 2}, {}, {0}}}},
+        {2, {{{4, 6, 7}, {2, 3}, {}}}},
+        {3, {{{2, 4, 5, 6, 7, 8}, {}, {1, 3}}}},
+    };
+    for (const auto& [tab, tables] : checks) {
+        tabs->setCurrentIndex(tab);
+        const QList<QTableWidget*> shown = tabs->currentWidget()->findChildren<QTableWidget*>();
+        ASSERT_EQ(shown.size(), int(tables.size()));
+        ASSERT_TRUE(eventually([&] { return shown[0]->rowCount() > 3; })) << tab;
         QTest::qWait(100);
-        for (const QSpinBox* number : tabs->currentWidget()->findChildren<QSpinBox*>()) {
-            EXPECT_LE(number->width(), number->sizeHint().width()) << number->value();
-            EXPECT_GE(number->width(), number->minimumSizeHint().width()) << number->value();
-        }
-        EXPECT_THAT(rows_cut_by_the_edge(*tabs->currentWidget()->findChild<QScrollArea*>()), testing::IsEmpty());
-        for (const char* caption : {"恢复推荐规则", "保存清理规则"}) {
-            const QAbstractButton& button = shown_button(page, caption);
-            EXPECT_EQ(button.visibleRegion(), QRegion(button.rect())) << caption;
+        for (size_t index = 0; index < tables.size(); ++index) {
+            const QTableWidget& table = *shown[int(index)];
+            const QString where = fmt("{} {}", tabs->tabText(tab), index);
+            EXPECT_LE(column_widths(table), table.viewport()->width()) << where;
+            EXPECT_THAT(captions_broken_in_words(table, first_lines), testing::IsEmpty()) << where;
+            EXPECT_THAT(cut_captions(table), testing::IsEmpty()) << where;
+            for (const int column : tables[index].one_line)
+                EXPECT_THAT(cut_as_painted(table, column, PADDING), testing::IsEmpty()) << where;
+            for (const int column : tables[index].at_blank)
+                EXPECT_THAT(cut_as_painted(table, column, PADDING, 2, " "), testing::IsEmpty()) << where;
+            for (const int column : tables[index].names)
+                EXPECT_THAT(cut_as_painted(table, column, PADDING, 2), testing::IsEmpty()) << where;
+            // The overview's page scrolls, not its tables: each shows all its rows, none cut by its bottom edge.
+            if (tab == 1) {
+                const QRect last = table.visualRect(table.model()->index(table.rowCount() - 1, 1));
+                EXPECT_LE(last.bottom(), table.viewport()->height()) << where;
+                EXPECT_FALSE(table.verticalScrollBar()->isVisible()) << where;
+            }
         }
     }
+    // A record's account stands whole on the first line, and its work whole in the lines under it, which the
+    // operator reads before deleting it.
+    tabs->setCurrentIndex(2);
+    const auto& records = *tabs->currentWidget()->findChild<QTableWidget*>();
+    for (int row = 0; row < records.rowCount(); ++row) {
+        const QStringList lines = painted_lines(records, row, 1);
+        const QString text = records.item(row, 1)->text();
+        EXPECT_EQ(lines.value(0), text.section(" · ", 0, 0));
+        EXPECT_EQ(lines.mid(1).join(""), text.section(" · ", 1)) << lines.join("|").toStdString();
+    }
+}
+
+// A narrow window, in the program's own style: the ticks of every table are of a check box's usual size, the rules'
+// descriptions are whole in their rows and the tab does not scroll sideways; an account without a group, stored or
+// gone, is shown in "未分组".
+TEST_F(MonitorControl, ANarrowWindowShowsTheRulesWholeAndTicksOfTheUsualSize) {
+    const ProgramStyle style;
+    fixture.store.upsert_account({.name = "小店", .group = " "});
+    add_record("作品", ACTION_DELETE, status::DELETED);
+    fixture.records.upsert_record(
+        {.account_name = "旧店", .work_key = "旧作品", .work_title = "旧作品", .risk_type = "私密"});
+    ViolationPage page(state, scans, barrier, prompts);
+    page.resize(1024 - 260 - 2 * 12, 640 - 2 * 12);
+    page.show();
+    page.refresh();
+    auto* tabs = page.findChild<QTabWidget*>();
+    const auto group_of = [&](int tab, const QString& name, int column) {
+        const auto& table = *tabs->widget(tab)->findChild<QTableWidget*>();
+        eventually([&] { return table.rowCount() > 1; });
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.item(row, 1)->text() == name) return table.item(row, column)->text();
+        }
+        return QString("no row");
+    };
+    EXPECT_EQ(group_of(0, "小店", 2), DEFAULT_GROUP);
+    EXPECT_EQ(group_of(3, "小店", 3), DEFAULT_GROUP);
+    EXPECT_EQ(group_of(3, "旧店", 3), DEFAULT_GROUP);
+    constexpr int USUAL_TICK = 20;
+    for (int tab = 1; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(100);
+        for (const QTableWidget* table : tabs->currentWidget()->findChildren<QTableWidget*>()) {
+            if (table->item(0, 0) && table->item(0, 0)->data(Qt::CheckStateRole).isValid()) {
+                EXPECT_THAT(ticks_smaller_than(*table, 0, USUAL_TICK), testing::IsEmpty()) << tabs->tabText(tab);
+            }
+        }
+    }
+    const auto& rules = *tabs->currentWidget()->findChild<QTableWidget*>();
+    EXPECT_THAT(ticks_smaller_than(rules, 3, USUAL_TICK), testing::IsEmpty());
+    for (int row = 0; row < rules.rowCount(); ++row)
+        EXPECT_EQ(painted_lines(rules, row, 2).join(""), rules.item(row, 2)->text());
+    EXPECT_LE(column_widths(rules), rules.viewport()->width());
+    EXPECT_EQ(tabs->currentWidget()->findChild<QScrollArea*>()->horizontalScrollBar()->maximum(), 0);
+    // On a large screen the number boxes stay as wide as their values and units need, and the rules' buttons are in
+    // view without scrolling.
+    page.resize(1740 - 260 - 2 * 12, 980 - 2 * 12);
+    QTest::qWait(100);
+    for (const QSpinBox* number : tabs->currentWidget()->findChildren<QSpinBox*>()) {
+        EXPECT_LE(number->width(), number->sizeHint().width()) << number->value();
+        EXPECT_GE(number->width(), number->minimumSizeHint().width()) << number->value();
+    }
+    EXPECT_THAT(rows_cut_by_the_edge(*tabs->currentWidget()->findChild<QScrollArea*>()), testing::IsEmpty());
+    for (const char* caption : {"恢复推荐规则", "保存清理规则"}) {
+        const QAbstractButton& button = shown_button(page, caption);
+        EXPECT_EQ(button.visibleRegion(), QRegion(button.rect())) << caption;
+    }
+}
 
 }  // namespace vantelo::test
