@@ -281,7 +281,7 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
 TEST_F(AccountRun, AWorkbookEditedDuringTheRunIsReadAgainBeforeItsNextRow) {
     add_rows(3);
     write_task_workbook(job.task_path, job.task_rows);
-    const QString inserted = folder.write("插入.mp4", "插入");
+    const QString inserted = folder.write("插入.mp4", small_video("插入"));
     session.on_works_read = [&, edited = false]() mutable {
         if (std::exchange(edited, true)) return;
         // After row 1's post: a row above row 2, and a new caption for row 3 (sheet rows 3 and 5 after the insert).
@@ -307,7 +307,7 @@ book.save(path))",
             "任务表格已被修改：第 2 条的素材已改为 插入.mp4；第 3 条的素材已改为 视频2.mp4；新增第 4 条（视频3.mp4）"));
 
     // What the progress says was published at a place where another row now stands is published, and nothing else.
-    const QString newest = folder.write("最新.mp4", "最新");
+    const QString newest = folder.write("最新.mp4", small_video("最新"));
     run_openpyxl(job.task_path, fmt(R"(
 book = openpyxl.load_workbook(path)
 sheet = book.active
