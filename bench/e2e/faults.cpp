@@ -202,6 +202,7 @@ public:
     }
 
     void report_results() const {
+        keep_installation_if_asked(installation_.path());
         int total = 0;
         for (const auto& [fault, count] : injected_) {
             report("faults: " + name_of(fault), count, "faults");

@@ -127,6 +127,7 @@ void run_benchmarks() {
     window.kill();
     if (!finished) std::fprintf(stderr, "%s\n", qUtf8Printable(installation.run_log().right(20000)));
 
+    keep_installation_if_asked(installation.path());
     const auto [once, recorded] = posts_once(installation);
     report_at_least("load: posts in the ledger exactly once", once, TOTAL_POSTS, "posts");
     report_at_least("load: of those, recorded once as 成功", recorded, TOTAL_POSTS, "posts");

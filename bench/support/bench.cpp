@@ -1,6 +1,9 @@
 #include "support/bench.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "base/background_job.h"
@@ -8,6 +11,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "store/data_root.h"
 #include "support/sandbox.h"
 
 namespace vantelo::bench {
@@ -64,6 +68,23 @@ double peak_memory_mb(platform::ProcessId id) {
 
 double proportional_memory_mb(platform::ProcessId id) {
     return megabytes_in(id, "smaps_rollup", "Pss:");
+}
+
+void keep_installation_if_asked(const QString& root) {
+    const QString kept = qEnvironmentVariable("VANTELO_KEEP_INSTALLATION");
+    if (kept.isEmpty()) return;
+    const QDir from(root);
+    const QString profiles = QFileInfo(data_profiles_dir(root)).absoluteFilePath() + '/';
+    int copied = 0;
+    for (QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = QFileInfo(files.next()).absoluteFilePath();
+        if (file.startsWith(profiles)) continue;
+        const QString to = kept + '/' + from.relativeFilePath(file);
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::remove(to);
+        if (QFile::copy(file, to)) ++copied;
+    }
+    std::fprintf(stderr, "installation kept in %s (%d files)\n", qUtf8Printable(kept), copied);
 }
 
 }  // namespace vantelo::bench

@@ -25,4 +25,8 @@ double median_milliseconds(int runs, const std::function<void()>& work);
 double peak_memory_mb(platform::ProcessId id = platform::current_process_id());
 double proportional_memory_mb(platform::ProcessId id = platform::current_process_id());
 
+// With VANTELO_KEEP_INSTALLATION=DIR, copies the installation at `root` into DIR (its records database, journal,
+// configuration and run log; not the browser profiles) for a look after the run, and says where.
+void keep_installation_if_asked(const QString& root);
+
 }  // namespace vantelo::bench
