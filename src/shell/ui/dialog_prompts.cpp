@@ -4,12 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -99,22 +96,6 @@ std::optional<QString> ask(QInputDialog& dialog, const QString& title, const QSt
     return dialog.textValue();
 }
 
-// Qt's chooser writes its dates in the system's language, which on a desktop set to English is English, while its
-// captions come from Qt's Chinese translation.
-class ChineseDates : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        constexpr int DATE_COLUMN = 3;
-        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != DATE_COLUMN || files == nullptr)
-            return QIdentityProxyModel::data(index, role);
-        const QDateTime modified = files->lastModified(mapToSource(index));
-        return QLocale(QLocale::Chinese, QLocale::China).toString(modified, "yyyy/M/d HH:mm");
-    }
-};
-
 // Qt's own chooser, shown where the system offers none, sizes its columns once for a font smaller than the program's:
 // names and dates stood elided beside empty room. The name takes what the size, type and date leave.
 QStringList run_chooser(const QString& title, const QString& start, const QString& filter, QFileDialog::FileMode mode,
@@ -124,7 +105,6 @@ QStringList run_chooser(const QString& title, const QString& start, const QStrin
     chooser.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) chooser.setOption(QFileDialog::ShowDirsOnly);
     if (auto* files = chooser.findChild<QTreeView*>("treeView")) {
-        chooser.setProxyModel(new ChineseDates(&chooser));
         QHeaderView* header = files->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::ResizeToContents);

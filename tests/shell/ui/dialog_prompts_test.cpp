@@ -71,14 +71,7 @@ TEST(DialogPrompts, AChooserOpensInTheFolderChosenLastAlsoAfterANewStart) {
     EXPECT_EQ(store.last_chosen_folder(), clips) << "nothing chosen, nothing changed";
 }
 
-// Words of a language other than the program's, leaving aside the suffix of the files and the units of sizes.
-bool english_in(QString text) {
-    text.remove("mp4");
-    text.remove(QRegularExpression("^[0-9.]+ (bytes|[KMG]i?B)$"));
-    return text.contains(QRegularExpression("[A-Za-z]"));
-}
-
-TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWholeAndInChinese) {
+TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWhole) {
     // Qt's own chooser in the program's type: its columns were sized once for a smaller one.
     if (ran_on_virtual_display(60s)) return;
     shell::apply_appearance({});
@@ -89,7 +82,6 @@ TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWholeAndInChinese) {
         platform::write_file(clips + "/" + name, "video");
     shell::DialogPrompts prompts;
     QStringList cut;
-    QStringList english;
     on_next_chooser([&](QFileDialog& chooser) {
         auto* files = chooser.findChild<QTreeView*>("treeView");
         ASSERT_NE(files, nullptr);
@@ -109,18 +101,12 @@ TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWholeAndInChinese) {
                                  2 * files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) -
                                  (column == 0 ? files->iconSize().width() + 8 : 0);
                 if (files->fontMetrics().horizontalAdvance(text) > room) cut << text;
-                if (column > 0 && english_in(text)) english << text;
             }
-        }
-        for (int column = 0; column < files->model()->columnCount(root); ++column) {
-            const QString caption = files->model()->headerData(column, Qt::Horizontal).toString();
-            if (!files->isColumnHidden(column) && english_in(caption)) english << caption;
         }
         chooser.reject();
     });
     EXPECT_EQ(prompts.open_file("选择视频", clips, "视频 (*.mp4)"), QString());
     EXPECT_THAT(cut, IsEmpty());
-    EXPECT_THAT(english, IsEmpty());
 }
 
 // What the next message box shows of its lines, as "line: needs N, has M" for each that it cannot show on one line, as
