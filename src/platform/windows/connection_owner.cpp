@@ -69,7 +69,8 @@ std::optional<ProcessId> loopback_listener(int port) {
         for (DWORD index = 0; index < rows->dwNumEntries; ++index) {
             const MIB_TCPROW_OWNER_PID& row = rows->table[index];
             const bool reachable = row.dwLocalAddr == htonl(INADDR_LOOPBACK) || row.dwLocalAddr == htonl(INADDR_ANY);
-            if (reachable && port_is(row.dwLocalPort, port)) return row.dwOwningPid;
+            // Process 0 is no owner: the table gives it where it cannot tell.
+            if (reachable && port_is(row.dwLocalPort, port) && row.dwOwningPid != 0) return row.dwOwningPid;
         }
     }
     const UCHAR mapped[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 127, 0, 0, 1};
@@ -82,7 +83,7 @@ std::optional<ProcessId> loopback_listener(int port) {
             const bool reachable = std::memcmp(row.ucLocalAddr, mapped, 16) == 0 ||
                                    std::memcmp(row.ucLocalAddr, loopback, 16) == 0 ||
                                    std::memcmp(row.ucLocalAddr, any, 16) == 0;
-            if (reachable && port_is(row.dwLocalPort, port)) return row.dwOwningPid;
+            if (reachable && port_is(row.dwLocalPort, port) && row.dwOwningPid != 0) return row.dwOwningPid;
         }
     }
     return std::nullopt;
