@@ -11,6 +11,18 @@ namespace {
 
 constexpr Seconds START_LIMIT = 45s;
 constexpr browser::Timeouts SESSION_TIMEOUTS{.lookup = 10s, .load = 20s, .script = 10s};
+// How long a Chrome of this profile that was just ended, as a headless one that a visible one replaces, may still
+// hold its port.
+constexpr Seconds PORT_RELEASE_LIMIT = 5s;
+
+bool stays_held_by_another(const Account& account, Clock& clock, const StopToken& stop) {
+    const Deadline deadline(clock, PORT_RELEASE_LIMIT);
+    while (held_by_another(account)) {
+        if (deadline.expired()) return true;
+        if (!clock.sleep(250ms, stop)) throw StoppedError();
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -23,7 +35,7 @@ PublishingBrowser::PublishingBrowser(Endpoints endpoints, ProxySource proxy, Log
 
 BrowserSession PublishingBrowser::open(const Account& account, bool headless) {
     // Whether it answers or not: a Chrome started on a held port would never answer there.
-    if (held_by_another(account)) {
+    if (stays_held_by_another(account, clock_, stop_)) {
         throw RuntimeError(
             fmt("调试端口 {} 当前被{}占用（其他软件或其他账号的浏览器），已阻止连接错误的浏览器会话。"
                 "请重新开始任务或在账号中心重新打开该账号，系统会为它换用空闲端口。",
