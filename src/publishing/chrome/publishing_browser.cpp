@@ -1,6 +1,7 @@
 #include "publishing/chrome/publishing_browser.h"
 
 #include "base/text.h"
+#include "platform/connection_owner.h"
 #include "publishing/chrome/chrome_command.h"
 #include "publishing/chrome/devtools_endpoint.h"
 #include "publishing/proxy/proxy_routes.h"
@@ -18,7 +19,9 @@ constexpr Seconds PORT_RELEASE_LIMIT = 5s;
 bool stays_held_by_another(const Account& account, Clock& clock, const StopToken& stop) {
     const Deadline deadline(clock, PORT_RELEASE_LIMIT);
     while (held_by_another(account)) {
-        if (deadline.expired()) return true;
+        // A holder that the system names is not letting go; one that it cannot name (Wine names none) may be the
+        // profile's Chrome on its way out.
+        if (platform::loopback_listener(account.port) || deadline.expired()) return true;
         if (!clock.sleep(250ms, stop)) throw StoppedError();
     }
     return false;
