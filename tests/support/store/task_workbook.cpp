@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "store/workbook/task_sheet.h"
+#include "support/linux_programs.h"
 
 namespace vantelo::test {
 
@@ -22,8 +23,10 @@ QString write_task_workbook(const QString& path, const TaskRows& rows) {
 Json run_openpyxl(const QString& path, const QString& statements) {
     const QString script = "import json, sys, openpyxl\npath = sys.argv[1]\nresult = None\n" + statements +
                            "\nprint(json.dumps(result, default=str))";
+    // Debian's python3 is a Linux program: the Windows tests start it through the starter, with the file's Linux path.
     const platform::ProcessResult run = platform::run_process(
-        {.program = "/usr/bin/python3", .arguments = {"-X", "utf8", "-W", "error::UserWarning", "-c", script, path}},
+        linux_program({.program = "/usr/bin/python3",
+                       .arguments = {"-X", "utf8", "-W", "error::UserWarning", "-c", script, linux_path(path)}}),
         300s);
     if (run.exit_code != 0) throw RuntimeError(QString::fromUtf8(run.err));
     return parse_json(run.out);
