@@ -30,6 +30,8 @@ std::optional<RoutineResult> run_phase(const StepContext& step, const Phase& pha
         return stopped_in(step, phase);
     } catch (const StoppedError&) {
         return stopped_in(step, phase);
+    } catch (const PostRefused& refusal) {
+        return RoutineResult{Status::Failed, refusal.message(), refusal.work};
     } catch (const StepFailure& failure) {
         return RoutineResult{Status::Failed, failure.message()};
     } catch (const std::exception& error) {

@@ -22,6 +22,8 @@ struct RoutineResult {
     Status status = Status::Published;
     // The failure text; STOPPED_TEXT after a stop.
     QString detail = {};
+    // When the site refused the post: what the works list showed of the refused work ("{date}|{title}").
+    QString refused_work = {};
 
     bool published() const { return status == Status::Published; }
     bool stopped() const { return status == Status::Stopped; }

@@ -22,6 +22,13 @@ struct StepFailure : Error {
     using Error::Error;
 };
 
+// After the click: the site turned the post down on the card of this post in its works list.
+struct PostRefused : StepFailure {
+    PostRefused(const QString& message, QString work) : StepFailure(message), work(std::move(work)) {}
+    // What the card shows of the work: "{date}|{title}".
+    QString work;
+};
+
 // What one post must carry, and what the steps made of it on the page, for the read-back before the click.
 struct PostRecord {
     struct Mention {
@@ -38,6 +45,9 @@ struct PostRecord {
     bool image = false;
     QString caption;
     QStringList topics;
+    // The caption and the topics as the editor is given them, and the file posted: what the works list may show.
+    QString description = {};
+    QString media_path = {};
     bool location_asked = false;
     bool cover_asked = false;
     // The post options that the row and the task's settings ask for; empty where they ask for none.
@@ -50,6 +60,8 @@ struct PostRecord {
     QString location = {};
     // The cover tiles' fingerprint once the covers were set; empty until then.
     QString cover_fingerprint = {};
+    // When the publish click was made, in epoch seconds; 0 before it.
+    double clicked_at = 0;
 };
 
 // The stop and the routine's time limit live in the page's Pacer: every pause and every browser call throws

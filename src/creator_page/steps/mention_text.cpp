@@ -39,6 +39,13 @@ QString plain_copy(const QString& caption) {
     return trim(QString(caption).remove(MENTION).replace(BLANKS, " "));
 }
 
+QString typed_description(const QString& caption, const QString& topics) {
+    QStringList parts = {caption};
+    for (const QString& topic : split_topics(topics)) parts << '#' + topic;
+    parts.removeAll({});
+    return parts.join('\n');
+}
+
 bool mention_commit_is_new(const MentionCommitState& baseline, const MentionCommitState& now, const QString& name) {
     static const auto DOUYIN_ID = regex("^[A-Za-z0-9_-]+$");
     if (!name.contains(DOUYIN_ID)) return now.semantic_count > baseline.semantic_count;

@@ -10,6 +10,8 @@ QStringList split_topics(const QString& topics);
 QStringList caption_mentions(const QString& caption);
 // The caption without its mentions.
 QString plain_copy(const QString& caption);
+// What the caption editor is given for a row: the caption, then each topic of the topic cell as "#word".
+QString typed_description(const QString& caption, const QString& topics);
 
 // What the caption editor holds at one moment.
 struct MentionCommitState {

@@ -210,6 +210,8 @@ void expect_post(const StepContext& step, const TaskRow& row, bool image, const 
     const QString time = row.text(TaskColumn::PublishTime);
     post = {.image = image,
             .caption = row.text(TaskColumn::Caption),
+            .description = typed_description(row.text(TaskColumn::Caption), row.text(TaskColumn::Topic)),
+            .media_path = row.media(),
             .location_asked = row.text(TaskColumn::MountType) == "位置",
             .publish_time = schedules_post(time) ? time : QString(),
             .collection = settings.collection_enabled ? trim(settings.collection_name) : QString(),

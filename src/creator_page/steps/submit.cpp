@@ -7,6 +7,8 @@
 #include "creator_page/steps/post_readback.h"
 #include "creator_page/steps/video_upload.h"
 #include "creator_page/steps/wait_progress.h"
+#include "store/rules/work_marker.h"
+#include "store/rules/work_title.h"
 
 namespace vantelo::creator_page {
 namespace {
@@ -19,6 +21,8 @@ const QStringList REFUSED_STATES = {"发布失败", "上传失败", "提交失�
 const QStringList HELD_STATES = {"审核中", "已发布", "未通过", "仅自己可见", "好友可见", "私密"};
 // A refusal may follow a first answer closely: a held state must stay for this long.
 constexpr Seconds HELD_FOR = 2s;
+// A works list may show older works first and this post's card a moment later.
+constexpr Seconds CARD_PATIENCE = 5s;
 const Locator WORKS_LIST_SIGNS[] = {Locator::class_prefix("card-head-"), Locator::text("导出数据")};
 
 // The form's own button, the last of its action area; a "发布" of the header or of a menu elsewhere submits nothing.
@@ -30,19 +34,40 @@ std::optional<Element> enabled_publish_button(const StepContext& step) {
     return std::nullopt;
 }
 
-struct WorkState {
+struct WorkCard {
     QString state;
+    // What the card says after its state: the site's reason for a refusal.
     QString after;
+    // "{date}|{title}" as the card shows them; empty without a date.
+    QString label;
 };
 
-std::optional<WorkState> new_work_state(const StepContext& step) {
+// The cards of the works list that show a state, in the list's order, pinned ones left out.
+std::vector<WorkCard> listed_cards(const StepContext& step) {
     static const auto READ = page_script("scripts/new_work_state.js");
     Json read;
-    if (!succeeds([&] { read = step.page.run(READ, Json(POSTING_STATES + REFUSED_STATES + HELD_STATES)); }) ||
-        !is_truthy(member(read, "found"))) {
-        return std::nullopt;
+    if (!succeeds([&] { read = step.page.run(READ, Json(POSTING_STATES + REFUSED_STATES + HELD_STATES)); })) return {};
+    std::vector<WorkCard> cards;
+    for (const Json& card : as_array(read)) {
+        cards.push_back({to_text(member(card, "state")), to_text(member(card, "after")),
+                         creator_latest_work_marker(to_texts(member(card, "lines")).join('\n'))});
     }
-    return WorkState{to_text(member(read, "state")), to_text(member(read, "after"))};
+    return cards;
+}
+
+// A card is this post's when it shows the post's description (or its file's name) as its title and a time that is not
+// before the click. The list may show another post's card above it, or an older work with the same caption.
+bool shows_post(const WorkCard& card, const PostRecord& post) {
+    const QString title = card.label.section('|', 1);
+    return !title.isEmpty() && listed_title_fits_post(title, post.caption, post.description, post.media_path) &&
+           creator_snapshot_is_recent({card.label, card.label}, post.clicked_at);
+}
+
+std::optional<WorkCard> card_of_post(const StepContext& step) {
+    for (const WorkCard& card : listed_cards(step)) {
+        if (shows_post(card, *step.post)) return card;
+    }
+    return std::nullopt;
 }
 
 bool shows_works_list(const StepContext& step) {
@@ -50,17 +75,18 @@ bool shows_works_list(const StepContext& step) {
                                [&](const Locator& sign) { return last_visible(step.page, sign, 0.3s).has_value(); });
 }
 
-// Answers whether the new work's card shows the post as held by the site for long enough; throws on a refusal.
-// Nothing when the list shows no card state that it knows.
+// Answers whether this post's card shows it as held by the site for long enough; throws on a refusal. Nothing when the
+// list shows no card of this post.
 std::optional<bool> held_by_site(const StepContext& step, std::optional<Seconds>& held_since, QString& shown) {
-    const auto work = new_work_state(step);
-    if (!work) return std::nullopt;
-    shown = work->state;
-    if (REFUSED_STATES.contains(work->state)) {
-        throw StepFailure(
-            fmt("发布页校验失败：新作品显示“{}”：{}", work->state, first_non_empty({work->after, "页面没有给出原因"})));
+    const auto card = card_of_post(step);
+    if (!card) return std::nullopt;
+    shown = card->state;
+    if (REFUSED_STATES.contains(card->state)) {
+        throw PostRefused(
+            fmt("发布页校验失败：新作品显示“{}”：{}", card->state, first_non_empty({card->after, "页面没有给出原因"})),
+            card->label);
     }
-    if (POSTING_STATES.contains(work->state)) {
+    if (POSTING_STATES.contains(card->state)) {
         held_since.reset();
         return false;
     }
@@ -88,6 +114,7 @@ void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QStr
     const auto note_sent = [&] {
         if (!std::exchange(noted, true)) guard.note_click_sent();
     };
+    step.post->clicked_at = step.clock().epoch();
     try {
         real_click(*button, note_sent);
     } catch (const browser::BrowserError& error) {
@@ -127,6 +154,7 @@ void wait_video_publish_completion(const StepContext& step, Seconds limit) {
     QString address;
     QString last_state;
     std::optional<Seconds> held_since;
+    std::optional<Seconds> listed_since;
     const bool completed = step.poll(limit, 0.5s, [&] {
         const PageState state = read_page(step);
         address = state.analysis.url;
@@ -138,6 +166,12 @@ void wait_video_publish_completion(const StepContext& step, Seconds limit) {
                     step.log("发布提交后已进入作品管理页，新作品已由抖音接收");
                     return true;
                 }
+                detect_publish_blocker(state);
+                return false;
+            }
+            // Without a card of this post the list proves nothing by itself; the account run reads it afresh.
+            if (!listed_since) listed_since = step.clock().monotonic();
+            if (step.clock().monotonic() - *listed_since < CARD_PATIENCE) {
                 detect_publish_blocker(state);
                 return false;
             }

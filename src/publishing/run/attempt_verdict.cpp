@@ -57,12 +57,14 @@ bool cured_by_fresh_page(const AttemptVerdict& verdict) {
 }  // namespace
 
 AttemptVerdict classify_attempt(const creator_page::RoutineResult& result, const SubmissionEvidence& evidence,
-                                bool clicked) {
+                                bool clicked, bool refusal_is_rows) {
     const QString detail = first_non_empty({trim(result.detail), "发布流程未完成"});
     if (result.published()) return {.kind = AttemptKind::Submitted, .detail = detail};
 
+    const bool refused = clicked && refusal_is_rows && !result.refused_work.isEmpty();
     AttemptVerdict verdict{
-        .kind = session_trouble(detail, evidence).value_or(failed_step(detail, evidence.page.kind, clicked)),
+        .kind = session_trouble(detail, evidence)
+                    .value_or(refused ? AttemptKind::Refused : failed_step(detail, evidence.page.kind, clicked)),
         .detail = detail,
         .groupbuy = detail.contains(GROUPBUY_MARKER),
         .mention = detail.contains("文案@好友匹配失败"),

@@ -17,6 +17,8 @@ enum class AttemptKind {
     Upload,
     Cover,
     Copywriting,
+    // After the click, the site turned this row's post down on its card in the works list.
+    Refused,
     // Nothing says whether the platform took the post.
     Unclear,
     // The record of the click could not be written, and so the click was not made.
@@ -34,8 +36,9 @@ struct AttemptVerdict {
     bool cover_hold = false;
 };
 
-// `clicked`: the row has used its publish click.
+// `clicked`: the row has used its publish click. `refusal_is_rows`: the work that the routine saw refused is this
+// row's post; any other refusal proves nothing about it.
 AttemptVerdict classify_attempt(const creator_page::RoutineResult& result, const SubmissionEvidence& evidence,
-                                bool clicked);
+                                bool clicked, bool refusal_is_rows = false);
 
 }  // namespace vantelo::publishing

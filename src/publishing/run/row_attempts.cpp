@@ -21,7 +21,8 @@ void RowAttempts::attempt() {
     const creator_page::RoutineResult result = run_.session.run_routine(row_);
     // After a stop the row's record must not wait for a busy page.
     const auto evidence = run_.stop_requested() ? SubmissionEvidence() : run_.session.capture_submission_evidence(row_);
-    report_ = {classify_attempt(result, evidence, run_.publish_clicked(row_)), evidence};
+    const bool refusal_is_rows = !result.refused_work.isEmpty() && works_.is_row_work(result.refused_work, row_);
+    report_ = {classify_attempt(result, evidence, run_.publish_clicked(row_), refusal_is_rows), evidence};
     if (!row_.unrecorded_click.isEmpty() && !run_.publish_clicked(row_))
         report_.verdict.kind = AttemptKind::ClickUnrecorded;
 }

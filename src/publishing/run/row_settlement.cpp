@@ -32,6 +32,8 @@ RowOutcome RowSettlement::settle(const AttemptsReport& report) {
             return settle_unconfirmed(verdict.detail);
         case AttemptKind::ClickUnrecorded:
             return settle_unrecorded_click();
+        case AttemptKind::Refused:
+            return settle_refusal(verdict.detail);
         default:
             return settle_failed_step(verdict);
     }
@@ -194,6 +196,20 @@ NextStep RowSettlement::leave_pending_after_disconnection() {
 NextStep RowSettlement::settle_unconfirmed(const QString& detail) {
     fail("发布失败", detail, RECORD_STATUS_UNCONFIRMED);
     run_.log("第 {} 条提交结果不明确，已保留待确认记录并继续下一条；相同素材再次启动时仍会被拦截", row_.number());
+    return NextStep::NextRow;
+}
+
+// The site said so on this row's own card: the post is not on the account, and the row may be sent again once the
+// operator has dealt with the reason.
+NextStep RowSettlement::settle_refusal(const QString& detail) {
+    FailureReport report = explain_publish_failure(detail, row_.task.text(TaskColumn::MountType));
+    report.advice = REFUSED_POST_ADVICE;
+    ledger_.count_failure(row_);
+    ledger_.write_off(row_, RECORD_STATUS_FAILED, report);
+    run_.log("第 {} 条发布失败：抖音拒绝了本条作品", row_.number());
+    run_.log("失败阶段：{}", report.stage);
+    run_.log("原始原因：{}", report.reason);
+    run_.log("处理建议：{}", report.advice);
     return NextStep::NextRow;
 }
 

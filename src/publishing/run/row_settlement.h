@@ -37,6 +37,7 @@ private:
     NextStep settle_unconfirmed(const QString& detail);
     NextStep settle_unrecorded_click();
     NextStep settle_failed_step(const AttemptVerdict& verdict);
+    NextStep settle_refusal(const QString& detail);
     NextStep hold_task(TaskHoldReason reason, const QString& message);
 
     // Counts, records and logs the failure.

@@ -12,6 +12,10 @@ inline const QString UNCONFIRMED_POST_ADVICE =
     "点击发布后没有读到明确结果，作品可能已经发布到账号中；请先在抖音创作者中心的作品管理中核对。该账号不会自动再次发布这份素材；"
     "确认账号中没有该作品时，在发布记录中删除这份素材的待确认记录，再重新启动任务。";
 
+// For a post that the site refused on its own card: nothing of it is on the account.
+inline const QString REFUSED_POST_ADVICE =
+    "抖音已在作品列表中明确拒绝本条作品，作品没有发布到账号中。请按页面给出的原因修改任务表对应内容，再用失败重发发布本条。";
+
 inline const QString RECORDS_UNWRITABLE_ADVICE =
     "本行保持待发布，作品没有提交。请清理磁盘空间或关闭占用发布记录库的程序，然后重新启动任务。";
 

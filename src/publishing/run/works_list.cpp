@@ -22,14 +22,6 @@ WorksSnapshot first_work(const WorksPage& page) {
     return {parts.join('|'), label};
 }
 
-// What the caption editor was given: the caption, then each topic.
-QString typed_description(const TaskRow& task) {
-    QStringList parts = {task.text(TaskColumn::Caption)};
-    for (const QString& topic : creator_page::split_topics(task.text(TaskColumn::Topic))) parts << '#' + topic;
-    parts.removeAll({});
-    return parts.join('\n');
-}
-
 QString listed_title(const WorksSnapshot& snapshot) {
     return snapshot.label.section('|', 1);
 }
@@ -69,9 +61,18 @@ std::optional<WorksSnapshot> WorksList::find_once(const CurrentRow& row, Seconds
     return snapshot;
 }
 
+bool WorksList::is_row_work(const QString& label, const CurrentRow& row) const {
+    const WorksSnapshot work{label, label};
+    return !listed_title(work).isEmpty() &&
+           creator_snapshot_is_recent(work, run_.on_site_clock(row.attempt_started_at), previous_marker_) &&
+           shows_row(work, row);
+}
+
 bool WorksList::shows_row(const WorksSnapshot& snapshot, const CurrentRow& row) {
-    return listed_title_fits_post(listed_title(snapshot), row.task.text(TaskColumn::Caption),
-                                  typed_description(row.task), row.media());
+    const QString caption = row.task.text(TaskColumn::Caption);
+    return listed_title_fits_post(listed_title(snapshot), caption,
+                                  creator_page::typed_description(caption, row.task.text(TaskColumn::Topic)),
+                                  row.media());
 }
 
 std::optional<WorksSnapshot> WorksList::try_snapshot(Seconds limit) const {

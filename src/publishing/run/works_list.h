@@ -29,6 +29,9 @@ public:
     std::optional<WorksSnapshot> try_snapshot(Seconds limit) const;
     // One look by the rules of verify_recent_creator_work: the work, when it confirms the row.
     std::optional<WorksSnapshot> find_once(const CurrentRow& row, Seconds limit) const;
+    // Whether a work that a card showed as "{date}|{title}" is the row's post, by the same rules: its title and a time
+    // not before the attempt began.
+    bool is_row_work(const QString& label, const CurrentRow& row) const;
 
 private:
     static bool shows_row(const WorksSnapshot& snapshot, const CurrentRow& row);

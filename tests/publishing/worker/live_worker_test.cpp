@@ -88,19 +88,6 @@ TEST_F(LiveWorker, ThePreviousTurnsPostDoesNotConfirmARejectedOne) {
     EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
 }
 
-// The page shows the works list with a card of the new work at once, and the site refuses the post a moment later.
-TEST_F(LiveWorker, APostThatTheSiteRefusesAfterShowingItsCardIsAFailureWithTheSitesReason) {
-    add_rows(1);
-    centre.change(ACCOUNT, [](CreatorAccount& account) {
-        account.page = {{"optimistic_works", true}, {"refuses_post", "作品描述含有违规内容"}};
-    });
-    start();
-    EXPECT_EQ(run().success, 0);
-    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
-    EXPECT_THAT(recorded(), ElementsAre("1:待确认"));
-    EXPECT_THAT(log(), HasText("新作品显示“发布失败”：作品描述含有违规内容"));
-}
-
 TEST_F(LiveWorker, ChromiumKilledBeforeTheClickLeavesTheRowPending) {
     add_rows(2);
     at_first("upload", [this] { kill_chromium(); });
@@ -217,6 +204,40 @@ TEST_F(LiveWorker, TheWorkerAndItsChromiumEndWithTheWindow) {
     EXPECT_THAT(platform::wait_for_processes(family, 60s), testing::IsEmpty());
     EXPECT_THAT(submitted(), ElementsAre("视频1.mp4"));
 }
+
+struct LiveWorkerInDialects : LiveWorker, testing::WithParamInterface<const char*> {};
+
+// The page shows the works list at once: the account's works as it last had them, then a card of the new work that
+// the site settles a moment later. The list also holds an older work with the first row's caption, refused long ago.
+TEST_P(LiveWorkerInDialects, ARefusalOnTheRowsOwnCardFailsTheRowWithTheSitesReasonAndAnOlderOneFailsNothing) {
+    add_rows(2);
+    const QDateTime earlier = centre.clock().now().addSecs(-600);
+    centre.change(ACCOUNT, [&](CreatorAccount& account) {
+        account.works.insert(account.works.begin(), {.title = "视频1的文案",
+                                                     .published_at = earlier,
+                                                     .status = "发布失败",
+                                                     .extra = {{"reason", "旧作品封面不清晰"}}});
+        account.page = {{"dialect", GetParam()}, {"optimistic_works", true}};
+    });
+    // The site refuses the second post only.
+    at_first("publish_click", [this] {
+        centre.change(ACCOUNT, [](CreatorAccount& account) { account.page["refuses_post"] = "作品描述含有违规内容"; });
+    });
+    start();
+    EXPECT_EQ(run().success, 1);
+
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4"));
+    const auto clicks = centre.events("publish_click");
+    EXPECT_TRUE(is_truthy(clicks[0]["listed"]));
+    EXPECT_FALSE(is_truthy(clicks[1]["listed"]));
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:失败"));
+    const PublishRecord refused = records.list_records().front();
+    EXPECT_EQ(refused.row_index, 1);
+    EXPECT_THAT(refused.failure_reason, HasText("新作品显示“发布失败”：作品描述含有违规内容"));
+    EXPECT_THAT(log(), Not(HasText("旧作品封面不清晰")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, LiveWorkerInDialects, testing::Values("a", "b"));
 
 }  // namespace
 }  // namespace vantelo::test

@@ -44,14 +44,32 @@ function publishButton() {
     });
 }
 
-// The works list at once, with the new work's card as the page imagines it, and the server's answer a moment later.
+// The date as the site writes it, by this browser's clock: the page makes the new work's card itself.
+function siteDate(when) {
+    const two = number => String(number).padStart(2, '0');
+    return `${when.getFullYear()}年${two(when.getMonth() + 1)}月${two(when.getDate())}日 ${two(when.getHours())}:${two(when.getMinutes())}`;
+}
+
+function listedCard(title, date, status, reason) {
+    const state = el('div', 'work-state-x1', status);
+    const card = el('div', 'work-card-x1', el('div', 'work-title-x1', title), el('div', 'work-time-x1', date), state);
+    if (reason) state.after(el('div', 'work-reason-x1', reason));
+    return {card, state};
+}
+
+// The works list at once, with the account's works as the page last had them (an older refused one keeps its state
+// and reason), then the new work's card on top as the page imagines it, and the server's answer a moment later.
 async function publishOptimistically() {
     const values = structuredClone(form.values);
-    const state = el('div', 'work-state-x1', '发布中');
-    const card = el('div', 'work-card-x1', el('div', 'work-title-x1', values.text || '无作品描述'), state);
     const head = el('div', 'card-head-x1', el('h2', {}, '作品管理'), el('button', {}, '导出数据'));
+    const older = SITE.works.filter(work => !work.pinned)
+        .map(work => listedCard(work.title, work.date, work.status, work.extra?.reason).card);
     history.replaceState(null, '', '/creator-micro/content/manage?enter_from=publish');
-    document.querySelector('main').replaceChildren(el('div', 'works-x1', head, card));
+    document.querySelector('main').replaceChildren(el('div', 'works-x1', head, ...older));
+    await later(300);
+    const title = (values.text ?? '').replace(/\s+/g, ' ').trim() || '无作品描述';
+    const {card, state} = listedCard(title, siteDate(new Date()), '发布中');
+    head.after(card);
     await later(OPTIONS.answer_ms ?? 600);
     const answer = await post('/standin/publish', values);
     showBlocker(answer);
