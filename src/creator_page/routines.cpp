@@ -30,6 +30,12 @@ RoutineResult runVideoTask(LegacyAdapter& adapter, const TaskRow& row, const bro
     const TaskSettings& settings = adapter.task_settings();
     const QString video = row.media();
     expect_post(step, row, /*image=*/false, settings);
+    PostRecord& post = *step.post;
+    post.set_caption_again = [&] {
+        fill_video_copywriting(step, row.text(TaskColumn::Caption), row.text(TaskColumn::Topic));
+    };
+    post.set_place_again = [&] { attach_video_anchor(step, row, settings); };
+    post.set_cover_again = [&] { apply_video_cover(step, row, settings.cover_strategy, adapter.cover_evidence()); };
     // clang-format off
     return run_phases(step, adapter.stop(), VIDEO_TIME_LIMIT, {
         {[&] { open_upload_page(step, VIDEO_UPLOAD_PATH); step.pause(1s); }},
@@ -56,6 +62,12 @@ RoutineResult runImgTask(LegacyAdapter& adapter, const TaskRow& row, const brows
     const TaskSettings& settings = adapter.task_settings();
     QStringList images;
     expect_post(step, row, /*image=*/true, settings);
+    PostRecord& post = *step.post;
+    post.set_caption_again = [&] {
+        fill_image_copywriting(step, row.text(TaskColumn::Caption), row.text(TaskColumn::Topic));
+    };
+    post.set_place_again = [&] { attach_image_anchor(step, row, settings); };
+    post.set_cover_again = [&] { apply_image_covers(step, row); };
     // clang-format off
     return run_phases(step, adapter.stop(), IMAGE_TIME_LIMIT, {
         {[&] { open_upload_page(step, IMAGE_UPLOAD_PATH); }},

@@ -62,6 +62,12 @@ struct PostRecord {
     QString cover_fingerprint = {};
     // When the publish click was made, in epoch seconds; 0 before it.
     double clicked_at = 0;
+
+    // How the routine makes the step of the caption (with its topics and mentions), of the place and of the cover once
+    // more, for a page that changed what the step had set; empty where the routine gave none.
+    std::function<void()> set_caption_again = {};
+    std::function<void()> set_place_again = {};
+    std::function<void()> set_cover_again = {};
 };
 
 // The stop and the routine's time limit live in the page's Pacer: every pause and every browser call throws

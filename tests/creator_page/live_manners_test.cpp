@@ -65,24 +65,69 @@ TEST_P(LiveManners, AnImageRowKeepsItsTopicsAgainstAnOpenSuggestionList) {
     EXPECT_THAT(to_texts(published_form()["topics"]), ElementsAre("甜品", "咖啡"));
 }
 
-TEST_P(LiveManners, WhatThePageChangedBeforeTheClickFailsTheRowAndNamesTheDifference) {
-    const std::pair<QString, QString> cases[] = {
-        {"caption", "作品描述的文字与任务不一致（页面为“一起”，任务为“周末打卡 一起”）"},
-        {"topic", "话题与任务不一致（页面为 #美食 #热门挑战，任务为 #美食 #探店）"},
-        {"mention", "@LiSi_88 没有作为账号“李四”的标记留在作品描述中；作品描述多出账号标记 @张三三"},
-        {"mention_id", "@LiSi_88 的标记带有另一个候选账号的标识"},
-        {"location", "页面没有显示已挂载的位置“老街面馆”"},
-    };
-    for (const auto& [change, sentence] : cases) {
-        SCOPED_TRACE(change);
+// The ways in which the page changes by itself what a step has set, with the field that the read-back names and what it
+// finds when the page changes it every time.
+struct PageChange {
+    QString change;
+    QString field;
+    QString sentence;
+};
+const PageChange PAGE_CHANGES[] = {
+    {"caption", "作品描述", "作品描述的文字与任务不一致（页面为“"},
+    {"topic", "作品描述", "话题与任务不一致（页面为 #美食 #热门挑战，任务为 #美食 #探店）"},
+    {"mention", "作品描述",
+     "@LiSi_88 没有作为账号“李四”的标记留在作品描述中（已重新设置一次）；作品描述多出账号标记 @张三三"},
+    {"mention_id", "作品描述", "@LiSi_88 的标记带有另一个候选账号的标识"},
+    {"location", "位置", "页面没有显示已挂载的位置“老街面馆”"},
+    // The site refuses to save the cover a moment after "完成", and the earlier cover is back.
+    {"cover", "封面", "封面设置完成后页面提示“封面保存失败，请稍后重试”"},
+};
+
+struct PageChanges : LiveManners {
+    // `times`: how often the page makes its change; 0 for every time.
+    void let_page_change(const PageChange& change, int times) {
         Json switches = every_manner("at_once");
-        switches["changes_after_idle"] = change;
-        switches["idle_ms"] = change == "location" ? 60 : 250;
+        if (change.change == "cover") {
+            switches["cover_refused"] = true;
+        } else {
+            switches["changes_after_idle"] = change.change;
+            switches["idle_ms"] = change.change == "location" ? 60 : 250;
+        }
+        if (times > 0) switches["changes_times"] = times;
         set_page_switches(switches);
+        on_log = [this, cover = change.change == "cover", times, refused = 0](const QString& line) mutable {
+            if (cover && line.contains("自定义封面已设置完成") && (times == 0 || refused++ < times)) {
+                page.run(browser::Script("() => refuseCoverNow()"));
+            }
+        };
+    }
+};
+
+TEST_P(PageChanges, AFieldThatThePageChangedOnceIsSetAgainAndPostedAsWritten) {
+    for (const PageChange& change : PAGE_CHANGES) {
+        SCOPED_TRACE(change.change.toStdString());
+        let_page_change(change, 1);
         const int before = clicks();
-        const QString detail = publish(full_row(change + ".mp4")).detail;
+        ASSERT_EQ(publish(full_row(change.change + ".mp4")).detail, "") << logged();
+        ASSERT_EQ(clicks(), before + 1);
+        const Json form = published_form();
+        EXPECT_EQ(to_text(form["text"]), "周末打卡\n一起\n@李四\n#美食\n#探店");
+        EXPECT_THAT(to_texts(form["mentions"]), ElementsAre("LiSi_88"));
+        EXPECT_EQ(form["anchor"]["poi_id"], "9004");
+        EXPECT_EQ(to_text(form["vertical_cover"]["sha256"]), platform::sha256_of_file(files.path("竖.png")));
+        EXPECT_THAT(logged(), HasText(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", change.field)));
+    }
+}
+
+TEST_P(PageChanges, AFieldThatThePageChangesAgainFailsTheRowBeforeTheClickAndIsNamed) {
+    for (const PageChange& change : PAGE_CHANGES) {
+        SCOPED_TRACE(change.change.toStdString());
+        let_page_change(change, 0);
+        const int before = clicks();
+        const QString detail = publish(full_row(change.change + ".mp4")).detail;
         EXPECT_TRUE(detail.startsWith("发布前复核未通过：") && detail.endsWith("本条不会点击发布")) << detail;
-        EXPECT_THAT(detail, HasText(sentence));
+        EXPECT_THAT(detail, HasText(change.sentence));
+        EXPECT_THAT(detail, HasText("（已重新设置一次）")) << logged();
         EXPECT_EQ(clicks(), before);
     }
 }
@@ -112,6 +157,7 @@ TEST_P(LiveManners, AnUploadOfSeveralMinutesDoesNotHoldTheAccount) {
 }
 
 RUN_IN_EACH_DIALECT(LiveManners);
+RUN_IN_EACH_DIALECT(PageChanges);
 
 }  // namespace
 }  // namespace vantelo::test

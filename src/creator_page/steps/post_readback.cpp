@@ -15,7 +15,7 @@ namespace {
 const QStringList EDITOR_SELECTORS = {R"([class^="zone-container editor-kit-container editor editor-comp-publish"])",
                                       R"([class*="editor-comp-publish"])", R"([contenteditable="true"])"};
 constexpr Seconds LOCATION_LOOK = 0.3s;
-constexpr Seconds SETTLING = 1s;
+constexpr Seconds SETTLING = 2s;
 constexpr int SHOWN_CHARS = 60;
 
 QString bare(const QString& text) {
@@ -100,52 +100,82 @@ CaptionReading read_caption(const StepContext& step) {
     return reading;
 }
 
-QStringList page_differences(const StepContext& step, const PostRecord& post) {
-    QStringList differences = caption_differences(post, read_caption(step));
-    if (post.location_asked) {
-        if (post.location.isEmpty()) {
-            differences << "任务要求挂载位置，但页面没有确认任何位置";
-        } else if (!wait_for_creator_location_commit(step.page, post.location, LOCATION_LOOK)) {
-            differences << fmt("页面没有显示已挂载的位置“{}”", post.location);
-        }
+// A field of the post that the page may change after it was set: what differs on the page now, and how to set it
+// again. One without a way to set it again fails at its first difference.
+struct ReadBackField {
+    QString name;
+    std::function<QStringList()> differences;
+    std::function<void()> set_again;
+};
+
+QStringList location_differences(const StepContext& step, const PostRecord& post) {
+    if (post.location.isEmpty()) return {"任务要求挂载位置，但页面没有确认任何位置"};
+    if (!wait_for_creator_location_commit(step.page, post.location, LOCATION_LOOK)) {
+        return {fmt("页面没有显示已挂载的位置“{}”", post.location)};
     }
-    if (post.cover_asked) {
-        if (post.cover_fingerprint.isEmpty()) {
-            differences << "任务要求自定义封面，但封面没有设置完成";
-        } else if (cover_control_state(step.page).fingerprint != post.cover_fingerprint) {
-            differences << "封面已不是设置完成时的封面";
-        }
-        for (const QString& message : cover_failure_messages(step.page)) {
-            differences << fmt("封面设置完成后页面提示{}", quoted(message));
-        }
+    return {};
+}
+
+QStringList cover_differences(const StepContext& step, const PostRecord& post) {
+    if (post.cover_fingerprint.isEmpty()) return {"任务要求自定义封面，但封面没有设置完成"};
+    QStringList differences;
+    if (cover_control_state(step.page).fingerprint != post.cover_fingerprint) {
+        differences << "封面已不是设置完成时的封面";
+    }
+    for (const QString& message : cover_failure_messages(step.page)) {
+        differences << fmt("封面设置完成后页面提示{}", quoted(message));
     }
     return differences;
 }
-
-// A post option that the page may change after it was set: the page shows it, and the step can set it again.
-struct OptionField {
-    QString name;
-    QString expected;
-    // Nothing when the page shows no such control.
-    std::function<std::optional<QString>()> shown;
-    std::function<bool(const QString&)> agrees;
-    std::function<void()> set_again;
-    // Whether a page without the control may have none at all, so that the step left it alone.
-    bool control_optional = false;
-};
 
 QString digits_of(const QString& text) {
     static const auto NOT_DIGIT = regex("\\D");
     return QString(text).remove(NOT_DIGIT);
 }
 
-std::vector<OptionField> option_fields(const StepContext& step, const PostRecord& post) {
-    std::vector<OptionField> fields;
+// A post option as the page shows it, held against what the row asks for.
+struct ShownOption {
+    QString name;
+    QString expected;
+    // Nothing when the page shows no such control.
+    std::function<std::optional<QString>()> shown;
+    std::function<bool(const QString&)> agrees;
+    // Whether a page without the control may have none at all, so that the step left it alone.
+    bool control_optional = false;
+
+    QStringList differences() const {
+        const auto now = shown();
+        if (!now) {
+            if (control_optional) return {};
+            return {fmt("页面没有显示{}，无法确认为“{}”", name, expected)};
+        }
+        if (agrees(*now)) return {};
+        return {
+            fmt("{}与任务不一致（页面为{}，任务为{}）", name, quoted(first_non_empty({*now, "空"})), quoted(expected))};
+    }
+};
+
+ReadBackField option_field(ShownOption option, std::function<void()> set_again) {
+    const QString name = option.name;
+    return {name, [option = std::move(option)] { return option.differences(); }, std::move(set_again)};
+}
+
+std::vector<ReadBackField> read_back_fields(const StepContext& step, const PostRecord& post) {
+    std::vector<ReadBackField> fields;
+    fields.push_back(
+        {"作品描述", [&] { return caption_differences(post, read_caption(step)); }, post.set_caption_again});
+    if (post.location_asked) {
+        fields.push_back({"位置", [&] { return location_differences(step, post); }, post.set_place_again});
+    }
+    if (post.cover_asked) {
+        fields.push_back({"封面", [&] { return cover_differences(step, post); }, post.set_cover_again});
+    }
     if (!post.publish_time.isEmpty()) {
         // The picker may write the time in its own form: the digits tell the same minute.
-        fields.push_back({"定时发布时间", post.publish_time, [&] { return shown_publish_time(step); },
-                          [&](const QString& shown) { return digits_of(shown) == digits_of(post.publish_time); },
-                          [&] { enter_publish_time(step, post.publish_time); }});
+        fields.push_back(
+            option_field({"定时发布时间", post.publish_time, [&] { return shown_publish_time(step); },
+                          [&](const QString& shown) { return digits_of(shown) == digits_of(post.publish_time); }},
+                         [&] { enter_publish_time(step, post.publish_time); }));
     }
     if (!post.collection.isEmpty()) {
         const auto shown = [&]() -> std::optional<QString> {
@@ -154,51 +184,52 @@ std::vector<OptionField> option_fields(const StepContext& step, const PostRecord
             if (!visible_exact_text(step.page, post.collection, 0.3s).empty()) return post.collection;
             return std::nullopt;
         };
-        fields.push_back(
+        fields.push_back(option_field(
             {"合集", post.collection, shown,
-             [&](const QString& shown) { return text_lines(shown).contains(post.collection); },
-             [&] { apply_task_page_rules(step, {.collection_enabled = true, .collection_name = post.collection}); }});
+             [&](const QString& shown) { return text_lines(shown).contains(post.collection); }},
+            [&] { apply_task_page_rules(step, {.collection_enabled = true, .collection_name = post.collection}); }));
     }
-    fields.push_back({"自主声明", post.declaration, [&] { return shown_declaration(step); },
-                      [&](const QString& shown) { return text_lines(shown).contains(post.declaration); },
-                      [&] { choose_declaration(step, post.declaration); }, /*control_optional=*/true});
+    fields.push_back(option_field({"自主声明", post.declaration, [&] { return shown_declaration(step); },
+                                   [&](const QString& shown) { return text_lines(shown).contains(post.declaration); },
+                                   /*control_optional=*/true},
+                                  [&] { choose_declaration(step, post.declaration); }));
     return fields;
 }
 
-std::optional<QString> option_difference(const OptionField& field) {
-    const auto shown = field.shown();
-    if (!shown) {
-        if (field.control_optional) return std::nullopt;
-        return fmt("页面没有显示{}，无法确认为“{}”", field.name, field.expected);
+void set_again(const StepContext& step, const ReadBackField& field) {
+    step.log(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", field.name));
+    try {
+        field.set_again();
+    } catch (const StoppedError&) {
+        throw;
+    } catch (const Error& error) {
+        step.log_error(fmt("{}重新设置失败：{}", field.name, error.message()));
     }
-    if (field.agrees(*shown)) return std::nullopt;
-    return fmt("{}与任务不一致（页面为{}，任务为{}）", field.name, quoted(first_non_empty({*shown, "空"})),
-               quoted(field.expected));
 }
 
-// A page may clear or replace an option when it finishes processing the video: such an option is set once more.
-QStringList option_differences(const StepContext& step, const PostRecord& post) {
-    const std::vector<OptionField> fields = option_fields(step, post);
-    std::vector<const OptionField*> changed;
-    for (const OptionField& field : fields) {
-        if (option_difference(field)) changed.push_back(&field);
-    }
+// A page may clear or replace a field after it was set, as when it finishes processing the video: such a field is set
+// once more, and then every field is read again. What still differs fails the row.
+QStringList post_differences(const StepContext& step, const PostRecord& post) {
+    const std::vector<ReadBackField> fields = read_back_fields(step, post);
     QStringList differences;
-    for (const OptionField* field : changed) {
-        step.log(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", field->name));
-        try {
-            field->set_again();
-        } catch (const StoppedError&) {
-            throw;
-        } catch (const Error& error) {
-            step.log_error(fmt("{}重新设置失败：{}", field->name, error.message()));
-        }
+    std::vector<bool> changed(fields.size(), false);
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const QStringList found = fields[index].differences();
+        if (found.isEmpty()) continue;
+        differences << found;
+        changed[index] = static_cast<bool>(fields[index].set_again);
     }
-    if (changed.empty()) return differences;
-    // A page that changes the option again gets the time to show it.
+    if (std::ranges::find(changed, true) == changed.end()) return differences;
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        if (changed[index]) set_again(step, fields[index]);
+    }
+    // A page that changes a field again gets the time to show it.
     step.pause(SETTLING);
-    for (const OptionField* field : changed) {
-        if (const auto difference = option_difference(*field)) differences << *difference + "（已重新设置一次）";
+    differences.clear();
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        for (const QString& difference : fields[index].differences()) {
+            differences << (changed[index] ? difference + "（已重新设置一次）" : difference);
+        }
     }
     return differences;
 }
@@ -269,7 +300,7 @@ std::vector<Element> of_upload_form(const std::vector<Element>& controls) {
 }
 
 void verify_post_before_click(const StepContext& step) {
-    const QStringList differences = page_differences(step, *step.post) + option_differences(step, *step.post);
+    const QStringList differences = post_differences(step, *step.post);
     if (differences.isEmpty()) {
         return step.log("发布前复核通过：作品描述、话题、@好友、位置、封面、定时、合集和自主声明与任务一致");
     }

@@ -139,6 +139,8 @@ void submit_publish_once(const StepContext& step, SubmitGuard& guard, const QStr
 void submit_video_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
     step.set_stage(SUBMIT_STAGE);
     verify_post_before_click(step);
+    // A step made again names its own stage.
+    step.set_stage(SUBMIT_STAGE);
     verify_video_before_submit(step, media_path);
     submit_publish_once(step, guard, media_path);
 }
@@ -146,6 +148,7 @@ void submit_video_publish(const StepContext& step, SubmitGuard& guard, const QSt
 void submit_image_publish(const StepContext& step, SubmitGuard& guard, const QString& media_path) {
     step.set_stage(SUBMIT_STAGE);
     verify_post_before_click(step);
+    step.set_stage(SUBMIT_STAGE);
     submit_publish_once(step, guard, media_path);
 }
 

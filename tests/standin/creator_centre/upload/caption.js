@@ -9,7 +9,7 @@
 //   account with that id comes a moment later.
 // - changes_after_idle = caption | topic | mention | mention_id: once typing has paused, the page changes what the
 //   editor holds (the first line goes, the last topic becomes another, a mention becomes a similar account, or keeps
-//   its nickname but stands for a look-alike account of the list).
+//   its nickname but stands for a look-alike account of the list); at most changes_times times (form.js).
 
 // Near misses stand before the accounts that they resemble. The third is the site's own user id.
 const KNOWN_USERS = [['张三三', 'zhangsan33', '71002'], ['张三', 'zhangsan', '71001'], ['李四的小号', 'lisi_880', '71004'],
@@ -90,7 +90,7 @@ function captionSection(mediaColumn) {
         read();
         if (OPTIONS.rebuilds_editor) rebuild();
         clearTimeout(idle);
-        if (OPTIONS.changes_after_idle) idle = setTimeout(() => (changeByItself(editor), read()), OPTIONS.idle_ms ?? 300);
+        if (OPTIONS.changes_after_idle) idle = setTimeout(() => (changeByPage(() => changeByItself(editor)), read()), OPTIONS.idle_ms ?? 300);
     };
     const wire = element => {
         element.addEventListener('input', event => {
@@ -143,23 +143,32 @@ function takeTopic(list, topic) {
     if (found) replaceQuery(found, `${topic} `);
 }
 
+// Whether it changed anything.
 function changeByItself(editor) {
     if (OPTIONS.changes_after_idle === 'caption') {
         const walker = document.createTreeWalker(editor, NodeFilter.SHOW_TEXT);
-        const first = walker.nextNode();
-        if (first) first.data = '';
+        let first = walker.nextNode();
+        while (first && !first.data.trim()) first = walker.nextNode();
+        if (!first) return false;
+        first.data = '';
     } else if (OPTIONS.changes_after_idle === 'topic') {
-        editor.innerHTML = editor.innerHTML.replace(/#[^\s#<&]+(?![\s\S]*#)/, `#${POPULAR_TOPICS[0]}`);
+        const html = editor.innerHTML;
+        editor.innerHTML = html.replace(/#[^\s#<&]+(?![\s\S]*#)/, `#${POPULAR_TOPICS[0]}`);
+        return editor.innerHTML !== html;
     } else if (OPTIONS.changes_after_idle === 'mention') {
         const token = editor.querySelector(`.${TOKEN.name}`);
-        if (token) {
-            token.textContent = '@张三三';
-            token.setAttribute(TOKEN.id, OTHER_NAMES ? '71002' : 'zhangsan33');
-        }
+        if (!token) return false;
+        token.textContent = '@张三三';
+        token.setAttribute(TOKEN.id, OTHER_NAMES ? '71002' : 'zhangsan33');
     } else if (OPTIONS.changes_after_idle === 'mention_id') {
         // The nickname stays, but the token now stands for a look-alike account of the list.
-        editor.querySelector(`.${TOKEN.name}`)?.setAttribute(TOKEN.id, OTHER_NAMES ? '71004' : 'lisi_880');
+        const token = editor.querySelector(`.${TOKEN.name}`);
+        if (!token) return false;
+        token.setAttribute(TOKEN.id, OTHER_NAMES ? '71004' : 'lisi_880');
+    } else {
+        return false;
     }
+    return true;
 }
 
 async function offerMentions(picker, live, changed) {

@@ -9,6 +9,14 @@ const IS_IMAGE_PAGE = location.search.includes('default-tab=3') || location.path
 // Each empties one option, as the page does when the video is processed.
 const onProcessed = [];
 
+// Page switch changes_times = n: the page changes what was set by itself (the switches that make it do so name
+// themselves) at most n times in all; without it, every time.
+let pageChanges = 0;
+function changeByPage(change) {
+    if (pageChanges >= (OPTIONS.changes_times ?? Infinity)) return;
+    if (change() !== false) pageChanges++;
+}
+
 const form = {
     options: OPTIONS,
     values: {kind: IS_IMAGE_PAGE ? 'image' : 'video'},

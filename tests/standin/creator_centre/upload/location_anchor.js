@@ -2,7 +2,7 @@
 // Page switches: no_mode_control, mode_stuck, no_scope_tabs, plain_candidates (rows without a role or class),
 // location_never_commits, commission_needs_second_click; nearby_first (the list shows the places nearby until the
 // answer to the typed query comes, nearby_ms later); changes_after_idle = location (a while after the commit the
-// place is gone again).
+// place is gone again; at most changes_times times, form.js).
 
 // Where the operator's computer is, which need not be the account's city.
 const NEARBY_PLACES = [['9003', '老街面馆', '上城区湖滨路1号'], ['9002', '老街面馆二店', '西湖区文三路80号']].map(
@@ -24,10 +24,10 @@ anchorTypes['位置'] = (body, form, prefilled) => {
         box.replaceChildren(el('span', {class: 'semi-select-selection-text'}, place.poi_name));
         form.set('anchor', {type: '位置', poi_id: place.poi_id, mode, ...merchandise});
         if (OPTIONS.changes_after_idle === 'location') {
-            setTimeout(() => {
+            setTimeout(() => changeByPage(() => {
                 box.replaceChildren(el('span', 'semi-select-selection-placeholder', '输入地理位置'));
                 form.set('anchor', undefined);
-            }, OPTIONS.idle_ms ?? 300);
+            }), OPTIONS.idle_ms ?? 300);
         }
     }
 
