@@ -17,6 +17,8 @@ namespace vantelo::creator_page {
 namespace {
 
 constexpr auto QUIET = Phase::OnStop::Quiet;
+// A step made again for the read-back gives up where the page has no more room for it.
+constexpr int SET_AGAIN_ATTEMPTS = 3;
 
 // A page that does not load shows in the search for the upload entry, and in the evidence.
 void open_upload_page(const StepContext& step, const QString& path) {
@@ -36,6 +38,8 @@ RoutineResult runVideoTask(LegacyAdapter& adapter, const TaskRow& row, const bro
     };
     post.set_place_again = [&] { attach_video_anchor(step, row, settings); };
     post.set_cover_again = [&] { apply_video_cover(step, row, settings.cover_strategy, adapter.cover_evidence()); };
+    post.set_music_again = [&] { add_video_music(step, row.text(TaskColumn::Music)); };
+    post.set_star_task_again = [&] { attach_star_task(step, row.text(TaskColumn::StarTask), SET_AGAIN_ATTEMPTS); };
     // clang-format off
     return run_phases(step, adapter.stop(), VIDEO_TIME_LIMIT, {
         {[&] { open_upload_page(step, VIDEO_UPLOAD_PATH); step.pause(1s); }},
@@ -68,6 +72,8 @@ RoutineResult runImgTask(LegacyAdapter& adapter, const TaskRow& row, const brows
     };
     post.set_place_again = [&] { attach_image_anchor(step, row, settings); };
     post.set_cover_again = [&] { apply_image_covers(step, row); };
+    post.set_music_again = [&] { add_image_music(step, row.text(TaskColumn::Music)); };
+    post.set_star_task_again = [&] { attach_star_task(step, row.text(TaskColumn::StarTask), SET_AGAIN_ATTEMPTS); };
     // clang-format off
     return run_phases(step, adapter.stop(), IMAGE_TIME_LIMIT, {
         {[&] { open_upload_page(step, IMAGE_UPLOAD_PATH); }},

@@ -58,6 +58,12 @@ struct PostRecord {
     std::vector<Mention> mentions = {};
     // The name of the place that the page confirmed; empty until then.
     QString location = {};
+    // Whether the row asks for music and a Xingtu task, and the music piece and the task as their lists showed the
+    // entry that was chosen; empty until then.
+    bool music_asked = false;
+    bool star_task_asked = false;
+    QString music = {};
+    QString star_task = {};
     // The cover tiles' fingerprint once the covers were set; empty until then.
     QString cover_fingerprint = {};
     // When the publish click was made, in epoch seconds; 0 before it.
@@ -68,6 +74,8 @@ struct PostRecord {
     std::function<void()> set_caption_again = {};
     std::function<void()> set_place_again = {};
     std::function<void()> set_cover_again = {};
+    std::function<void()> set_music_again = {};
+    std::function<void()> set_star_task_again = {};
 };
 
 // The stop and the routine's time limit live in the page's Pacer: every pause and every browser call throws

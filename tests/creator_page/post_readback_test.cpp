@@ -23,6 +23,8 @@ struct PostReadBack : InEachDialect {
         row.poi_city_code = "330100";
         row.poi_address = "西湖区文三路8号";
         row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
+        row.set(TaskColumn::Music, "夏天");
+        row.set(TaskColumn::StarTask, "任务8801");
         settings.collection_enabled = true;
         settings.collection_name = "探店合集";
         settings.declaration = "内容由AI生成";
@@ -44,6 +46,8 @@ TEST_P(PostReadBack, AFullRowIsPostedAsWrittenWhereThePageEmptiedItsOptionsOnceA
     EXPECT_EQ(sent("schedule"), "2027-03-01 10:01");
     EXPECT_EQ(sent("collection"), "探店合集");
     EXPECT_EQ(sent("declaration"), "内容由AI生成");
+    EXPECT_TRUE(sent("music").startsWith("夏天 ")) << sent("music");
+    EXPECT_EQ(sent("star_task"), "任务8801");
     for (const char* field : {"定时发布时间", "合集", "自主声明"}) {
         EXPECT_THAT(log, testing::Contains(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", field)));
     }
@@ -76,6 +80,30 @@ TEST_P(PostReadBack, AFieldThatThePageChangesAgainFailsTheRowBeforeTheClickAndIs
         EXPECT_TRUE(detail.startsWith("发布前复核未通过：") && detail.endsWith("本条不会点击发布")) << detail;
         EXPECT_THAT(detail, HasText(sentence));
         EXPECT_EQ(clicks(), 0);
+    }
+}
+
+// The page forgets a chosen music piece or Xingtu task a moment after it was chosen: once, or every time.
+TEST_P(PostReadBack, AChoiceThatThePageForgetsIsMadeAgainOnceAndNamedWhenItIsForgottenAgain) {
+    for (const auto& [key, field] : {std::pair{"music", "音乐"}, std::pair{"star_task", "星图任务"}}) {
+        SCOPED_TRACE(key);
+        TaskRow row = video_row(random_hex_id() + ".mp4");
+        row.set(TaskColumn::Music, "夏天");
+        row.set(TaskColumn::StarTask, "任务8801");
+
+        set_page_switches({{"drops_choice", key}, {"changes_times", 1}});
+        ASSERT_EQ(publish(row).detail, "") << logged();
+        EXPECT_TRUE(sent("music").startsWith("夏天 ")) << sent("music");
+        EXPECT_EQ(sent("star_task"), "任务8801");
+        EXPECT_THAT(log, testing::Contains(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", field)));
+
+        const int before = clicks();
+        set_page_switches({{"drops_choice", key}});
+        row.set(TaskColumn::Media, video_row(random_hex_id() + ".mp4").media());
+        const QString detail = publish(row).detail;
+        EXPECT_THAT(detail, HasText(fmt("页面没有显示已选择的{}“", field)));
+        EXPECT_THAT(detail, HasText("（已重新设置一次）"));
+        EXPECT_EQ(clicks(), before);
     }
 }
 

@@ -16,6 +16,8 @@ const auto PIECE_CONTROLS = Locator::xpath("./div/div/div/div[2]");
 const auto PLAY = Locator::xpath("./div");
 const auto USE = Locator::xpath("./button");
 
+const QStringList PIECE_CONTROL_TEXTS = {"试听", "使用", "收藏"};
+
 constexpr int MOST_PIECES = 15;
 
 void search_keyword(const StepContext& step, const QString& music, int attempts) {
@@ -39,14 +41,26 @@ bool is_open(const std::optional<Element>& list) {
     return list && !try_quietly([&] { list->click(); });
 }
 
+// The piece as the list names it: the first line of its entry that is not one of its controls.
+QString piece_title(const Element& piece) {
+    QString text;
+    try_quietly([&] { text = element_text(piece.get(Locator::xpath(".."))); });
+    for (const QString& line : text_lines(text)) {
+        if (!PIECE_CONTROL_TEXTS.contains(line)) return line;
+    }
+    return {};
+}
+
 void use_random_piece(const StepContext& step, const Element& list, Seconds play_time) {
     const Element first = list.get(PIECE_CONTROLS);
     const auto pieces = list.find_all(PIECE_CONTROLS);
     const int count = std::min(static_cast<int>(pieces.size()), MOST_PIECES);
     const Element& piece = count == 0 ? first : pieces[step.random.between(0, count - 1)];
+    const QString title = piece_title(piece);
     piece.get(PLAY).click();
     step.pause(play_time);
     piece.get(USE).click();
+    step.post->music = title;
 }
 
 }  // namespace

@@ -20,14 +20,29 @@ const auto TIME_BOX = Locator::attribute("placeholder", "日期和时间");
 // The box writes its default time back, so one clearing is not enough.
 constexpr int TIME_BOX_CLEARINGS = 20;
 
+// The task as its result row names it, beside the radio.
+QString result_name(const Element& choice) {
+    QString text;
+    try_quietly([&] { text = element_text(choice.get(Locator::xpath(".."))); });
+    return text_lines(text).value(0);
+}
+
 }  // namespace
 
-void attach_star_task(const StepContext& step, const QString& task) {
+void attach_star_task(const StepContext& step, const QString& task, int attempts) {
     if (task.isEmpty()) return;
-    retry(step, [&] { live_control(step.page, STAR_TASK_ENTRY).click(); });
-    retry(step, [&] { live_control(step.page, STAR_TASK_SEARCH).fill(task); });
-    retry(step, [&] { live_control(step.page, STAR_TASK_RESULTS).get(STAR_TASK_CHOICE).click(); });
-    retry(step, [&] { live_control(step.page, CONFIRM).click(); }, {.pause = 1s});
+    QString chosen;
+    retry(step, [&] { live_control(step.page, STAR_TASK_ENTRY).click(); }, {.attempts = attempts});
+    retry(step, [&] { live_control(step.page, STAR_TASK_SEARCH).fill(task); }, {.attempts = attempts});
+    retry(step,
+          [&] {
+              const Element choice = live_control(step.page, STAR_TASK_RESULTS).get(STAR_TASK_CHOICE);
+              chosen = result_name(choice);
+              choice.click();
+          },
+          {.attempts = attempts});
+    retry(step, [&] { live_control(step.page, CONFIRM).click(); }, {.attempts = attempts, .pause = 1s});
+    step.post->star_task = chosen;
 }
 
 void choose_declaration(const StepContext& step, const QString& declaration) {

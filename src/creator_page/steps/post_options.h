@@ -5,8 +5,8 @@
 
 namespace vantelo::creator_page {
 
-// By id or name; empty for none.
-void attach_star_task(const StepContext& step, const QString& task);
+// By id or name; empty for none. Each action is tried `attempts` times, or until it works.
+void attach_star_task(const StepContext& step, const QString& task, int attempts = 0);
 // Not every account has the control; then nothing is chosen.
 void choose_declaration(const StepContext& step, const QString& declaration);
 // Whether the cell holds a time rather than a publish mode or nothing.

@@ -15,6 +15,8 @@ namespace {
 const QStringList EDITOR_SELECTORS = {R"([class^="zone-container editor-kit-container editor editor-comp-publish"])",
                                       R"([class*="editor-comp-publish"])", R"([contenteditable="true"])"};
 constexpr Seconds LOCATION_LOOK = 0.3s;
+// The music sheet, whose entries name every piece.
+const QString MUSIC_LIST_SELECTOR = R"([class^="music-collection-container"], [class*=" music-collection-container"])";
 constexpr Seconds SETTLING = 2s;
 constexpr int SHOWN_CHARS = 60;
 
@@ -128,6 +130,18 @@ QStringList cover_differences(const StepContext& step, const PostRecord& post) {
     return differences;
 }
 
+// A choice from a list (a music piece, a Xingtu task): the page shows the entry that was chosen by its name, outside
+// the list it came from.
+QStringList choice_differences(const StepContext& step, const QString& field, const QString& chosen,
+                               const QString& list_selector) {
+    static const auto SHOWN = page_script("scripts/choice_shown.js");
+    if (chosen.isEmpty()) return {fmt("任务要求{}，但没有确认选中的{}", field, field)};
+    bool shown = false;
+    succeeds([&] { shown = is_truthy(step.page.run(SHOWN, chosen, list_selector)); });
+    if (!shown) return {fmt("页面没有显示已选择的{}“{}”", field, chosen)};
+    return {};
+}
+
 QString digits_of(const QString& text) {
     static const auto NOT_DIGIT = regex("\\D");
     return QString(text).remove(NOT_DIGIT);
@@ -169,6 +183,14 @@ std::vector<ReadBackField> read_back_fields(const StepContext& step, const PostR
     }
     if (post.cover_asked) {
         fields.push_back({"封面", [&] { return cover_differences(step, post); }, post.set_cover_again});
+    }
+    if (post.music_asked) {
+        fields.push_back({"音乐", [&] { return choice_differences(step, "音乐", post.music, MUSIC_LIST_SELECTOR); },
+                          post.set_music_again});
+    }
+    if (post.star_task_asked) {
+        fields.push_back({"星图任务", [&] { return choice_differences(step, "星图任务", post.star_task, {}); },
+                          post.set_star_task_again});
     }
     if (!post.publish_time.isEmpty()) {
         // The picker may write the time in its own form: the digits tell the same minute.
@@ -246,7 +268,9 @@ void expect_post(const StepContext& step, const TaskRow& row, bool image, const 
             .location_asked = row.text(TaskColumn::MountType) == "位置",
             .publish_time = schedules_post(time) ? time : QString(),
             .collection = settings.collection_enabled ? trim(settings.collection_name) : QString(),
-            .declaration = first_non_empty({settings.declaration, "无需添加自主声明"})};
+            .declaration = first_non_empty({settings.declaration, "无需添加自主声明"}),
+            .music_asked = !trim(row.text(TaskColumn::Music)).isEmpty(),
+            .star_task_asked = !row.text(TaskColumn::StarTask).isEmpty()};
     for (const QString& topic : split_topics(row.text(TaskColumn::Topic))) {
         if (!bare_topic(topic).isEmpty()) post.topics << bare_topic(topic);
     }

@@ -30,7 +30,15 @@ function starTaskSection() {
         });
         return [search, results];
     };
-    return withStaleCopies(onClick(el('span', {}, '请选择星图任务'), () => openChoice('star_task', content)));
+    // The chosen task shows in the entry, or in dialect "b" as a tag beside it.
+    const entry = el('span', {}, '请选择星图任务');
+    const tag = el('span', 'star-tag-x1');
+    const show = name => OTHER_NAMES ? tag.textContent = name : entry.textContent = name || '请选择星图任务';
+    const shown = name => {
+        show(name);
+        dropsChoice('star_task', () => (form.set('star_task', undefined), show('')));
+    };
+    return el('div', {}, withStaleCopies(onClick(entry, () => openChoice('star_task', content, shown))), tag);
 }
 
 function declarationSection() {
