@@ -64,6 +64,8 @@ TaskRow full_row(test::PublishingFixture& site, const QString& name) {
     row.poi_city_code = "330100";
     row.poi_address = "西湖区文三路8号";
     row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
+    row.set(TaskColumn::Music, "晴天");
+    row.set(TaskColumn::StarTask, "7301");
     site.settings.collection_enabled = true;
     site.settings.collection_name = "探店合集";
     site.settings.declaration = "内容由AI生成";

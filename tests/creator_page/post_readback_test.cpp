@@ -83,25 +83,35 @@ TEST_P(PostReadBack, AFieldThatThePageChangesAgainFailsTheRowBeforeTheClickAndIs
     }
 }
 
-// The page forgets a chosen music piece or Xingtu task a moment after it was chosen: once, or every time.
+// The page forgets a choice a moment after it was made: once, or every time.
 TEST_P(PostReadBack, AChoiceThatThePageForgetsIsMadeAgainOnceAndNamedWhenItIsForgottenAgain) {
-    for (const auto& [key, field] : {std::pair{"music", "音乐"}, std::pair{"star_task", "星图任务"}}) {
+    const struct {
+        const char* key;
+        const char* field;
+        // What the read-back finds once the page has forgotten it again.
+        const char* found;
+    } choices[] = {{"music", "音乐", "页面没有显示已选择的音乐“夏天 "},
+                   {"star_task", "星图任务", "页面没有显示已选择的星图任务“任务8801”"},
+                   {"collection", "合集", "合集与任务不一致（页面为“请选择合集”，任务为“探店合集”）"},
+                   {"declaration", "自主声明", "自主声明与任务不一致（页面为“请选择自主声明”，任务为“内容由AI生成”）"}};
+    for (const auto& [key, field, found] : choices) {
         SCOPED_TRACE(key);
-        TaskRow row = video_row(random_hex_id() + ".mp4");
-        row.set(TaskColumn::Music, "夏天");
-        row.set(TaskColumn::StarTask, "任务8801");
+        TaskRow row = full_row();
+        row.set(TaskColumn::Media, video_row(random_hex_id() + ".mp4").media());
 
         set_page_switches({{"drops_choice", key}, {"changes_times", 1}});
         ASSERT_EQ(publish(row).detail, "") << logged();
         EXPECT_TRUE(sent("music").startsWith("夏天 ")) << sent("music");
         EXPECT_EQ(sent("star_task"), "任务8801");
+        EXPECT_EQ(sent("collection"), "探店合集");
+        EXPECT_EQ(sent("declaration"), "内容由AI生成");
         EXPECT_THAT(log, testing::Contains(fmt("发布前复核发现{}已被页面改动，正在重新设置一次", field)));
 
         const int before = clicks();
         set_page_switches({{"drops_choice", key}});
         row.set(TaskColumn::Media, video_row(random_hex_id() + ".mp4").media());
         const QString detail = publish(row).detail;
-        EXPECT_THAT(detail, HasText(fmt("页面没有显示已选择的{}“", field)));
+        EXPECT_THAT(detail, HasText(found));
         EXPECT_THAT(detail, HasText("（已重新设置一次）"));
         EXPECT_EQ(clicks(), before);
     }

@@ -326,7 +326,8 @@ std::vector<Element> of_upload_form(const std::vector<Element>& controls) {
 void verify_post_before_click(const StepContext& step) {
     const QStringList differences = post_differences(step, *step.post);
     if (differences.isEmpty()) {
-        return step.log("发布前复核通过：作品描述、话题、@好友、位置、封面、定时、合集和自主声明与任务一致");
+        return step.log(
+            "发布前复核通过：作品描述、话题、@好友、位置、封面、音乐、星图任务、定时、合集和自主声明与任务一致");
     }
     for (const QString& difference : differences) step.log("发布前复核发现不一致：" + difference);
     throw StepFailure(READBACK_FAILURE + "：" + differences.join("；") + "；本条不会点击发布");

@@ -17,7 +17,7 @@ function changeByPage(change) {
     if (change() !== false) pageChanges++;
 }
 
-// Page switch drops_choice = music | star_task: a moment after the choice, the page forgets it and shows none.
+// Page switch drops_choice = music | star_task | collection | declaration: a moment after the choice, the page forgets it and shows none.
 function dropsChoice(key, forget) {
     if (OPTIONS.drops_choice === key) later(OPTIONS.idle_ms ?? 150).then(() => changeByPage(forget));
 }

@@ -1,6 +1,7 @@
 // The small controls of the form. Form values: star_task, collection, declaration, schedule.
 // Page switches: collections (names), collection_stuck (the list never opens), no_declaration, time_step (minutes:
-// the date picker moves a typed time down to its own step).
+// the date picker moves a typed time down to its own step); drops_choice = star_task | collection | declaration
+// (form.js).
 
 // What the time box shows before anything is typed.
 const DEFAULT_TIME = '2030-01-01 00:00';
@@ -45,11 +46,16 @@ function declarationSection() {
     if (OPTIONS.no_declaration) return '';
     const content = pick => DECLARATIONS.map(text => onClick(el('div', {}, text), () => pick(text)));
     const control = el('div', 'selectText-x1', '请选择自主声明');
-    onProcessed.push(() => {
+    const forget = () => {
         control.textContent = '请选择自主声明';
         form.set('declaration', undefined);
-    });
-    return withStaleCopies(onClick(control, () => openChoice('declaration', content, text => control.textContent = text)));
+    };
+    onProcessed.push(forget);
+    const shown = text => {
+        control.textContent = text;
+        dropsChoice('declaration', forget);
+    };
+    return withStaleCopies(onClick(control, () => openChoice('declaration', content, shown)));
 }
 
 function collectionSection() {
@@ -59,11 +65,13 @@ function collectionSection() {
         form.set('collection', name);
         control.textContent = name;
         list.hidden = true;
+        dropsChoice('collection', forget);
     });
-    onProcessed.push(() => {
+    const forget = () => {
         control.textContent = '请选择合集';
         form.set('collection', undefined);
-    });
+    };
+    onProcessed.push(forget);
     // The tip keeps the list shut until it is answered.
     const tip = onClick(el('button', {}, '我知道了'), () => tip.remove());
     onClick(control, async () => {
