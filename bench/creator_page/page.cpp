@@ -52,26 +52,6 @@ void measure_probes() {
     for (const auto& [name, probe] : probes) report_at_most("page: " + name, median_milliseconds(15, probe), 50, "ms");
 }
 
-// A row that sets every field that the read-back looks at.
-TaskRow full_row(test::PublishingFixture& site, const QString& name) {
-    TaskRow row = site.video_row(name);
-    row.set(TaskColumn::Caption, "周末去老街[微笑]吃了一碗很好吃的面 @张三");
-    row.set(TaskColumn::Topic, "美食 探店");
-    row.set(TaskColumn::VerticalCover, site.picture(name + ".png"));
-    row.set(TaskColumn::MountType, "位置");
-    row.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
-    row.poi_city = "杭州市";
-    row.poi_city_code = "330100";
-    row.poi_address = "西湖区文三路8号";
-    row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
-    row.set(TaskColumn::Music, "晴天");
-    row.set(TaskColumn::StarTask, "7301");
-    site.settings.collection_enabled = true;
-    site.settings.collection_name = "探店合集";
-    site.settings.declaration = "内容由AI生成";
-    return row;
-}
-
 // The last look before the click, on the form of a full row: from the upload's last line to the read-back's verdict,
 // the two lines between which the routine does nothing else.
 void measure_readback() {
@@ -86,7 +66,13 @@ void measure_readback() {
             taken.push_back(std::chrono::duration<double, std::milli>(now - *ready).count());
         }
     };
-    for (int run = 0; run < 5; ++run) publish(site, full_row(site, fmt("第{}条.mp4", run)));
+    for (int run = 0; run < 5; ++run) {
+        const QString name = fmt("第{}条.mp4", run);
+        TaskRow row = site.every_field_row(name, name + ".png");
+        // A caption of a length that operators write.
+        row.set(TaskColumn::Caption, "周末去老街[微笑]吃了一碗很好吃的面 @张三");
+        publish(site, row);
+    }
     report_at_most("page: the read-back before the click", median(taken), 100, "ms");
 }
 

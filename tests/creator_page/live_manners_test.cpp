@@ -15,11 +15,7 @@ struct LiveManners : InEachDialect {
         row.set(TaskColumn::Caption, "周末打卡\n@LiSi_88 一起");
         row.set(TaskColumn::Topic, "#美食 ＃探店");
         row.set(TaskColumn::VerticalCover, picture("竖.png"));
-        row.set(TaskColumn::MountType, "位置");
-        row.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
-        row.poi_city = "杭州市";
-        row.poi_city_code = "330100";
-        row.poi_address = "西湖区文三路8号";
+        mount_place(row);
         return row;
     }
 

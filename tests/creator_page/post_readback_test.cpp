@@ -11,32 +11,12 @@ namespace {
 using namespace creator_page;
 
 struct PostReadBack : InEachDialect {
-    // Every field that a row and its task can set.
-    TaskRow full_row() {
-        TaskRow row = video_row();
-        row.set(TaskColumn::Caption, "周末[微笑]打卡 @张三");
-        row.set(TaskColumn::Topic, "美食 探店");
-        row.set(TaskColumn::VerticalCover, picture("竖.png"));
-        row.set(TaskColumn::MountType, "位置");
-        row.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
-        row.poi_city = "杭州市";
-        row.poi_city_code = "330100";
-        row.poi_address = "西湖区文三路8号";
-        row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
-        row.set(TaskColumn::Music, "夏天");
-        row.set(TaskColumn::StarTask, "任务8801");
-        settings.collection_enabled = true;
-        settings.collection_name = "探店合集";
-        settings.declaration = "内容由AI生成";
-        return row;
-    }
-
     QString sent(const char* key) const { return to_text(member(published_form(), key)); }
 };
 
 TEST_P(PostReadBack, AFullRowIsPostedAsWrittenWhereThePageEmptiedItsOptionsOnceAndChoseItsOwnPlace) {
     set_page_switches({{"clears_on_processed", true}, {"place_prefilled", "人民广场"}});
-    const TaskRow row = full_row();
+    const TaskRow row = every_field_row();
     ASSERT_EQ(publish(row).detail, "") << logged();
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(sent("text"), "周末[微笑]打卡\n@张三\n#美食\n#探店");
@@ -96,8 +76,7 @@ TEST_P(PostReadBack, AChoiceThatThePageForgetsIsMadeAgainOnceAndNamedWhenItIsFor
                    {"declaration", "自主声明", "自主声明与任务不一致（页面为“请选择自主声明”，任务为“内容由AI生成”）"}};
     for (const auto& [key, field, found] : choices) {
         SCOPED_TRACE(key);
-        TaskRow row = full_row();
-        row.set(TaskColumn::Media, video_row(random_hex_id() + ".mp4").media());
+        TaskRow row = every_field_row(random_hex_id() + ".mp4");
 
         set_page_switches({{"drops_choice", key}, {"changes_times", 1}});
         ASSERT_EQ(publish(row).detail, "") << logged();

@@ -127,8 +127,7 @@ public:
     }
 };
 
-// An installation that brings// An installation that brings Qt's translation keeps it beside the executable; otherwise
-// it is the system's.
+// An installation that brings Qt's translation keeps it beside the executable; otherwise it is the system's.
 void install_chinese_translation() {
     auto* translator = new QTranslator(qApp);
     if (translator->load("qtbase_zh_CN", QApplication::applicationDirPath() + "/translations") ||

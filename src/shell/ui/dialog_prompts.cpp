@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,6 +99,27 @@ std::optional<QString> ask(QInputDialog& dialog, const QString& title, const QSt
     return dialog.textValue();
 }
 
+// Qt's own chooser writes sizes and dates in the system's language, which on a desktop set to English is English, while
+// its captions and types come from Qt's Chinese translation. Its dates are written here as the task list writes them.
+// Sorting stays with the file model, which orders by the sizes and times themselves.
+class ChineseSizesAndDates final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        enum Column { SIZE = 1, DATE = 3 };
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || (index.column() != SIZE && index.column() != DATE))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == DATE) return files->lastModified(file).toString("yyyy-MM-dd HH:mm");
+        // A folder has no size of its own to show.
+        if (files->isDir(file)) return QString();
+        static const QLocale chinese(QLocale::Chinese, QLocale::China);
+        return chinese.formattedDataSize(files->size(file));
+    }
+};
+
 // Qt's own chooser, shown where the system offers none, sizes its columns once for a font smaller than the program's:
 // names and dates stood elided beside empty room. The name takes what the size, type and date leave.
 QStringList run_chooser(const QString& title, const QString& start, const QString& filter, QFileDialog::FileMode mode,
@@ -104,7 +128,10 @@ QStringList run_chooser(const QString& title, const QString& start, const QStrin
     chooser.setFileMode(mode);
     chooser.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) chooser.setOption(QFileDialog::ShowDirsOnly);
+    // The system's own chooser, which Windows shows, has no such list and writes in the system's language: Qt makes
+    // its own widgets only where it shows its own chooser, and nothing here asks for them.
     if (auto* files = chooser.findChild<QTreeView*>("treeView")) {
+        chooser.setProxyModel(new ChineseSizesAndDates(&chooser));
         QHeaderView* header = files->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::ResizeToContents);

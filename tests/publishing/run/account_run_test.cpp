@@ -277,6 +277,22 @@ TEST_F(AccountRun, APublishedVideoIsDeletedOnlyInsideTheTaskFolderOrTheCloudCach
     EXPECT_THAT(log(), HasText("云端素材快照缺少下载地址"));
 }
 
+// Another program's edit of the workbook: a row of the account with its video inserted as the sheet's row `at`, and
+// then the cells given, named as they stand after the insert.
+void insert_sheet_row(const QString& workbook, int at, const QString& video, Json cells = Json::object()) {
+    cells[fmt("A{}", at).toStdString()] = ScriptedRun::ACCOUNT;
+    cells[fmt("B{}", at).toStdString()] = video;
+    // A JSON object of texts is also Python's.
+    run_openpyxl(workbook, fmt(R"(
+book = openpyxl.load_workbook(path)
+sheet = book.active
+sheet.insert_rows({})
+for cell, value in {}.items():
+    sheet[cell] = value
+book.save(path))",
+                               at, QString::fromUtf8(dump_json(cells))));
+}
+
 // Another program edits the workbook while the run goes on: the next row is the one that the workbook now holds.
 TEST_F(AccountRun, AWorkbookEditedDuringTheRunIsReadAgainBeforeItsNextRow) {
     add_rows(3);
@@ -285,16 +301,7 @@ TEST_F(AccountRun, AWorkbookEditedDuringTheRunIsReadAgainBeforeItsNextRow) {
     session.on_works_read = [&, edited = false]() mutable {
         if (std::exchange(edited, true)) return;
         // After row 1's post: a row above row 2, and a new caption for row 3 (sheet rows 3 and 5 after the insert).
-        run_openpyxl(job.task_path, fmt(R"(
-book = openpyxl.load_workbook(path)
-sheet = book.active
-sheet.insert_rows(3)
-sheet['A3'] = '{}'
-sheet['B3'] = '{}'
-sheet['C3'] = '插入的文案'
-sheet['C5'] = '改过的文案'
-book.save(path))",
-                                        ACCOUNT, inserted));
+        insert_sheet_row(job.task_path, 3, inserted, {{"C3", "插入的文案"}, {"C5", "改过的文案"}});
     };
     run();
     QStringList captions;
@@ -308,14 +315,7 @@ book.save(path))",
 
     // What the progress says was published at a place where another row now stands is published, and nothing else.
     const QString newest = folder.write("最新.mp4", small_video("最新"));
-    run_openpyxl(job.task_path, fmt(R"(
-book = openpyxl.load_workbook(path)
-sheet = book.active
-sheet.insert_rows(2)
-sheet['A2'] = '{}'
-sheet['B2'] = '{}'
-book.save(path))",
-                                    ACCOUNT, newest));
+    insert_sheet_row(job.task_path, 2, newest);
     job.task_rows = TaskService::read_task(job.task_path);
     job.completed = {0, 1, 2, 3};
     run();

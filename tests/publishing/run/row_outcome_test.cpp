@@ -1,5 +1,6 @@
 // What becomes of a row, and of the run, for each way in which an attempt can end.
 #include "publishing/run/scripted_run.h"
+#include "store/rules/video_check.h"
 
 namespace vantelo::test {
 namespace {
@@ -164,10 +165,12 @@ TEST_F(RowAttempt, AnEmptyMissingOrFalseVideoFailsItsOwnRowWithoutAPageAndTheAcc
     EXPECT_FALSE(result.task_hold);
     EXPECT_FALSE(result.account_stop);
     EXPECT_THAT(result.failed_row_indices, ElementsAre(0, 1, 2));
+    // Without an FFmpeg (the Windows tests under Wine have none) the file's first bytes tell.
+    const QString not_a_video =
+        find_ffmpeg({}) ? "不是视频文件（FFmpeg 无法识别其内容）" : "不是视频文件（文件开头不是任何视频格式）";
     EXPECT_THAT(log(), AllOf(HasText("文件为空（0 字节）：" + folder.path("空.mp4")),
                              HasText("文件不存在：" + folder.path("没有.mp4")),
-                             HasText("不是视频文件（FFmpeg 无法识别其内容）：" + folder.path("文本.mp4")),
-                             Not(HasText("上传入口"))));
+                             HasText(not_a_video + "：" + folder.path("文本.mp4")), Not(HasText("上传入口"))));
 }
 
 TEST_F(RowAttempt, AnUnreadableVideoFailsItsOwnRowAtTheMaterialCheckAndNeverHoldsTheAccount) {

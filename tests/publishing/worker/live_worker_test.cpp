@@ -191,7 +191,8 @@ TEST_F(LiveWorker, TheWorkerAndItsChromiumEndWithTheWindow) {
     job.task_settings.interval = "3600";
     const auto window = platform::Process::start(
         {.program = test_program("test_worker"), .arguments = {folder.write("job.json", encode_job(job))}});
-    const bool posted = eventually([&] { return !recorded().isEmpty(); }, 300s);
+    // The record comes before the click; the row's outcome after it.
+    const bool posted = eventually([&] { return recorded().contains("1:成功"); }, 300s);
     const auto family = platform::descendants_of(window.id());
     const auto browser = chromium_processes();
     window.kill();

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -71,42 +73,71 @@ TEST(DialogPrompts, AChooserOpensInTheFolderChosenLastAlsoAfterANewStart) {
     EXPECT_EQ(store.last_chosen_folder(), clips) << "nothing chosen, nothing changed";
 }
 
-TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWhole) {
-    // Qt's own chooser in the program's type: its columns were sized once for a smaller one.
+// Letters of another language than the program's, leaving aside the files' own suffix.
+bool latin_in(QString text) {
+    return text.remove("mp4").contains(QRegularExpression("[A-Za-z]"));
+}
+
+TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWholeAndInChinese) {
+    // Qt's own chooser in the program's type: its columns were sized once for a smaller one, and it wrote its sizes and
+    // dates in the system's language, English here, as "1/5/26 9:07 AM".
     if (ran_on_virtual_display(60s)) return;
     shell::apply_appearance({});
     const TempDir folder;
     const QString clips = folder.path("年货节素材");
-    platform::make_directories(clips);
-    for (const QString name : {"2026年货节短视频批量发布任务第1批-门店探店合集.mp4", "第二批.mp4"})
+    platform::make_directories(clips + "/第三批");
+    const QDateTime modified(QDate(2026, 1, 5), QTime(9, 7));
+    for (const QString name : {"2026年货节短视频批量发布任务第1批-门店探店合集.mp4", "第二批.mp4"}) {
         platform::write_file(clips + "/" + name, "video");
+        QFile file(clips + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     shell::DialogPrompts prompts;
     QStringList cut;
+    QStringList foreign;
+    QStringList rows;
     on_next_chooser([&](QFileDialog& chooser) {
         auto* files = chooser.findChild<QTreeView*>("treeView");
-        ASSERT_NE(files, nullptr);
+        if (files == nullptr) {
+            chooser.reject();
+            FAIL() << "the chooser is not Qt's own";
+        }
         chooser.resize(860, 560);
         const QModelIndex root = files->rootIndex();
-        for (int wait = 0; wait < 250 && files->model()->rowCount(root) < 2; ++wait) {
+        for (int wait = 0; wait < 250 && files->model()->rowCount(root) < 3; ++wait) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         QCoreApplication::processEvents();
-        EXPECT_EQ(files->model()->rowCount(root), 2);
         for (int row = 0; row < files->model()->rowCount(root); ++row) {
+            QStringList shown;
             for (int column = 0; column < files->model()->columnCount(root); ++column) {
                 if (files->isColumnHidden(column)) continue;
                 const QModelIndex cell = files->model()->index(row, column, root);
                 const QString text = cell.data().toString();
+                shown << text;
                 const int room = files->visualRect(cell).width() -
                                  2 * files->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) -
                                  (column == 0 ? files->iconSize().width() + 8 : 0);
                 if (files->fontMetrics().horizontalAdvance(text) > room) cut << text;
+                if (column > 0 && latin_in(text)) foreign << text;
             }
+            rows << shown.join(" | ");
+        }
+        for (int column = 0; column < files->model()->columnCount(root); ++column) {
+            const QString caption = files->model()->headerData(column, Qt::Horizontal).toString();
+            if (!files->isColumnHidden(column) && latin_in(caption)) foreign << caption;
         }
         chooser.reject();
     });
     EXPECT_EQ(prompts.open_file("选择视频", clips, "视频 (*.mp4)"), QString());
     EXPECT_THAT(cut, IsEmpty());
+    EXPECT_THAT(foreign, IsEmpty());
+    // A folder first, with no size; the files by name, with their size and the time they were last changed.
+    const QString folder_changed = QFileInfo(clips + "/第三批").lastModified().toString("yyyy-MM-dd HH:mm");
+    EXPECT_THAT(rows,
+                ElementsAre("第三批 |  | 文件夹 | " + folder_changed,
+                            "2026年货节短视频批量发布任务第1批-门店探店合集.mp4 | 5 字节 | mp4 文件 | 2026-01-05 09:07",
+                            "第二批.mp4 | 5 字节 | mp4 文件 | 2026-01-05 09:07"));
 }
 
 // What the next message box shows of its lines, as "line: needs N, has M" for each that it cannot show on one line, as

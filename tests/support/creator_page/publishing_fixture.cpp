@@ -50,6 +50,29 @@ QString PublishingFixture::picture(const QString& name) const {
     return path;
 }
 
+void PublishingFixture::mount_place(TaskRow& row) {
+    row.set(TaskColumn::MountType, "位置");
+    row.set(TaskColumn::MountValue, "POI({9004}{老街面馆})");
+    row.poi_city = "杭州市";
+    row.poi_city_code = "330100";
+    row.poi_address = "西湖区文三路8号";
+}
+
+TaskRow PublishingFixture::every_field_row(const QString& name, const QString& cover) {
+    TaskRow row = video_row(name);
+    row.set(TaskColumn::Caption, "周末[微笑]打卡 @张三");
+    row.set(TaskColumn::Topic, "美食 探店");
+    row.set(TaskColumn::VerticalCover, picture(cover));
+    mount_place(row);
+    row.set(TaskColumn::PublishTime, "2027-03-01 10:01");
+    row.set(TaskColumn::Music, "夏天");
+    row.set(TaskColumn::StarTask, "任务8801");
+    settings.collection_enabled = true;
+    settings.collection_name = "探店合集";
+    settings.declaration = "内容由AI生成";
+    return row;
+}
+
 void PublishingFixture::set_page_switches(const Json& switches) {
     Json page = switches.is_object() ? switches : Json::object();
     page["dialect"] = dialect_.toStdString();

@@ -45,6 +45,12 @@ public:
     TaskRow image_row(const QStringList& names = {"1.png"}) const;
     // Writes a picture that a browser can show, and returns its path.
     QString picture(const QString& name) const;
+    // Mounts the stand-in's place "老街面馆" (9004) of 杭州市 on the row.
+    static void mount_place(TaskRow& row);
+    // A video row that sets every field that the look before the click reads, its task's collection and declaration
+    // included: a caption with an emoji and a mention, two topics, a vertical cover, a place, a publish time, music
+    // and a Xingtu task.
+    TaskRow every_field_row(const QString& name = "探店.mp4", const QString& cover = "竖.png");
 
     // Replaces the switches of the pages' scripts. The dialect stays.
     void set_page_switches(const Json& switches);
