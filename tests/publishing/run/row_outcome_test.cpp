@@ -10,6 +10,7 @@ using namespace publishing;
 const QString SMS = "抖音安全验证：页面出现“短信验证”";
 const QString UPLOAD = "素材上传失败：页面出现“上传失败”";
 const QString STOPPED = "任务已停止";
+const QString REFUSED = "发布页校验失败：新作品显示“发布失败”：作品描述含有违规内容";
 
 struct Case {
     const char* name;
@@ -48,6 +49,22 @@ const Case CASES[] = {
     {"UnclearButListed", {{"发布结果核验失败", Click::Listed}}, {1, 2}, {"1:成功", "2:成功"}},
     {"UnclearAndUnlisted", {{"发布结果核验失败", Click::Dropped}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
     {"SilentRejection", {{"", Click::Dropped}}, {1, 2}, {"1:待确认", "2:成功"}, 1},
+    // The site's refusal counts only on the row's own card: its title, and a time since the attempt began.
+    {"RefusedOnItsOwnCard",
+     {{REFUSED, Click::Dropped, Then::Nothing, "{now}|视频1的文案"}},
+     {1, 2},
+     {"1:失败", "2:成功"},
+     1},
+    {"RefusedOnAnotherWorksCard",
+     {{REFUSED, Click::Dropped, Then::Nothing, "{now}|视频9的文案"}},
+     {1, 2},
+     {"1:待确认", "2:成功"},
+     1},
+    {"RefusedOnAnOlderCard",
+     {{REFUSED, Click::Dropped, Then::Nothing, "{hour_ago}|视频1的文案"}},
+     {1, 2},
+     {"1:待确认", "2:成功"},
+     1},
     {"PlatformLimit", {{"平台投稿上限", Click::Dropped}}, {1}, {"1:失败"}, 0, AccountStopReason::PlatformDailyLimit},
     {"LoginBeforeClick", {{"账号掉线"}}, {1}, {"1:失败"}, 0, AccountStopReason::LoginRequired},
     {"LoginAfterClick", {{"账号掉线", Click::Listed}}, {1}, {"1:待确认"}, 0, AccountStopReason::LoginRequired},

@@ -1,6 +1,7 @@
 // An account run whose browser is a script, on a clock that takes no time: for the run's decisions.
 #pragma once
 
+#include <QDateTime>
 #include <QSet>
 #include <deque>
 
@@ -24,6 +25,9 @@ struct Attempt {
     QString failure = {};
     Click click = Click::None;
     Then then = Then::Nothing;
+    // What the works list showed of a work that the site refused: "{date}|{title}", where the date "{now}" is the
+    // attempt's time and "{hour_ago}" an hour before it.
+    QString refused_work = {};
 };
 
 class ScriptedSession final : public publishing::CreatorSession {
@@ -127,7 +131,13 @@ public:
         if (attempt.then == Then::LoseLogin) body = LOGIN;
         if (attempt.then == Then::TimeOut) throw publishing::RoutineTimedOut("执行超时");
         if (attempt.failure.isEmpty()) return {};
-        return {creator_page::RoutineResult::Status::Failed, attempt.failure};
+        const auto date = [&](double epoch) {
+            return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(epoch)).toString("yyyy-MM-dd HH:mm");
+        };
+        const QString refused = QString(attempt.refused_work)
+                                    .replace("{now}", date(clock_.epoch()))
+                                    .replace("{hour_ago}", date(clock_.epoch() - 3600));
+        return {creator_page::RoutineResult::Status::Failed, attempt.failure, refused};
     }
     SubmissionEvidence capture_submission_evidence(const publishing::CurrentRow&) override {
         if (!running) return {.browser_error = creator_page::CONNECTION_LOST_TEXT};
