@@ -2,11 +2,12 @@
 
 #include "base/text.h"
 #include "creator_page/elements.h"
+#include "store/rules/work_title.h"
 
 namespace vantelo::creator_page {
 namespace {
 
-const auto MENTION = regex(R"((?<!@)@([^\s@#，,。;；！!？?、（）()【】\[\]]+))");
+const QRegularExpression& MENTION = caption_mention_pattern();
 
 QString bare_name(const QString& text) {
     static const auto LEADING_AT = regex("^@+");

@@ -1,6 +1,7 @@
 // How the works list shows a work's title: long ones cut off, brackets written either way, blanks as it likes.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace vantelo {
@@ -17,9 +18,14 @@ QString normalize_work_title_for_match(const QString& title);
 // Whether the list may show only the beginning of the title and still be taken for it.
 bool is_long_enough_to_be_cut(const QString& title);
 
+// A mention in a caption: "@" and the name after it, which ends at a blank or a mark.
+const QRegularExpression& caption_mention_pattern();
+
 // Whether the title that the works list shows for a work can be that of a post with this description (the caption,
 // then its topics, as typed) or of the file at `media_path`. The list may show the description whole, cut off, one of
-// its lines, the caption without the topics, or the file's name. A list that shows no title tells nothing.
+// its lines, the caption without the topics, or the file's name. A list that shows no title tells nothing. The editor
+// takes a caption's mentions after the rest of it, and shows them by nickname: the list may show as many mentions
+// elsewhere, around the same text.
 bool listed_title_fits_post(const QString& listed, const QString& caption, const QString& description,
                             const QString& media_path);
 

@@ -238,6 +238,20 @@ TEST_P(LiveWorkerInDialects, ARefusalOnTheRowsOwnCardFailsTheRowWithTheSitesReas
     EXPECT_THAT(log(), Not(HasText("旧作品封面不清晰")));
 }
 
+// The editor takes a mention after the rest of the caption, and the works list shows the post's title that way.
+TEST_P(LiveWorkerInDialects, APostWhoseMentionTheEditorMovedIsStillTheRowsOwn) {
+    add_rows(1);
+    const QString caption = "今天和 @张三 一起去打卡，周末的阳光正好，大家出门记得带伞";
+    job.task_rows[0].set(TaskColumn::Caption, caption);
+    centre.change(ACCOUNT, [&](CreatorAccount& account) { account.page = {{"dialect", GetParam()}}; });
+    start();
+    EXPECT_EQ(run().success, 1);
+    EXPECT_THAT(recorded(), ElementsAre("1:成功"));
+    const auto clicks = centre.events("publish_click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_THAT(to_text(clicks[0]["form"]["text"]), AllOf(HasText("@张三"), Not(HasText(caption))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, LiveWorkerInDialects, testing::Values("a", "b"));
 
 }  // namespace

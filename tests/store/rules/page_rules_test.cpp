@@ -60,6 +60,23 @@ TEST(WorksMarker, AListedTitleMustBeThatOfThePost) {
                      UNTITLED_WORK, "雨天 2"}) {
         EXPECT_FALSE(fits(listed)) << listed;
     }
+    // The editor takes the mentions after the rest of the caption and shows them by nickname.
+    const QString mentioning = "今天和 @xiaoyu_88 一起去看了第一场春雨，来得比往年都早，大家出门记得带伞";
+    const auto fits_mentioning = [&](const QString& listed) {
+        return listed_title_fits_post(listed, mentioning, mentioning + "\n#天气", "a.mp4");
+    };
+    for (const QString& listed :
+         QStringList{"今天和 一起去看了第一场春雨，来得比往年都早，大家出门记得带伞 @小雨 #天气",
+                     "今天和 一起去看了第一场春雨，来得比往年都早，大家出门记得带伞 @xiaoyu_88",
+                     "今天和 一起去看了第一场春雨，来得比往年都早，大家出门…"}) {
+        EXPECT_TRUE(fits_mentioning(listed)) << listed;
+    }
+    for (const QString& listed :
+         QStringList{"今天和 一起去看了第一场春雨，来得比往年都早，大家出门记得带伞 #天气",
+                     "今天和 一起去看了第一场春雨，来得比往年都早，大家出门记得带伞 @小雨 @小风 #天气",
+                     "今天一起去看了第一场春雨，来得比往年都早，大家出门记得带伞 @小雨 #天气"}) {
+        EXPECT_FALSE(fits_mentioning(listed)) << listed;
+    }
     // Short captions of one series: the listed one is nobody else's.
     EXPECT_TRUE(listed_title_fits_post("视频1", "视频1", "视频1", "a.mp4"));
     EXPECT_FALSE(listed_title_fits_post("视频10", "视频1", "视频1", "a.mp4"));
