@@ -116,7 +116,7 @@ std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueR
     const Row* row = find_row(number);
     if (!row) return filled;
     for (const Element& element : row->elements) {
-        CellValue value = reader.read(element.node);
+        CellValue value = reader.read(element.node, element.column);
         if (!std::holds_alternative<std::monostate>(value)) filled.emplace_back(element.column, std::move(value));
     }
     for (const Value& value : row->values) {
@@ -128,7 +128,7 @@ std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueR
 CellValue CellGrid::value(Address address, const ValueReader& reader) const {
     const Row* row = find_row(address.row);
     if (!row) return {};
-    if (row->node) return reader.read(find_element(*row, address.column));
+    if (row->node) return reader.read(find_element(*row, address.column), address.column);
     const auto value = at_column(row->values, address.column);
     return value == row->values.end() || value->column != address.column ? CellValue() : value_of(*row, *value);
 }
@@ -156,9 +156,12 @@ void CellGrid::set_text(Address address, const QString& text) {
         return;
     }
     Value& value = ensure_value(row, address.column);
+    const StoredText& stored = stored_text(address.column, text);
+    if (row.texts.capacity() == 0) row.texts.reserve(last_texts_size_);
     const int start = row.texts.size();
-    append_escaped_text(row.texts, text);
-    const int size = row.texts.size() - start;
+    row.texts.append(stored.stored);
+    const int size = stored.stored.size();
+    last_texts_size_ = row.texts.size();
     if (size <= value.size) {
         std::memmove(row.texts.data() + value.start, row.texts.constData() + start, size);
         row.texts.truncate(start);
@@ -166,7 +169,18 @@ void CellGrid::set_text(Address address, const QString& text) {
         value.start = start;
     }
     value.size = size;
-    value.keeps_spaces = keeps_spaces(text);
+    value.keeps_spaces = stored.keeps_spaces;
+}
+
+const CellGrid::StoredText& CellGrid::stored_text(int column, const QString& text) {
+    if (static_cast<size_t>(column) > last_texts_.size()) last_texts_.resize(column);
+    StoredText& last = last_texts_[column - 1];
+    if (last.text == text) return last;
+    last.text = text;
+    last.stored.clear();
+    append_escaped_text(last.stored, text);
+    last.keeps_spaces = keeps_spaces(text);
+    return last;
 }
 
 void CellGrid::clear_row(int number, int last_column) {
@@ -352,8 +366,14 @@ void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_itera
     const std::string cell_tag = name_under(data_, "c");
     const std::string text_open = fmt_tags("<{0}is><{0}t", data_);
     const std::string text_close = fmt_tags("</{0}t></{0}is></{0}c>", data_);
+    std::vector<std::string> letters;
     for (auto row = first; row != end; ++row) {
         const Row& cells = row->second;
+        if (!cells.values.empty() && static_cast<size_t>(cells.values.back().column) > letters.size()) {
+            for (int column = static_cast<int>(letters.size()) + 1; column <= cells.values.back().column; ++column) {
+                letters.push_back(column_letters(column));
+            }
+        }
         // Room for the longest form of each cell: every byte of its text an entity, every number at its longest.
         const qsizetype room =
             5 * cells.texts.size() + 2 * static_cast<qsizetype>(row_tag.size()) + 32 +
@@ -373,7 +393,7 @@ void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_itera
             *out++ = '<';
             put(cell_tag);
             put(" r=\"");
-            put(column_letters(value.column));
+            put(letters[value.column - 1]);
             put_number(number);
             *out++ = '"';
             if (value.style != 0) {

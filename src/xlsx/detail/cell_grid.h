@@ -87,7 +87,18 @@ private:
     void write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
                           std::map<int, Row>::const_iterator end) const;
 
+    // The last text that each column was given, as the format stores it: rows of a task mostly repeat their column's.
+    struct StoredText {
+        QString text;
+        QByteArray stored;
+        bool keeps_spaces = false;
+    };
+    const StoredText& stored_text(int column, const QString& text);
+
     Node data_;
+    std::vector<StoredText> last_texts_;
+    // What the last added row's texts took, as a guess for the next one's.
+    qsizetype last_texts_size_ = 0;
     std::map<int, Row> rows_;
     std::map<int, Row>::iterator last_used_ = rows_.end();
 };
