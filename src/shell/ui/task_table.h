@@ -1,6 +1,7 @@
 // The table of the task page: one workbook a row, with its tick box and its buttons.
 #pragma once
 
+#include <QHash>
 #include <QTableWidget>
 #include <array>
 
@@ -44,6 +45,8 @@ private:
     int button_font_size() const;
 
     QStringList paths_;
+    // Widths in pixels, by font, kind of measure and text.
+    mutable QHash<QString, int> measured_;
     bool compact_ = false;
     int font_size_ = 0;
     int buttons_font_size_ = 0;
