@@ -134,8 +134,8 @@ CellValue CellGrid::value(Address address, const ValueReader& reader) const {
 }
 
 void CellGrid::set_text(Address address, const QString& text) {
-    auto found = rows_.find(address.row);
     if (text.isEmpty()) {
+        const auto found = rows_.find(address.row);
         if (found == rows_.end()) return;
         if (found->second.node) {
             empty_element(find_element(found->second, address.column));
@@ -276,11 +276,18 @@ CellGrid::Value* CellGrid::find_value(Row& row, int column) {
 }
 
 CellGrid::Value& CellGrid::ensure_value(Row& row, int column) {
-    if (row.values.empty() || row.values.back().column < column)
-        return row.values.emplace_back(Value{.column = column});
+    // Added rows mostly have as many cells as the one before.
+    if (row.values.capacity() == 0) row.values.reserve(last_values_count_);
+    if (row.values.empty() || row.values.back().column < column) {
+        Value& added = row.values.emplace_back(Value{.column = column});
+        last_values_count_ = row.values.size();
+        return added;
+    }
     const auto next = at_column(row.values, column);
     if (next != row.values.end() && next->column == column) return *next;
-    return *row.values.insert(next, {.column = column});
+    Value& added = *row.values.insert(next, {.column = column});
+    last_values_count_ = row.values.size();
+    return added;
 }
 
 CellValue CellGrid::value_of(const Row& row, const Value& value) {
