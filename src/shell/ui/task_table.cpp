@@ -373,13 +373,23 @@ int TaskTable::button_font_size() const {
     return font_size_ > 0 ? font_size_ : named_ ? regular_font_size_ : 0;
 }
 
+void TaskTable::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        measured_.clear();
+        compact_widths_.clear();
+    }
+    QTableWidget::changeEvent(event);
+}
+
+// Building the sample takes longer than the rest of a refresh; the width is kept for each type.
 int TaskTable::compact_buttons_width(int font_size) const {
+    if (const auto known = compact_widths_.find(font_size); known != compact_widths_.end()) return known->second;
     RowButtons sample([](Action) {});
     sample.set_compact(true, font_size);
     // Measured in the style sheet's type, which the rows' buttons get.
     sample.ensurePolished();
     // The cell's widget stands inside the item's padding and the grid line.
-    return sample.least_width() + 2 * 4 + 1;
+    return compact_widths_[font_size] = sample.least_width() + 2 * 4 + 1;
 }
 
 void TaskTable::set_type(int font_size, bool compact) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTableWidget>
 #include <array>
+#include <map>
 
 #include "shell/tasks/task_list.h"
 
@@ -27,6 +28,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void build_row(int row);
@@ -47,6 +49,8 @@ private:
     QStringList paths_;
     // Widths in pixels, by font, kind of measure and text.
     mutable QHash<QString, int> measured_;
+    // By type in pixels.
+    mutable std::map<int, int> compact_widths_;
     bool compact_ = false;
     int font_size_ = 0;
     int buttons_font_size_ = 0;
