@@ -115,6 +115,7 @@ std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueR
     std::vector<std::pair<int, CellValue>> filled;
     const Row* row = find_row(number);
     if (!row) return filled;
+    filled.reserve(row->elements.size() + row->values.size());
     for (const Element& element : row->elements) {
         CellValue value = reader.read(element.node, element.column);
         if (!std::holds_alternative<std::monostate>(value)) filled.emplace_back(element.column, std::move(value));
