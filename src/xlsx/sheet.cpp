@@ -93,8 +93,10 @@ int Sheet::last_row() const {
 }
 
 std::vector<Cell> Sheet::cells(int row) const {
+    std::vector<std::pair<int, CellValue>> values = grid_.values(row, values_);
     std::vector<Cell> filled;
-    for (auto& [column, value] : grid_.values(row, values_)) filled.push_back({column, std::move(value)});
+    filled.reserve(values.size());
+    for (auto& [column, value] : values) filled.push_back({column, std::move(value)});
     return filled;
 }
 

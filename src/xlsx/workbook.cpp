@@ -36,20 +36,29 @@ QString find_active_sheet(Package& package, const QString& workbook) {
     return part;
 }
 
-// Elements named `name`, with or without a namespace prefix, counted in the markup before it is parsed.
-qsizetype count_elements(const QByteArray& text, std::string_view name) {
-    qsizetype count = 0;
+bool is_name_character(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '_' || byte == '.' || byte == '-' || byte >= 0x80;
+}
+
+// Elements named `rows` and `items`, with or without a namespace prefix, counted in one pass over the markup before it
+// is parsed.
+std::pair<qsizetype, qsizetype> count_elements(const QByteArray& text, std::string_view rows, std::string_view items) {
+    std::pair<qsizetype, qsizetype> count;
     const char* const end = text.constData() + text.size();
     for (const char* at = text.constData(); (at = static_cast<const char*>(std::memchr(at, '<', end - at)));) {
-        const char* word = ++at;
-        while (word < end &&
-               (std::isalnum(static_cast<unsigned char>(*word)) || *word == '_' || *word == '.' || *word == '-'))
-            ++word;
-        const char* local = word < end && *word == ':' ? word + 1 : at;
-        const char* after = local + name.size();
-        if (after < end && std::string_view(local, name.size()) == name &&
-            (*after == '>' || *after == '/' || std::isspace(static_cast<unsigned char>(*after))))
-            ++count;
+        const char* local = ++at;
+        const char* word = at;
+        while (word < end && is_name_character(static_cast<unsigned char>(*word))) ++word;
+        if (word < end && *word == ':') {
+            local = ++word;
+            while (word < end && is_name_character(static_cast<unsigned char>(*word))) ++word;
+        }
+        if (word == end || (*word != '>' && *word != '/' && !std::isspace(static_cast<unsigned char>(*word)))) continue;
+        const std::string_view name(local, static_cast<size_t>(word - local));
+        if (name == rows) ++count.first;
+        if (name == items) ++count.second;
+        at = word;
     }
     return count;
 }
@@ -57,9 +66,9 @@ qsizetype count_elements(const QByteArray& text, std::string_view name) {
 // Only parts that are read are looked at: the active sheet, its shared strings and their neighbours.
 std::function<void(const QString&, const QByteArray&)> inspector(const Limits& limits) {
     return [limits](const QString&, const QByteArray& text) {
-        if (count_elements(text, "row") > limits.rows)
-            throw FormatError(fmt("表格超过 {} 行，超出可以读取的上限，已拒绝打开", limits.rows));
-        if (count_elements(text, "si") > limits.shared_strings)
+        const auto [rows, items] = count_elements(text, "row", "si");
+        if (rows > limits.rows) throw FormatError(fmt("表格超过 {} 行，超出可以读取的上限，已拒绝打开", limits.rows));
+        if (items > limits.shared_strings)
             throw FormatError(fmt("表格中的不同文字超过 {} 条，超出可以读取的上限，已拒绝打开", limits.shared_strings));
     };
 }

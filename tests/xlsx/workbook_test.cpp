@@ -111,6 +111,35 @@ TEST(Xlsx, AnyTextComesBackAsItWasWritten) {
     for (int index = 0; index < texts.size(); ++index) EXPECT_EQ(saved.sheet().text(1, index + 1), texts[index]);
 }
 
+// A column mostly repeats its text from row to row, and writing and reading both reuse the last one.
+TEST(Xlsx, TextsThatRepeatDownAColumnComeBackAsEachRowHadThem) {
+    const QStringList texts = {"甲", "甲", " 甲", "甲", "乙", "甲", "a_x0041_", "a_x0041_", "甲", "乙"};
+    QStringList reversed = texts;
+    std::reverse(reversed.begin(), reversed.end());
+    Workbook workbook = Workbook::create();
+    for (int index = 0; index < texts.size(); ++index) {
+        workbook.sheet().set_text(index + 1, 1, texts[index]);
+        workbook.sheet().set_text(index + 1, 2, reversed[index]);
+    }
+    workbook.sheet().set_text(2, 1, "丙");
+    QStringList expected = texts;
+    expected[1] = "丙";
+
+    EXPECT_EQ(saved_part(workbook, SHEET).count("xml:space"), 2);
+    const Workbook saved = open_bytes(workbook.to_bytes());
+    QStringList by_cell, by_row;
+    for (const int row : saved.sheet().row_numbers()) {
+        by_cell << saved.sheet().text(row, 1) + "|" + saved.sheet().text(row, 2);
+        QStringList cells;
+        for (const Cell& cell : saved.sheet().cells(row)) cells << cell_text(cell.value);
+        by_row << cells.join('|');
+    }
+    QStringList wanted;
+    for (int index = 0; index < texts.size(); ++index) wanted << expected[index] + "|" + reversed[index];
+    EXPECT_EQ(by_cell, wanted);
+    EXPECT_EQ(by_row, wanted);
+}
+
 // Rows that the program adds are written apart from those of the file; they must still land in order among them.
 TEST(Xlsx, AddedRowsTakeTheirPlaceAmongTheFilesOwn) {
     Workbook workbook = open_bytes(file_with({{SHEET, R"(<x:worksheet><x:sheetData>

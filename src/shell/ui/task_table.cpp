@@ -30,6 +30,10 @@ const QString TIME_SEPARATOR = " ";
 constexpr int NAME_END = 3;
 // The types of a table too narrow for its names in the style's type, tried in turn.
 constexpr std::array DENSE_FONT_SIZES{16, 15};
+// The text from which a cell's tip was made.
+constexpr int TIP_TEXT_ROLE = Qt::UserRole + 1;
+// Texts whose widths are kept, several times those of a full task list.
+constexpr int MEASURED_TEXTS_KEPT = 4000;
 const QString TABLE_STYLE = "QTableView::item { padding: 0 4px; } QHeaderView::section { padding: 11px 2px; }";
 
 // The style sheet names the type in pixels; the font matched for it on Windows may tell none.
@@ -185,9 +189,14 @@ void TaskTable::build_row(int row) {
 }
 
 void TaskTable::fill_row(int row, const TaskListEntry& entry) {
+    // A refresh mostly finds the texts as they were, and a tip is measured only when its text changes.
     const auto set = [&](Column column, const QString& text, const QString& more = {}) {
-        item(row, column)->setText(text);
-        item(row, column)->setToolTip(plain_tool_tip(text + more));
+        QTableWidgetItem& cell = *item(row, column);
+        const QString tip = text + more;
+        if (cell.text() == text && cell.data(TIP_TEXT_ROLE).toString() == tip) return;
+        cell.setText(text);
+        cell.setData(TIP_TEXT_ROLE, tip);
+        cell.setToolTip(plain_tool_tip(tip));
     };
     static_cast<QCheckBox*>(cellWidget(row, TICK))->setChecked(entry.selected);
     set(FILE_NAME, file_name(entry.path));
@@ -218,9 +227,19 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
     QFont cell_font = font();
     cell_font.setPixelSize(font_size);
     const QFontMetricsF metrics(cell_font);
+    // Shaping a text takes long, and a refresh measures mostly the texts of the last one again.
+    if (measured_.size() > MEASURED_TEXTS_KEPT) measured_.clear();
+    const QString font_key = cell_font.key();
+    const auto measured = [&](int kind, const QString& text, const auto& measure) {
+        const QString key = font_key + QChar(kind) + text;
+        if (const auto known = measured_.constFind(key); known != measured_.constEnd()) return *known;
+        return *measured_.insert(key, measure());
+    };
     // A cell is as wide as its column less the grid line.
     const int margins = text_margins(viewOptions()) + (showGrid() ? 1 : 0);
-    const auto need = [&](const QString& text) { return int(std::ceil(metrics.horizontalAdvance(text))) + margins; };
+    const auto need = [&](const QString& text) {
+        return measured(0, text, [&] { return int(std::ceil(metrics.horizontalAdvance(text))); }) + margins;
+    };
     // The widest line of the text where each of its parts has a line of its own.
     const auto parts_need = [&](const QString& text, const QString& separator) {
         const QStringList parts = text.split(separator);
@@ -265,7 +284,8 @@ TaskTable::Plan TaskTable::plan_columns(int font_size) const {
         const QString suffix = task.mid(task.lastIndexOf('.'));
         // A pixel more, as the cell lays out its lines in a pixel less than its room.
         raise(FILE_NAME, need("…" + task.chopped(suffix.size()).right(NAME_END) + suffix) + 1);
-        file_in_lines = std::max(file_in_lines, width_with_whole_words(line_metrics, task, held) + margins + 1);
+        const int in_lines = measured(held, task, [&] { return width_with_whole_words(line_metrics, task, held); });
+        file_in_lines = std::max(file_in_lines, in_lines + margins + 1);
         whole[FILE_NAME] = std::max(whole[FILE_NAME], need(task));
         // The last line that the cell shows ends in an ellipsis where more names follow, which the style fits in a
         // little less than its room.
@@ -353,13 +373,23 @@ int TaskTable::button_font_size() const {
     return font_size_ > 0 ? font_size_ : named_ ? regular_font_size_ : 0;
 }
 
+void TaskTable::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        measured_.clear();
+        compact_widths_.clear();
+    }
+    QTableWidget::changeEvent(event);
+}
+
+// Building the sample takes longer than the rest of a refresh; the width is kept for each type.
 int TaskTable::compact_buttons_width(int font_size) const {
+    if (const auto known = compact_widths_.find(font_size); known != compact_widths_.end()) return known->second;
     RowButtons sample([](Action) {});
     sample.set_compact(true, font_size);
     // Measured in the style sheet's type, which the rows' buttons get.
     sample.ensurePolished();
     // The cell's widget stands inside the item's padding and the grid line.
-    return sample.least_width() + 2 * 4 + 1;
+    return compact_widths_[font_size] = sample.least_width() + 2 * 4 + 1;
 }
 
 void TaskTable::set_type(int font_size, bool compact) {

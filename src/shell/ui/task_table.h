@@ -1,8 +1,10 @@
 // The table of the task page: one workbook a row, with its tick box and its buttons.
 #pragma once
 
+#include <QHash>
 #include <QTableWidget>
 #include <array>
+#include <map>
 
 #include "shell/tasks/task_list.h"
 
@@ -26,6 +28,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void build_row(int row);
@@ -44,6 +47,10 @@ private:
     int button_font_size() const;
 
     QStringList paths_;
+    // Widths in pixels, by font, kind of measure and text.
+    mutable QHash<QString, int> measured_;
+    // By type in pixels.
+    mutable std::map<int, int> compact_widths_;
     bool compact_ = false;
     int font_size_ = 0;
     int buttons_font_size_ = 0;

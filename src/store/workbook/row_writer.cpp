@@ -50,27 +50,32 @@ std::vector<PlannedPost> plan_posts(const TaskContent& content, const AccountMat
     return posts;
 }
 
-std::vector<TaskValues> plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts,
-                                  const PreservedValues& preserved) {
+std::vector<TaskCells> plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts,
+                                 const PreservedValues& preserved) {
     using enum TaskColumn;
     const RowValues rules(content);
     std::vector<CaptionTarget> targets;
     for (const PlannedPost& post : posts) targets.push_back(post.target);
     const auto captions = assign_copywriting_items(content.copywriting_items, targets, content.copywriting_strategy);
+    const QString publish_time = content.defaults.value(PublishTime, PUBLISH_MODE_NOW);
 
-    std::vector<TaskValues> rows;
+    std::vector<TaskCells> rows;
+    rows.reserve(posts.size());
     for (const PlannedPost& post : posts) {
         const int id = static_cast<int>(rows.size());
-        TaskValues row{{Account, post.target.account},
-                       {Media, post.target.video},
-                       {PublishTime, content.defaults.value(PublishTime, PUBLISH_MODE_NOW)}};
-        row.insert(rules.for_row(id, captions[id]));
-        row.insert(preserved[post.target.account].value(post.position));
-        if (const auto location = rules.location(row[MountType], row[MountValue], row[Caption], id)) {
-            row[MountValue] = *location;
+        TaskCells row;
+        row.set(Account, post.target.account);
+        row.set(Media, post.target.video);
+        row.set(PublishTime, publish_time);
+        row.insert(rules.cells_for_row(id, captions[id]));
+        if (const auto kept = preserved.find(post.target.account); kept != preserved.end()) {
+            row.insert(kept->value(post.position));
         }
-        if (const auto music = rules.music(id)) row[Music] = *music;
-        if (!post.slot.isEmpty()) row[PublishTime] = post.slot;
+        if (const auto location = rules.location(row[MountType], row[MountValue], row[Caption], id)) {
+            row.set(MountValue, *location);
+        }
+        if (const auto music = rules.music(id)) row.set(Music, *music);
+        if (!post.slot.isEmpty()) row.set(PublishTime, post.slot);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -80,16 +85,17 @@ std::vector<TaskValues> plan_rows(const TaskContent& content, const std::vector<
 
 int write_task_rows(xlsx::Sheet& sheet, const TaskContent& content, const AccountMaterials& materials,
                     const QDateTime& now) {
-    const std::vector<TaskValues> rows =
+    const std::vector<TaskCells> rows =
         plan_rows(content, plan_posts(content, materials, now), read_preserved(sheet, content.preserve_headers));
 
     for (const int row : sheet.row_numbers()) sheet.clear_row(row, TASK_COLUMN_COUNT);
     write_task_headers(sheet);
     int row = HEADER_ROW;
-    for (const TaskValues& values : rows) {
+    for (const TaskCells& cells : rows) {
         if (++row > FIRST_DATA_ROW) sheet.copy_row_style(FIRST_DATA_ROW, row, TASK_COLUMN_COUNT);
-        for (auto cell = values.begin(); cell != values.end(); ++cell) {
-            sheet.set_text(row, standard_column(cell.key()), cell.value());
+        for (int index = 0; index < TASK_COLUMN_COUNT; ++index) {
+            const auto column = static_cast<TaskColumn>(index);
+            if (cells.has(column)) sheet.set_text(row, standard_column(column), cells[column]);
         }
     }
     return row;

@@ -12,24 +12,48 @@ QString in_turn(const QStringList& choices, int turn) {
 
 }  // namespace
 
+void TaskCells::insert(const TaskCells& other) {
+    for (size_t at = 0; at < texts_.size(); ++at) {
+        if (!other.held_[at]) continue;
+        texts_[at] = other.texts_[at];
+        held_.set(at);
+    }
+}
+
+void TaskCells::insert(const TaskValues& values) {
+    for (auto entry = values.begin(); entry != values.end(); ++entry) set(entry.key(), entry.value());
+}
+
+TaskValues TaskCells::to_values() const {
+    TaskValues values;
+    for (size_t at = 0; at < texts_.size(); ++at) {
+        if (held_[at]) values.insert(static_cast<TaskColumn>(at), texts_[at]);
+    }
+    return values;
+}
+
 RowValues::RowValues(const TaskContent& content)
     : content_(content),
       covers_(cover_assignments_from_defaults(content.defaults[TaskColumn::HorizontalCover],
                                               content.defaults[TaskColumn::VerticalCover])) {
     for (const QString& name : content.music_names) music_names_ << trim(name);
     music_names_.removeAll({});
+    defaults_.insert(content.defaults);
+    for (const TaskColumn column : content_.preserve_headers) defaults_.remove(column);
 }
 
-TaskValues RowValues::for_row(int row_id, const std::optional<CopywritingItem>& item) const {
-    TaskValues values = content_.defaults;
-    values[TaskColumn::HorizontalCover] = in_turn(covers_.horizontal, row_id);
-    values[TaskColumn::VerticalCover] = in_turn(covers_.vertical, row_id);
+TaskCells RowValues::cells_for_row(int row_id, const std::optional<CopywritingItem>& item) const {
+    TaskCells cells = defaults_;
+    const auto set = [&](TaskColumn column, const QString& text) {
+        if (!content_.preserve_headers.contains(column)) cells.set(column, text);
+    };
+    set(TaskColumn::HorizontalCover, in_turn(covers_.horizontal, row_id));
+    set(TaskColumn::VerticalCover, in_turn(covers_.vertical, row_id));
     if (item) {
-        values[TaskColumn::Caption] = item->caption;
-        values[TaskColumn::Topic] = item->topic;
+        set(TaskColumn::Caption, item->caption);
+        set(TaskColumn::Topic, item->topic);
     }
-    for (const TaskColumn column : content_.preserve_headers) values.remove(column);
-    return values;
+    return cells;
 }
 
 std::optional<QString> RowValues::location(const QString& mount_type, const QString& mount_value,

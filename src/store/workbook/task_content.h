@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMap>
+#include <bitset>
 #include <set>
 
 #include "store/task_row.h"
@@ -10,6 +11,33 @@
 namespace vantelo {
 
 using TaskValues = QMap<TaskColumn, QString>;
+
+// The cells of one row, by column; a column that holds no entry is left as the sheet has it. Cheaper than a map for
+// the many thousand rows of a task.
+class TaskCells {
+public:
+    bool has(TaskColumn column) const { return held_[index(column)]; }
+    // Empty when the column holds no entry.
+    const QString& operator[](TaskColumn column) const { return texts_[index(column)]; }
+    void set(TaskColumn column, const QString& text) {
+        texts_[index(column)] = text;
+        held_.set(index(column));
+    }
+    void remove(TaskColumn column) {
+        texts_[index(column)].clear();
+        held_.reset(index(column));
+    }
+    // Each entry of `other` replaces this one's.
+    void insert(const TaskCells& other);
+    void insert(const TaskValues& values);
+    TaskValues to_values() const;
+
+private:
+    static size_t index(TaskColumn column) { return static_cast<size_t>(column); }
+
+    std::array<QString, TASK_COLUMN_COUNT> texts_;
+    std::bitset<TASK_COLUMN_COUNT> held_;
+};
 
 struct TaskContent {
     // Names, in the operator's order.
@@ -32,7 +60,10 @@ public:
     explicit RowValues(const TaskContent& content);
 
     // The defaults with this row's covers and caption; the preserved columns are left out.
-    TaskValues for_row(int row_id, const std::optional<CopywritingItem>& item) const;
+    TaskValues for_row(int row_id, const std::optional<CopywritingItem>& item) const {
+        return cells_for_row(row_id, item).to_values();
+    }
+    TaskCells cells_for_row(int row_id, const std::optional<CopywritingItem>& item) const;
     // The one location that a row keeps of several; nothing when its anchor is of another type.
     std::optional<QString> location(const QString& mount_type, const QString& mount_value, const QString& caption,
                                     int position) const;
@@ -41,6 +72,8 @@ public:
 
 private:
     const TaskContent& content_;
+    // The defaults without the preserved columns.
+    TaskCells defaults_;
     CoverAssignments covers_;
     QStringList music_names_;
 };

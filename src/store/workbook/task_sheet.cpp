@@ -34,10 +34,14 @@ ColumnMeanings column_meanings(const TaskHeaders& headers) {
     return meanings;
 }
 
-TaskRow read_row(const xlsx::Sheet& sheet, int sheet_row, const ColumnMeanings& meanings) {
+// Nothing for a row without media in the standard column.
+std::optional<TaskRow> read_row(const xlsx::Sheet& sheet, int sheet_row, const ColumnMeanings& meanings) {
+    std::vector<xlsx::Cell> cells = sheet.cells(sheet_row);
+    const auto media = std::ranges::find(cells, standard_column(TaskColumn::Media), &xlsx::Cell::column);
+    if (media == cells.end() || !xlsx::holds_value(media->value)) return std::nullopt;
     TaskRow row;
     row.index = sheet_row - FIRST_DATA_ROW;
-    for (xlsx::Cell& cell : sheet.cells(sheet_row)) {
+    for (xlsx::Cell& cell : cells) {
         const auto meaning = meanings.find(cell.column);
         if (meaning == meanings.end()) continue;
         if (const auto* column = std::get_if<TaskColumn>(&meaning->second)) {
@@ -86,9 +90,12 @@ std::vector<int> rows_with_media(const xlsx::Sheet& sheet, int media_column) {
 
 TaskRows read_task_rows(const xlsx::Sheet& sheet) {
     const ColumnMeanings meanings = column_meanings(TaskHeaders(sheet));
+    const std::vector<int> numbers = sheet.row_numbers();
     TaskRows rows;
-    for (const int row : rows_with_media(sheet, standard_column(TaskColumn::Media))) {
-        rows.push_back(read_row(sheet, row, meanings));
+    rows.reserve(numbers.size());
+    for (const int number : numbers) {
+        if (number == HEADER_ROW) continue;
+        if (std::optional<TaskRow> row = read_row(sheet, number, meanings)) rows.push_back(std::move(*row));
     }
     return rows;
 }

@@ -115,8 +115,9 @@ std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueR
     std::vector<std::pair<int, CellValue>> filled;
     const Row* row = find_row(number);
     if (!row) return filled;
+    filled.reserve(row->elements.size() + row->values.size());
     for (const Element& element : row->elements) {
-        CellValue value = reader.read(element.node);
+        CellValue value = reader.read(element.node, element.column);
         if (!std::holds_alternative<std::monostate>(value)) filled.emplace_back(element.column, std::move(value));
     }
     for (const Value& value : row->values) {
@@ -128,14 +129,14 @@ std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueR
 CellValue CellGrid::value(Address address, const ValueReader& reader) const {
     const Row* row = find_row(address.row);
     if (!row) return {};
-    if (row->node) return reader.read(find_element(*row, address.column));
+    if (row->node) return reader.read(find_element(*row, address.column), address.column);
     const auto value = at_column(row->values, address.column);
     return value == row->values.end() || value->column != address.column ? CellValue() : value_of(*row, *value);
 }
 
 void CellGrid::set_text(Address address, const QString& text) {
-    auto found = rows_.find(address.row);
     if (text.isEmpty()) {
+        const auto found = rows_.find(address.row);
         if (found == rows_.end()) return;
         if (found->second.node) {
             empty_element(find_element(found->second, address.column));
@@ -156,9 +157,12 @@ void CellGrid::set_text(Address address, const QString& text) {
         return;
     }
     Value& value = ensure_value(row, address.column);
+    const StoredText& stored = stored_text(address.column, text);
+    if (row.texts.capacity() == 0) row.texts.reserve(last_texts_size_);
     const int start = row.texts.size();
-    append_escaped_text(row.texts, text);
-    const int size = row.texts.size() - start;
+    row.texts.append(stored.stored);
+    const int size = stored.stored.size();
+    last_texts_size_ = row.texts.size();
     if (size <= value.size) {
         std::memmove(row.texts.data() + value.start, row.texts.constData() + start, size);
         row.texts.truncate(start);
@@ -166,7 +170,18 @@ void CellGrid::set_text(Address address, const QString& text) {
         value.start = start;
     }
     value.size = size;
-    value.keeps_spaces = keeps_spaces(text);
+    value.keeps_spaces = stored.keeps_spaces;
+}
+
+const CellGrid::StoredText& CellGrid::stored_text(int column, const QString& text) {
+    if (static_cast<size_t>(column) > last_texts_.size()) last_texts_.resize(column);
+    StoredText& last = last_texts_[column - 1];
+    if (last.text == text) return last;
+    last.text = text;
+    last.stored.clear();
+    append_escaped_text(last.stored, text);
+    last.keeps_spaces = keeps_spaces(text);
+    return last;
 }
 
 void CellGrid::clear_row(int number, int last_column) {
@@ -262,11 +277,18 @@ CellGrid::Value* CellGrid::find_value(Row& row, int column) {
 }
 
 CellGrid::Value& CellGrid::ensure_value(Row& row, int column) {
-    if (row.values.empty() || row.values.back().column < column)
-        return row.values.emplace_back(Value{.column = column});
+    // Added rows mostly have as many cells as the one before.
+    if (row.values.capacity() == 0) row.values.reserve(last_values_count_);
+    if (row.values.empty() || row.values.back().column < column) {
+        Value& added = row.values.emplace_back(Value{.column = column});
+        last_values_count_ = row.values.size();
+        return added;
+    }
     const auto next = at_column(row.values, column);
     if (next != row.values.end() && next->column == column) return *next;
-    return *row.values.insert(next, {.column = column});
+    Value& added = *row.values.insert(next, {.column = column});
+    last_values_count_ = row.values.size();
+    return added;
 }
 
 CellValue CellGrid::value_of(const Row& row, const Value& value) {
@@ -352,8 +374,14 @@ void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_itera
     const std::string cell_tag = name_under(data_, "c");
     const std::string text_open = fmt_tags("<{0}is><{0}t", data_);
     const std::string text_close = fmt_tags("</{0}t></{0}is></{0}c>", data_);
+    std::vector<std::string> letters;
     for (auto row = first; row != end; ++row) {
         const Row& cells = row->second;
+        if (!cells.values.empty() && static_cast<size_t>(cells.values.back().column) > letters.size()) {
+            for (int column = static_cast<int>(letters.size()) + 1; column <= cells.values.back().column; ++column) {
+                letters.push_back(column_letters(column));
+            }
+        }
         // Room for the longest form of each cell: every byte of its text an entity, every number at its longest.
         const qsizetype room =
             5 * cells.texts.size() + 2 * static_cast<qsizetype>(row_tag.size()) + 32 +
@@ -373,7 +401,7 @@ void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_itera
             *out++ = '<';
             put(cell_tag);
             put(" r=\"");
-            put(column_letters(value.column));
+            put(letters[value.column - 1]);
             put_number(number);
             *out++ = '"';
             if (value.style != 0) {

@@ -78,7 +78,7 @@ private:
     static Node find_element(const Row& row, int column);
     Node ensure_element(Row& row, Address address);
     static Value* find_value(Row& row, int column);
-    static Value& ensure_value(Row& row, int column);
+    Value& ensure_value(Row& row, int column);
     static CellValue value_of(const Row& row, const Value& value);
 
     void empty_element(Node cell);
@@ -87,7 +87,19 @@ private:
     void write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
                           std::map<int, Row>::const_iterator end) const;
 
+    // The last text that each column was given, as the format stores it: rows of a task mostly repeat their column's.
+    struct StoredText {
+        QString text;
+        QByteArray stored;
+        bool keeps_spaces = false;
+    };
+    const StoredText& stored_text(int column, const QString& text);
+
     Node data_;
+    std::vector<StoredText> last_texts_;
+    // What the last added row's texts took, as a guess for the next one's.
+    qsizetype last_texts_size_ = 0;
+    size_t last_values_count_ = 0;
     std::map<int, Row> rows_;
     std::map<int, Row>::iterator last_used_ = rows_.end();
 };
