@@ -141,8 +141,10 @@ void run_benchmarks() {
     report("load: window and workers, processor time", figures.own_cpu_seconds, "s");
     report("load: browsers, processor time", figures.browser_cpu_seconds, "s");
     report("load: browser processes at most at once", figures.peak_browsers, "procs");
-    report("load: posts per minute", TOTAL_POSTS / std::max(last_click - started, 1.0) * 60, "/min");
+    const double pace = TOTAL_POSTS / std::max(last_click - started, 1.0) * 60;
+    report("load: posts per minute", pace, "/min");
     report("load: posts per minute that the waits allow", posts_per_minute_limit(), "/min");
+    report_at_least("load: pace, of what the waits allow", 100 * pace / posts_per_minute_limit(), 97, "%");
 }
 
 }  // namespace vantelo::bench
