@@ -40,7 +40,8 @@ TEST(Layout, NoCaptionOfAMainPageIsCutInTheSmallestWindow) {
     app.window.resize(app.window.minimumSize());
     for (const shell::PageEntry& page : shell::PAGES) {
         app.window.switch_page(page.id);
-        QTest::qWait(200);
+        // A page lays itself out again when its lists come in; on a busy machine that takes a while.
+        static_cast<void>(QTest::qWaitFor([&] { return cut_captions(app.window).isEmpty(); }, 5000));
         EXPECT_THAT(cut_captions(app.window), IsEmpty()) << page.caption;
     }
 }

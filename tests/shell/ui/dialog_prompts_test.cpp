@@ -145,13 +145,18 @@ TEST(DialogPrompts, AChoosersListShowsNamesAndDatesWholeAndInChinese) {
 QStringList lines_broken_in_next_box(const std::function<void()>& show) {
     QStringList broken;
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [&broken, poll] {
+    // Qt lays the box out again after it first shows: it is measured once its label has kept its size for a while,
+    // which on a busy machine takes longer.
+    QObject::connect(poll, &QTimer::timeout, [&broken, poll, last = QRect(), steady = 0]() mutable {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
         QCoreApplication::processEvents();
         const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        steady = label->geometry() == last ? steady + 1 : 0;
+        last = label->geometry();
+        if (steady < 5) return;
+        poll->stop();
+        poll->deleteLater();
         for (const QString& line : box->text().split(QRegularExpression("[\n\u2028]"))) {
             const int needed = label->fontMetrics().horizontalAdvance(line);
             if (needed > label->contentsRect().width())
