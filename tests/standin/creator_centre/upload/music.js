@@ -1,13 +1,14 @@
 // The music sheet. Form value: music. Page switches: music_count (the length of the list); drops_choice = music
 // (form.js).
-// The chosen piece shows by its title: in the entry itself, or in dialect "b" beside it, with a note and a link.
+// The chosen piece shows by its title: in the entry itself, or in dialect "b" beside it with its singer, a note and a
+// link.
 
 function musicSection() {
     const entry = el('div', IS_IMAGE_PAGE ? 'container-right-x1' : 'icon-div-x1', '选择音乐');
     const beside = el('div', 'chosen-music-x1');
     const show = title => {
         if (!OTHER_NAMES) return void (entry.textContent = title || '选择音乐');
-        beside.replaceChildren(...title ? [el('span', {}, '♪'), el('span', 'music-name-x1', title), el('span', {}, '更换')] : []);
+        beside.replaceChildren(...title ? [el('span', {}, '♪'), el('span', 'music-name-x1', `${title} - 佚名`), el('span', {}, '更换')] : []);
     };
     const use = title => {
         form.set('music', title);
