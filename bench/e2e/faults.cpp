@@ -31,6 +31,12 @@ namespace {
 constexpr int ACCOUNTS = 6;
 constexpr int ROWS = 100;
 constexpr int DEFAULT_FAULTS = 100;
+// Of the tasks by their number: two reach a small limit early in a run, two a larger one later, and two have none, so
+// that something still publishes once the others have stopped for the day.
+constexpr int DAILY_LIMITS[ACCOUNTS] = {6, 6, 20, 20, 0, 0};
+int daily_limit(int task_number) {
+    return DAILY_LIMITS[task_number - 1];
+}
 // Power cuts and restarts take the longest.
 constexpr Seconds WALL_LIMIT_PER_FAULT = 20s;
 // What is left of a full disk: enough for nothing.
@@ -164,10 +170,14 @@ public:
             accounts_ << account;
             QStringList owners;
             for (int row = 0; row < ROWS; ++row) owners << account;
-            tasks_ << installation_.add_task(fmt("任务{}", number), owners, {.interval = "2-4"});
+            tasks_ << installation_.add_task(fmt("任务{}", number), owners,
+                                             {.daily_count = daily_limit(number), .interval = "2-4"});
         }
         disk_.emplace(installation_.path("assets"));
         audit_.emplace(installation_, tasks_);
+        for (int number = 1; number <= ACCOUNTS; ++number) {
+            if (daily_limit(number) > 0) audit_->limit_daily_posts(accounts_[number - 1], daily_limit(number));
+        }
         installation_.centre.on_event([this](const Json& event) {
             if (event["event"] != "publish_click") return;
             const std::lock_guard lock(mutex_);

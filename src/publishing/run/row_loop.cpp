@@ -96,7 +96,7 @@ void RowLoop::disown_newest_work() {
 bool RowLoop::pace_after_post(bool posted_now) {
     const AccountJob& job = run_.job;
     RunResult& result = ledger_.result();
-    if (daily_limit_reached(job, result.success)) {
+    if (daily_limit_reached(job, run_.published_before, result.success)) {
         ledger_.note_daily_limit();
         run_.log("本任务今日累计已发布 {} 条，达到每天 {} 条上限，已自动停止本任务今天的剩余内容",
                  result.published_today, result.daily_limit);

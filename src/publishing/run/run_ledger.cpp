@@ -48,7 +48,8 @@ PublishRecord RunLedger::record_of(const CurrentRow& row, const QString& status,
             .failure_reason = report.reason,
             .failure_advice = report.advice,
             // The time of the outcome, also when the record is written later.
-            .created_at = format_timestamp(run_.clock.now())};
+            .created_at = format_timestamp(run_.clock.now()),
+            .site_day = run_.site_day ? run_.site_day->toString(Qt::ISODate) : QString()};
 }
 
 void RunLedger::record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report) {
@@ -157,7 +158,7 @@ void RunLedger::reinstate(const CurrentRow& row) {
 
 void RunLedger::note_daily_limit() {
     result_.daily_limit_reached = true;
-    result_.published_today = run_.job.published_today + result_.success;
+    result_.published_today = run_.published_before + result_.success;
     result_.daily_limit = run_.job.daily_limit;
 }
 

@@ -83,6 +83,9 @@ public:
     // was set back leaves.
     int posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
                     qint64 floor = 0) const;
+    // The same posts, of one day by the site's clock: those whose record knows the site's day by it, the others by
+    // their own stamp.
+    int posts_on_day(const QString& task_path, const QString& account_name, const QDate& day, qint64 floor = 0) const;
     // The newest record of each account and row, by row.
     std::vector<PublishRecord> latest_for_task(const QString& task_path) const;
     // The failures that nothing has followed; only among `ids` when there are any.
