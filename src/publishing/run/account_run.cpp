@@ -96,6 +96,18 @@ void count_the_sites_day(const RunContext& run, const QDate& day) {
     }
 }
 
+// Without the site's day, every post recorded from our midnight on counts, also those that a clock since set back
+// stamped later than now.
+void count_without_the_sites_day(const RunContext& run) {
+    try {
+        run.published_before = std::max(run.job.published_today,
+                                        run.records.posts_since(run.job.task_path, run.account_name(),
+                                                                run.clock.today().startOfDay(), run.job.record_floor));
+    } catch (const std::exception& error) {
+        run.log("今日发布数暂未按发布记录核对：{}", storage_problem(error));
+    }
+}
+
 // The works list shows when a post was made by the site's clock, which an operator's machine is often minutes off.
 void read_site_clock(const RunContext& run) {
     std::optional<double> site;
@@ -103,9 +115,9 @@ void read_site_clock(const RunContext& run) {
         site = run.session.site_epoch();
     } catch (const Error& error) {
         run.log("未能读取抖音服务器时间：{}；核验作品时间按本机时钟计算", error.message());
-        return;
+        return count_without_the_sites_day(run);
     }
-    if (!site) return;
+    if (!site) return count_without_the_sites_day(run);
     run.site_clock_offset = *site - run.clock.epoch();
     count_the_sites_day(run, QDateTime::fromSecsSinceEpoch(std::llround(*site)).date());
     if (std::abs(run.site_clock_offset) >= 60) {

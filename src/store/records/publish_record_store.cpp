@@ -240,25 +240,25 @@ DayResultSummary PublishRecordStore::day_result_summary(QDate day) const {
 
 int PublishRecordStore::posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
                                     qint64 floor) const {
-    return static_cast<int>(database_.read([&](SqlSession& sql) {
-        return sql.select_integer(
-            "SELECT COUNT(*) FROM publish_records WHERE task_path = ? AND account_name = ? AND id > ?"
-            " AND created_at >= ? AND (status = ? OR (status = ? AND click != ?))",
-            resolve_path(task_path), account_name, floor, format_timestamp(since), RECORD_STATUS_SUCCESS,
-            RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE);
-    }));
+    return count_posts(task_path, account_name, floor, ">=", since);
 }
 
 int PublishRecordStore::posts_on_day(const QString& task_path, const QString& account_name, const QDate& day,
                                      qint64 floor) const {
-    const QString date = day.toString(Qt::ISODate);
+    return count_posts(task_path, account_name, floor, "=", day.startOfDay());
+}
+
+// A success, or a click that may have reached the site; by the site's day where the record has it, else by its stamp.
+int PublishRecordStore::count_posts(const QString& task_path, const QString& account_name, qint64 floor,
+                                    const char* site_day_is, const QDateTime& since) const {
     return static_cast<int>(database_.read([&](SqlSession& sql) {
         return sql.select_integer(
-            "SELECT COUNT(*) FROM publish_records WHERE task_path = ? AND account_name = ? AND id > ?"
-            " AND (site_day = ? OR (site_day = '' AND substr(created_at, 1, 10) = ?))"
-            " AND (status = ? OR (status = ? AND click != ?))",
-            resolve_path(task_path), account_name, floor, date, date, RECORD_STATUS_SUCCESS, RECORD_STATUS_UNCONFIRMED,
-            CLICK_BEFORE);
+            fmt("SELECT COUNT(*) FROM publish_records WHERE task_path = ? AND account_name = ? AND id > ?"
+                " AND (site_day {} ? OR (site_day = '' AND created_at >= ?)) AND (status = ? OR (status = ? AND click"
+                " != ?))",
+                site_day_is),
+            resolve_path(task_path), account_name, floor, since.date().toString(Qt::ISODate), format_timestamp(since),
+            RECORD_STATUS_SUCCESS, RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE);
     }));
 }
 
