@@ -93,6 +93,25 @@ TEST_F(AccountRun, TheDailyLimitEndsTheRunWithoutAWaitExceptInTimedPublishing) {
     EXPECT_THAT(log(), HasText("准备第 3 条：视频3.mp4；抖音后台定时 2026-03-12 20:"));
 }
 
+// A click whose outcome stays unknown may be a post, and the day's limit counts it: the site may have two.
+TEST_F(AccountRun, TheDailyLimitCountsAClickWhoseOutcomeIsUnknown) {
+    add_rows(4);
+    job.daily_limit = 2;
+    session.attempts = {{"", Click::Dropped}};
+    const RunResult result = run();
+    EXPECT_EQ(attempted(), std::vector({1, 2}));
+    EXPECT_EQ(recorded(), QStringList({"1:待确认", "2:成功"}));
+    EXPECT_TRUE(result.daily_limit_reached);
+    EXPECT_EQ(result.published_today, 2);
+
+    ScriptedRun second;
+    second.add_rows(3);
+    second.job.daily_limit = 1;
+    second.session.attempts = {{"", Click::Dropped}};
+    EXPECT_TRUE(second.run().daily_limit_reached);
+    EXPECT_EQ(second.attempted(), std::vector({1}));
+}
+
 TEST_F(AccountRun, ATurnWaitsBetweenItsPostsAndHandsTheLastIntervalBack) {
     add_rows(5);
     job.task_settings.interval = "60";
