@@ -14,7 +14,7 @@ QString upload_hold_message(const QString& detail) {
     const QString after = "；该账号本轮暂停，后续未执行行保持待发布";
     if (detail.contains("ERR_") || detail.contains("无法打开抖音创作者中心"))
         return fmt("抖音创作者中心连续两次无法连接，素材没有上传：{}{}", detail, after);
-    if (detail.contains("视频上传停滞")) return fmt("本条视频连续两次上传停滞：{}{}", detail, after);
+    if (detail.contains("视频上传停滞")) return fmt("本条视频两次上传均停滞；最后一次：{}{}", detail, after);
     if (detail.contains("上传入口")) return "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频";
     return fmt("本条素材连续两次上传失败：{}{}", detail, after);
 }
