@@ -158,16 +158,22 @@ public:
     explicit FaultRun(std::uint32_t seed) : random_(seed) {
         installation_.set_endpoint("creator_base_url",
                                    fmt("http://{}:{}", test::PROXIED_HOST, installation_.centre.port()));
-        JsonStore store(installation_.paths().config_file());
-        for (const auto& proxy : proxies_) {
-            store.upsert_proxy(tested(proxy->endpoint(), installation_));
-            store.add_group(proxy->endpoint().name);
-            store.set_group_proxies({proxy->endpoint().name}, proxy->endpoint().proxy_id);
+        {
+            // Closed before the tasks are added: a document held open would save over what they write.
+            JsonStore store(installation_.paths().config_file());
+            for (const auto& proxy : proxies_) {
+                store.upsert_proxy(tested(proxy->endpoint(), installation_));
+                store.add_group(proxy->endpoint().name);
+                store.set_group_proxies({proxy->endpoint().name}, proxy->endpoint().proxy_id);
+            }
+            for (int number = 1; number <= ACCOUNTS; ++number) {
+                const QString account = fmt("账号{}", number);
+                behind_proxy(installation_.add_account(account), proxies_[number % 2]->endpoint(), store);
+                accounts_ << account;
+            }
         }
         for (int number = 1; number <= ACCOUNTS; ++number) {
-            const QString account = fmt("账号{}", number);
-            behind_proxy(installation_.add_account(account), proxies_[number % 2]->endpoint(), store);
-            accounts_ << account;
+            const QString account = accounts_[number - 1];
             QStringList owners;
             for (int row = 0; row < ROWS; ++row) owners << account;
             tasks_ << installation_.add_task(fmt("任务{}", number), owners,
