@@ -371,11 +371,17 @@ private:
 
     // Everything at once, as when the machine loses its power; `meanwhile` happens before the operator starts again.
     void cut_power(const QString& when, const std::function<void()>& meanwhile, bool until_a_browser_runs = true) {
-        const test::Installation::Processes processes = installation_.processes();
         window_.kill();
-        for (const platform::ProcessId worker : processes.workers) platform::kill_process(worker);
-        for (const platform::ProcessId browser : processes.browser_trees) platform::kill_process(browser);
-        test::eventually([&] { return installation_.processes().browsers.empty(); }, 30s);
+        // A worker killed a moment after it started a Chromium leaves that Chromium behind, where a power cut would
+        // not: so again, until nothing of the installation is left.
+        test::eventually(
+            [&] {
+                const test::Installation::Processes processes = installation_.processes();
+                for (const platform::ProcessId worker : processes.workers) platform::kill_process(worker);
+                for (const platform::ProcessId browser : processes.browser_trees) platform::kill_process(browser);
+                return processes.workers.empty() && processes.browsers.empty();
+            },
+            30s);
         note(when, audit_->check_nothing_runs());
         meanwhile();
         start_window(until_a_browser_runs);
@@ -390,13 +396,13 @@ private:
     }
 
     // A folder where the configuration's temporary file goes makes every save fail, whoever runs the program. The
-    // window starts and says so, but cannot save the start of a task; the operator mends it and starts again.
+    // window starts and says so, and says so again when a later save fails; the operator mends it and starts again.
     void make_config_unwritable(const QString& when) {
         const QString blocker = join_path(installation_.path("assets"), "config.tmp");
         cut_power(
             when, [&] { platform::make_directories(blocker); }, false);
         pause(4000, 10000);
-        // The test's window has no guard around its handlers, so a start of tasks that cannot be saved ends it.
+        // Like the program's, the test's window outlives an error in a handler.
         if (window_.wait(0s)) std::fprintf(stderr, "%s: the test's window ended\n", qUtf8Printable(when));
         QDir().rmdir(blocker);
         restart_window(when + ", once the configuration could be written again");
