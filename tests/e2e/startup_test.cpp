@@ -52,6 +52,20 @@ TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
     EXPECT_EQ(crash_reports().size(), 1);
 }
 
+// A configuration that cannot be saved from the start: the window opens on what it read and says why.
+TEST_F(Startup, AConfigurationThatCannotBeSavedStillOpensTheWindowAndSaysSo) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    add_account("甲");
+    add_task("任务", {"甲"});
+    const QString blocker = join_path(parent_path(paths().config_file()), "config.tmp");
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    app::Application& app = open_window();
+    EXPECT_TRUE(eventually([&] { return prompts.titles().contains("配置文件无法保存"); }));
+    EXPECT_THAT(prompts.last().text, AllOf(HasText("config.tmp"), HasText("软件已按现有配置启动")));
+    EXPECT_EQ(app.store.accounts().size(), 1U);
+    QDir().rmdir(blocker);
+}
+
 // A configuration that stops taking saves while the window is open: the operator is told once, the work goes on in
 // memory, and the first save that works again writes it all.
 TEST_F(Startup, AConfigurationThatLaterCannotBeSavedIsSaidOnce) {
