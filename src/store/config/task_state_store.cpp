@@ -113,15 +113,10 @@ std::vector<int> TaskStateStore::accounts_daily_published(const QString& file_na
     std::vector<int> counts;
     counts.reserve(account_names.size());
     const QString date = today();
-    // A count that is only shown does not fail for a configuration that cannot be saved: the counters of the new day
-    // stay in memory for the next save, and the failed save has been reported.
-    try {
-        save_changes_once([&] {
-            for (const QString& account : account_names)
-                counts.push_back(daily_published(counter_key(file_name, account), 0, date));
-        });
-    } catch (const IoError&) {
-    }
+    save_changes_once([&] {
+        for (const QString& account : account_names)
+            counts.push_back(daily_published(counter_key(file_name, account), 0, date));
+    });
     return counts;
 }
 

@@ -38,16 +38,6 @@ TEST_F(ConfigTest, CountersOfManyAccountsAreReadLikeOneByOne) {
     EXPECT_TRUE(store.accounts_daily_published("a", {}).empty());
 }
 
-// The dashboard shows them at every start, also of a configuration that cannot be saved.
-TEST_F(ConfigTest, CountersAreShownWhenTheConfigurationCannotBeSaved) {
-    auto& store = open(R"({"task_daily_counts": {"a::甲": {"date": "2026-03-09", "published": 4}}})");
-    QDir().mkdir(folder.path("config.tmp"));
-    EXPECT_THAT(store.accounts_daily_published("a", {"甲", "乙"}), ElementsAre(0, 0));
-    QDir().rmdir(folder.path("config.tmp"));
-    store.set_max_workers(3);
-    EXPECT_EQ(on_disk()["task_daily_counts"]["a::甲"].dump(), R"({"date":"2026-03-10","published":0})");
-}
-
 TEST_F(ConfigTest, ANewRevisionResetsOneWorkbookAndKeepsItsBatch) {
     auto& store = open();
     store.register_task_batch("任务", {"a"}, "", 1);
