@@ -31,6 +31,12 @@ namespace {
 constexpr int ACCOUNTS = 6;
 constexpr int ROWS = 100;
 constexpr int DEFAULT_FAULTS = 100;
+// Of the tasks by their number: two reach a small limit early in a run, two a larger one later, and two have none, so
+// that something still publishes once the others have stopped for the day.
+constexpr int DAILY_LIMITS[ACCOUNTS] = {6, 6, 20, 20, 0, 0};
+int daily_limit(int task_number) {
+    return DAILY_LIMITS[task_number - 1];
+}
 // Power cuts and restarts take the longest.
 constexpr Seconds WALL_LIMIT_PER_FAULT = 20s;
 // What is left of a full disk: enough for nothing.
@@ -152,22 +158,32 @@ public:
     explicit FaultRun(std::uint32_t seed) : random_(seed) {
         installation_.set_endpoint("creator_base_url",
                                    fmt("http://{}:{}", test::PROXIED_HOST, installation_.centre.port()));
-        JsonStore store(installation_.paths().config_file());
-        for (const auto& proxy : proxies_) {
-            store.upsert_proxy(tested(proxy->endpoint(), installation_));
-            store.add_group(proxy->endpoint().name);
-            store.set_group_proxies({proxy->endpoint().name}, proxy->endpoint().proxy_id);
+        {
+            // Closed before the tasks are added: a document held open would save over what they write.
+            JsonStore store(installation_.paths().config_file());
+            for (const auto& proxy : proxies_) {
+                store.upsert_proxy(tested(proxy->endpoint(), installation_));
+                store.add_group(proxy->endpoint().name);
+                store.set_group_proxies({proxy->endpoint().name}, proxy->endpoint().proxy_id);
+            }
+            for (int number = 1; number <= ACCOUNTS; ++number) {
+                const QString account = fmt("账号{}", number);
+                behind_proxy(installation_.add_account(account), proxies_[number % 2]->endpoint(), store);
+                accounts_ << account;
+            }
         }
         for (int number = 1; number <= ACCOUNTS; ++number) {
-            const QString account = fmt("账号{}", number);
-            behind_proxy(installation_.add_account(account), proxies_[number % 2]->endpoint(), store);
-            accounts_ << account;
+            const QString account = accounts_[number - 1];
             QStringList owners;
             for (int row = 0; row < ROWS; ++row) owners << account;
-            tasks_ << installation_.add_task(fmt("任务{}", number), owners, {.interval = "2-4"});
+            tasks_ << installation_.add_task(fmt("任务{}", number), owners,
+                                             {.daily_count = daily_limit(number), .interval = "2-4"});
         }
         disk_.emplace(installation_.path("assets"));
         audit_.emplace(installation_, tasks_);
+        for (int number = 1; number <= ACCOUNTS; ++number) {
+            if (daily_limit(number) > 0) audit_->limit_daily_posts(accounts_[number - 1], daily_limit(number));
+        }
         installation_.centre.on_event([this](const Json& event) {
             if (event["event"] != "publish_click") return;
             const std::lock_guard lock(mutex_);
@@ -355,11 +371,17 @@ private:
 
     // Everything at once, as when the machine loses its power; `meanwhile` happens before the operator starts again.
     void cut_power(const QString& when, const std::function<void()>& meanwhile, bool until_a_browser_runs = true) {
-        const test::Installation::Processes processes = installation_.processes();
         window_.kill();
-        for (const platform::ProcessId worker : processes.workers) platform::kill_process(worker);
-        for (const platform::ProcessId browser : processes.browser_trees) platform::kill_process(browser);
-        test::eventually([&] { return installation_.processes().browsers.empty(); }, 30s);
+        // A worker killed a moment after it started a Chromium leaves that Chromium behind, where a power cut would
+        // not: so again, until nothing of the installation is left.
+        test::eventually(
+            [&] {
+                const test::Installation::Processes processes = installation_.processes();
+                for (const platform::ProcessId worker : processes.workers) platform::kill_process(worker);
+                for (const platform::ProcessId browser : processes.browser_trees) platform::kill_process(browser);
+                return processes.workers.empty() && processes.browsers.empty();
+            },
+            30s);
         note(when, audit_->check_nothing_runs());
         meanwhile();
         start_window(until_a_browser_runs);
@@ -374,13 +396,13 @@ private:
     }
 
     // A folder where the configuration's temporary file goes makes every save fail, whoever runs the program. The
-    // window starts and says so, but cannot save the start of a task; the operator mends it and starts again.
+    // window starts and says so, and says so again when a later save fails; the operator mends it and starts again.
     void make_config_unwritable(const QString& when) {
         const QString blocker = join_path(installation_.path("assets"), "config.tmp");
         cut_power(
             when, [&] { platform::make_directories(blocker); }, false);
         pause(4000, 10000);
-        // The test's window has no guard around its handlers, so a start of tasks that cannot be saved ends it.
+        // Like the program's, the test's window outlives an error in a handler.
         if (window_.wait(0s)) std::fprintf(stderr, "%s: the test's window ended\n", qUtf8Printable(when));
         QDir().rmdir(blocker);
         restart_window(when + ", once the configuration could be written again");

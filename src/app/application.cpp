@@ -40,24 +40,35 @@ Application::Application(ApplicationOptions start_options, shell::Prompts& opera
     wire_shutdown(*this);
     window.switch_page(shell::PageId::Dashboard);
     warn_of_unwritable_configuration();
+    // A save may fail on any thread, in the middle of any work; the window says so once it comes round.
+    store.on_failed_save([this](const QString& reason) {
+        QMetaObject::invokeMethod(
+            &window, [this, reason] { warn_of_unsaved_configuration(reason, false); }, Qt::QueuedConnection);
+    });
 }
 
 // The program runs on what it read; the operator learns that its changes are not being saved, and how to mend that.
 void Application::warn_of_unwritable_configuration() {
     const QString reason = store.unwritable();
-    if (reason.isEmpty() || options.health_check) return;
+    if (reason.isEmpty()) return;
+    QTimer::singleShot(0, &window, [this, reason] { warn_of_unsaved_configuration(reason, true); });
+}
+
+void Application::warn_of_unsaved_configuration(const QString& reason, bool at_start) {
+    if (options.health_check || unsaved_reasons_told_.contains(reason)) return;
+    unsaved_reasons_told_.insert(reason);
     log.append_log(fmt("配置文件无法保存：{}", reason));
-    QTimer::singleShot(0, &window, [this, reason] {
-        prompts.warning(
-            "配置文件无法保存",
-            fmt("配置文件无法保存：{}\n\n软件已按现有配置启动，但在修复之前，本次运行中对账号、设置和任务进度的修改"
-                "无法写入磁盘，关闭软件后会丢失。请检查 {} 是否被设为只读、所在文件夹是否允许写入、磁盘是否已满，"
-                "修复后重新启动软件。",
-                reason, paths.config_file()));
-    });
+    const QString state = at_start ? "软件已按现有配置启动，但在修复之前，本次运行中对账号、设置和任务进度的修改"
+                                     "无法写入磁盘，关闭软件后会丢失。"
+                                   : "刚才的修改仍在本次运行中有效，但在修复之前无法写入磁盘，关闭软件后会丢失。";
+    const QString mend = at_start ? "修复后重新启动软件。" : "修复后无需重启，下一次保存会写入全部修改。";
+    prompts.warning("配置文件无法保存",
+                    fmt("配置文件无法保存：{}\n\n{}请检查 {} 是否被设为只读、所在文件夹是否允许写入、磁盘是否已满，{}",
+                        reason, state, paths.config_file(), mend));
 }
 
 Application::~Application() {
+    store.on_failed_save(nullptr);
     try {
         shutdown.run();
     } catch (...) {

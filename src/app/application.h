@@ -1,6 +1,7 @@
 // The running program: its services, its window, and the features that are wired into both.
 #pragma once
 
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
 
 private:
     void warn_of_unwritable_configuration();
+    // Once for each reason: a save that keeps failing is not a box each time.
+    void warn_of_unsaved_configuration(const QString& reason, bool at_start);
+    QSet<QString> unsaved_reasons_told_;
 };
 
 }  // namespace vantelo::app

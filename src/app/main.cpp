@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/guarded_application.h"
 #include "app/health_check.h"
+#include "base/text.h"
 #include "publishing/worker/worker_entry.h"
 #include "shell/startup/installation_files.h"
 #include "shell/ui/appearance.h"
@@ -30,19 +31,30 @@ void prepare_installation(const shell::AppPaths& paths) {
     prepare_installation(paths);
     GuardedApplication qt(argc, argv);
     shell::apply_appearance(paths);
-    ensure_user_data_layout(paths.user_data_root, paths.config_template());
-
     shell::DialogPrompts prompts;
-    Application app({.paths = paths}, prompts);
-    prompts.keep_folder_in(app.store);
-    BackgroundJob::start(
-        &qt, [paths](const BackgroundJob& job) { shell::cleanup_legacy_update_helpers(paths, job.stop()); }, [] {},
-        [](const std::exception&) {});
-    app.window.show();
-    const int exit_code = QApplication::exec();
-    app.shutdown.run();
-    // All is saved. A thread that has ignored its stop may still use the services, so they are not destroyed.
-    std::_Exit(exit_code);
+    // An error that ends the program is said before it ends, not only written to the crash records.
+    try {
+        ensure_user_data_layout(paths.user_data_root, paths.config_template());
+        Application app({.paths = paths}, prompts);
+        prompts.keep_folder_in(app.store);
+        BackgroundJob::start(
+            &qt, [paths](const BackgroundJob& job) { shell::cleanup_legacy_update_helpers(paths, job.stop()); }, [] {},
+            [](const std::exception&) {});
+        app.window.show();
+        const int exit_code = QApplication::exec();
+        app.shutdown.run();
+        // All is saved. A thread that has ignored its stop may still use the services, so they are not destroyed.
+        std::_Exit(exit_code);
+    } catch (const std::exception& error) {
+        shell::report_current_exception();
+        // A screen that nobody sees would wait for ever on the box.
+        if (QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal")
+            std::_Exit(1);
+        prompts.critical("软件无法继续运行",
+                         fmt("软件遇到无法继续的错误，即将退出：{}\n\n错误详情已写入 {}。请按提示修复后重新启动软件。",
+                             error_message(error), paths.crash_log_dir()));
+        std::_Exit(1);
+    }
 }
 
 }  // namespace

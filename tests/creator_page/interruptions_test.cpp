@@ -112,11 +112,28 @@ TEST_P(Interruptions, EachStuckUploadHasItsOwnLimit) {
 
 TEST_P(Interruptions, AnUploadThatMakesProgressEndsOnlyAtTheTimeLimit) {
     set_page_switches({{"upload_ms", 3'600'000}, {"trace_actions", true}});
-    when_logged("视频正在上传或处理中", [&] { clock.leap_on_each_wait(100s); });
+    // The page's clock runs far slower than ours, so its progress is moved on at each of our readings.
+    when_logged("视频正在上传或处理中", [&] {
+        clock.leap_on_each_wait(100s);
+        page.run(browser::Script("() => { nudgeUpload(); }"));
+    });
     const Deadline watch(clock, VIDEO_TIME_LIMIT);
     EXPECT_THROW(publish(video_row()), browser::DeadlineExceeded);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(adapter.current_publish_stage(), "发布页面其他参数");
+    EXPECT_EQ(clicks(), 0);
+}
+
+TEST_P(Interruptions, AStalledUploadEndsWithItsOwnSentenceLongBeforeTheTimeLimit) {
+    set_page_switches({{"upload", "stalls"}});
+    when_logged("视频正在上传或处理中", [&] { clock.leap_on_each_wait(20s); });
+    const Deadline watch(clock, FOREVER);
+    const QString detail = publish(video_row()).detail;
+    EXPECT_THAT(detail,
+                AllOf(HasText("视频上传停滞：上传进度停在“37%；已上传："), HasText("没有变化；已禁止点击发布")));
+    // The stand-in's speed and time left change nothing; the stall is judged by the percentage and the bytes.
+    EXPECT_GE(watch.elapsed(), 180s);
+    EXPECT_LT(watch.elapsed(), 300s);
     EXPECT_EQ(clicks(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include <QMessageBox>
 
+#include "base/text.h"
 #include "platform/file_lock.h"
 #include "platform/process_table.h"
 #include "store/data_root.h"
@@ -163,6 +164,50 @@ TEST_F(Publishing, AWorkbookThatAnotherProcessHasLockedIsCleanedLater) {
     start();
     EXPECT_TRUE(empties(task, 0));
     EXPECT_EQ(submitted().size(), 1);
+}
+
+// One click, one record, over a whole run of the program; and what earlier runs left half-recorded is settled at its
+// start: a click record that a later success of its row confirmed goes, one never sent becomes a failure and its row
+// is published again.
+TEST_F(Publishing, EachClickHasOneRecordAndEarlierLeftoversAreSettledAtStart) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    add_account("甲");
+    const QString task = add_task("任务", {"甲", "甲", "甲", "甲"});
+    const auto video = [&](int row) { return path(fmt("任务-{}.mp4", row)); };
+    {
+        PublishRecordStore records(data_records_path(path()));
+        const auto earlier = [&](int row, const QString& status, const QString& click, const QString& reason) {
+            records.add({.task_name = "任务",
+                         .task_path = task,
+                         .account_name = "甲",
+                         .row_index = row,
+                         .media_path = video(row),
+                         .publish_type = PUBLISH_TYPE_VIDEO,
+                         .status = status,
+                         .failure_stage = reason.isEmpty() ? QString() : CLICK_RECORD_STAGE,
+                         .failure_reason = reason,
+                         .click = click});
+        };
+        earlier(0, RECORD_STATUS_UNCONFIRMED, "", CLICK_RECORD_REASON_SENT);
+        earlier(0, RECORD_STATUS_SUCCESS, "", "");
+        earlier(1, RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE, CLICK_RECORD_REASON_BEFORE);
+    }
+    JsonStore(paths().config_file()).set_task_progress("任务.xlsx", {0}, 4);
+
+    app::Application& app = open_window();
+    start_all(app);
+    ASSERT_TRUE(in_time([&] { return !app.desk.jobs.task_run_states().empty() && app.desk.jobs.idle(); }));
+    EXPECT_THAT(submitted(), testing::UnorderedElementsAre("任务-1.mp4", "任务-2.mp4", "任务-3.mp4"));
+
+    const std::vector<PublishRecord> records = PublishRecordStore(data_records_path(path())).list_records();
+    std::map<int, QStringList> by_row;
+    for (const PublishRecord& record : records) by_row[record.row_index] << record.status + ":" + record.click;
+    EXPECT_THAT(by_row[0], ElementsAre("成功:"));
+    EXPECT_THAT(by_row[1], testing::UnorderedElementsAre("失败:before", "成功:sent"));
+    for (int row = 2; row < 4; ++row) EXPECT_THAT(by_row[row], ElementsAre("成功:sent")) << row;
+    for (const PublishRecord& record : records) EXPECT_NE(record.status, RECORD_STATUS_UNCONFIRMED) << record.row_index;
+    EXPECT_THAT(run_log(), AllOf(HasText("已合并 1 条点击发布时写下、之后已确认发布成功的待确认记录"),
+                                 HasText("1 条记录写于点击发布之前、点击没有送达页面，已改为失败")));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <QDir>
+
 #include "platform/files.h"
 #include "shell/app_identity.h"
 #include "store/data_root.h"
@@ -48,6 +50,51 @@ TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
     EXPECT_EQ(start.exit_code, 1);
     EXPECT_THAT(start.err, HasText(refusal));
     EXPECT_EQ(crash_reports().size(), 1);
+}
+
+// A configuration that cannot be saved from the start: the window opens on what it read and says why.
+TEST_F(Startup, AConfigurationThatCannotBeSavedStillOpensTheWindowAndSaysSo) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    add_account("甲");
+    add_task("任务", {"甲"});
+    const QString blocker = join_path(parent_path(paths().config_file()), "config.tmp");
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    app::Application& app = open_window();
+    EXPECT_TRUE(eventually([&] { return prompts.titles().contains("配置文件无法保存"); }));
+    EXPECT_THAT(prompts.last().text, AllOf(HasText("config.tmp"), HasText("软件已按现有配置启动")));
+    EXPECT_EQ(app.store.accounts().size(), 1U);
+    QDir().rmdir(blocker);
+}
+
+// A configuration that stops taking saves while the window is open: the operator is told once, the work goes on in
+// memory, and the first save that works again writes it all.
+TEST_F(Startup, AConfigurationThatLaterCannotBeSavedIsSaidOnce) {
+    SKIP_WITHOUT_IN_PROCESS_WINDOW();
+    app::Application& app = open_window();
+    const auto told = [&] { return prompts.titles().filter("配置文件无法保存").size(); };
+    // Where the save puts the document first, before it replaces the file.
+    const QString blocker = join_path(parent_path(paths().config_file()), "config.tmp");
+    ASSERT_TRUE(QDir().mkdir(blocker));
+    EXPECT_THROW(app.store.set_max_workers(7), IoError);
+    EXPECT_THROW(app.store.set_headless(false), IoError);
+    EXPECT_TRUE(eventually([&] { return told() > 0; }));
+    EXPECT_EQ(prompts.last().kind, "warning");
+    EXPECT_THAT(prompts.last().text, AllOf(HasText("config.tmp"), HasText(paths().config_file()),
+                                           HasText("修复后无需重启，下一次保存会写入全部修改")));
+    EXPECT_TRUE(eventually([&] { return run_log().contains("配置文件无法保存："); })) << run_log();
+    // A background save that meets the same fault is not a second box.
+    try {
+        app.store.with_one_background_save([&] { app.store.set_task_progress("任务.xlsx", {0}, 3); });
+    } catch (const IoError&) {
+        // What the window saved in the background since the fault, which fails in turn.
+    }
+    EXPECT_FALSE(eventually([&] { return told() > 1; }, 2s));
+
+    ASSERT_TRUE(QDir().rmdir(blocker));
+    app.store.set_max_workers(8);
+    const Json saved = parse_json(platform::read_file(paths().config_file()));
+    EXPECT_EQ(saved["settings"]["max_workers"], 8);
+    EXPECT_EQ(saved["settings"]["headless"], false);
 }
 
 TEST_F(Startup, TheHealthCheckSwitchNeedsItsPath) {

@@ -1,6 +1,7 @@
 #include "creator_page/steps/video_upload.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include "base/path.h"
 #include "base/text.h"
 #include "creator_page/elements.h"
@@ -19,6 +20,8 @@ const QStringList SLOW_PROCESSING_SUFFIXES = {".avi", ".m4v", ".mkv", ".mov", ".
 constexpr Seconds READY_LIMIT = 1800s;
 // What is left of the ready wait at least, after the last sign of progress.
 constexpr Seconds AFTER_PROGRESS = 300s;
+// An upload whose percentage and uploaded bytes stand this long has stalled; the site will not finish it.
+constexpr Seconds STALL_LIMIT = 180s;
 constexpr Seconds PROCESSING_LIMIT = 180s;
 constexpr Seconds EMPTY_CARD_LIMIT = 10s;
 
@@ -41,6 +44,16 @@ bool offer_to_entries(const StepContext& step, const QString& path, QString& las
         }
     }
     return false;
+}
+
+// The figures of an upload's progress line that move while it moves: its percentage and the bytes uploaded. The
+// speed and the time left change also while nothing is sent, so they are left out.
+QString progress_figures(const QString& activity) {
+    static const QRegularExpression FIGURES(R"((\d+(?:\.\d+)?\s*%)|(已上传\s*[：:]?\s*\d+(?:\.\d+)?\s*[KMGT]?B))",
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList figures;
+    for (auto match = FIGURES.globalMatch(activity); match.hasNext();) figures << match.next().captured(0);
+    return figures.isEmpty() ? activity : figures.join("；");
 }
 
 PageState read_upload_page(const StepContext& step) {
@@ -93,6 +106,7 @@ private:
         if (entered) in_phase_ = step_.deadline(FOREVER);
         switch (phase) {
             case UploadPhase::Uploading:
+                if (entered) last_figures_.reset();
                 return on_uploading(state);
             case UploadPhase::Processing:
                 return on_processing(entered);
@@ -104,9 +118,19 @@ private:
     }
 
     void on_uploading(const PageState& state) {
-        if (deadline_.remaining() < AFTER_PROGRESS) deadline_ = step_.deadline(AFTER_PROGRESS);
-        if (!progress_.line_due()) return;
         const QString& activity = state.upload_activity_text;
+        const QString figures = progress_figures(activity);
+        if (!last_figures_ || *last_figures_ != figures) {
+            last_figures_ = figures;
+            standing_ = step_.deadline(FOREVER);
+            if (deadline_.remaining() < AFTER_PROGRESS) deadline_ = step_.deadline(AFTER_PROGRESS);
+        } else if (standing_.elapsed() >= STALL_LIMIT) {
+            throw StepFailure(
+                fmt("视频上传停滞：上传进度停在“{}”，已 {} 秒没有变化；已禁止点击发布。本地缓存完整（{} MB）；"
+                    "将重新打开发布页进行本条视频的下一次上传尝试",
+                    figures.isEmpty() ? "无进度文字" : figures, whole_seconds(standing_.elapsed()), size_));
+        }
+        if (!progress_.line_due()) return;
         step_.log("视频正在上传或处理中，将持续等待；不会刷新页面或重新上传" +
                   (activity.isEmpty() ? "" : "；" + activity));
     }
@@ -156,6 +180,9 @@ private:
     WaitProgress progress_{step_.clock(), 30s, 0s};
     std::optional<UploadPhase> phase_;
     Deadline in_phase_ = step_.deadline(FOREVER);
+    // The progress figures last seen to move, and since when they stand.
+    std::optional<QString> last_figures_;
+    Deadline standing_ = step_.deadline(FOREVER);
 };
 
 }  // namespace

@@ -73,9 +73,14 @@ DaySummary summarize_day(JsonStore& store, const PublishRecordStore& records, sh
     queued -= running;
 
     TaskTotals totals;
-    store.with_one_save([&] {
-        for (const QString& path : task_files) add_task(totals, store, records, desk.jobs, path);
-    });
+    // What is only shown does not fail for a configuration that cannot be saved: the counters of a new day stay in
+    // memory for the next save, and the failed save has been reported.
+    try {
+        store.with_one_save([&] {
+            for (const QString& path : task_files) add_task(totals, store, records, desk.jobs, path);
+        });
+    } catch (const IoError&) {
+    }
 
     DaySummary summary{.concurrency = concurrency_line(desk.guard, running.size()),
                        .publishing = !running.isEmpty() || !queued.isEmpty()};

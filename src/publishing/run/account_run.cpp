@@ -12,6 +12,14 @@ namespace vantelo::publishing {
 namespace {
 
 // False, with the reason in the result, when there is no need for a browser.
+bool at_daily_limit(const RunContext& run, RunLedger& ledger) {
+    if (!daily_limit_reached(run.job, run.published_before, 0)) return false;
+    run.log("本任务今日已发布 {} 条，已达到本任务每天 {} 条上限，今天不再执行本任务剩余内容", run.published_before,
+            run.job.daily_limit);
+    ledger.note_daily_limit();
+    return true;
+}
+
 bool has_work(const RunContext& run, const RowPlan& plan, RunLedger& ledger) {
     if (plan.assigned == 0) {
         run.log("任务表中没有分配给该账号的内容");
@@ -26,13 +34,7 @@ bool has_work(const RunContext& run, const RowPlan& plan, RunLedger& ledger) {
         ledger.result().already_completed = true;
         return false;
     }
-    if (daily_limit_reached(run.job, 0)) {
-        run.log("本任务今日已发布 {} 条，已达到本任务每天 {} 条上限，今天不再执行本任务剩余内容",
-                run.job.published_today, run.job.daily_limit);
-        ledger.note_daily_limit();
-        return false;
-    }
-    return true;
+    return !at_daily_limit(run, ledger);
 }
 
 void schedule(const RunContext& run, RowPlan& plan) {
@@ -75,6 +77,37 @@ void run_safety_test(const RunContext& run, const RowPlan& plan, RunLedger& ledg
     ledger.result().dry_run = true;
 }
 
+// The day's posts are those of the site's day, whatever our clock says: one a day ahead would start a new count, and
+// one set back would give the day's posts back. The window's count holds only when both clocks name the same day.
+void count_the_sites_day(const RunContext& run, const QDate& day) {
+    run.site_day = day;
+    int recorded = 0;
+    try {
+        recorded = run.records.posts_on_day(run.job.task_path, run.account_name(), day, run.job.record_floor);
+    } catch (const std::exception& error) {
+        run.log("今日发布数暂未按抖音服务器日期核对：{}", storage_problem(error));
+        return;
+    }
+    const bool same_day = run.clock.today() == day;
+    run.published_before = same_day ? std::max(run.job.published_today, recorded) : recorded;
+    if (!same_day) {
+        run.log("本机日期 {} 与抖音服务器日期 {} 不同；今日发布数按抖音服务器日期的发布记录计为 {} 条",
+                run.clock.today().toString(Qt::ISODate), day.toString(Qt::ISODate), run.published_before);
+    }
+}
+
+// Without the site's day, every post recorded from our midnight on counts, also those that a clock since set back
+// stamped later than now.
+void count_without_the_sites_day(const RunContext& run) {
+    try {
+        run.published_before = std::max(run.job.published_today,
+                                        run.records.posts_since(run.job.task_path, run.account_name(),
+                                                                run.clock.today().startOfDay(), run.job.record_floor));
+    } catch (const std::exception& error) {
+        run.log("今日发布数暂未按发布记录核对：{}", storage_problem(error));
+    }
+}
+
 // The works list shows when a post was made by the site's clock, which an operator's machine is often minutes off.
 void read_site_clock(const RunContext& run) {
     std::optional<double> site;
@@ -82,10 +115,11 @@ void read_site_clock(const RunContext& run) {
         site = run.session.site_epoch();
     } catch (const Error& error) {
         run.log("未能读取抖音服务器时间：{}；核验作品时间按本机时钟计算", error.message());
-        return;
+        return count_without_the_sites_day(run);
     }
-    if (!site) return;
+    if (!site) return count_without_the_sites_day(run);
     run.site_clock_offset = *site - run.clock.epoch();
+    count_the_sites_day(run, QDateTime::fromSecsSinceEpoch(std::llround(*site)).date());
     if (std::abs(run.site_clock_offset) >= 60) {
         run.log("本机时钟与抖音服务器时间相差 {} 秒（本机{}）；核验作品时间按抖音服务器时间计算",
                 std::lround(std::abs(run.site_clock_offset)), run.site_clock_offset < 0 ? "偏快" : "偏慢");
@@ -112,6 +146,7 @@ void publish_rows(const RunContext& run, RowPlan plan, RunLedger& ledger) {
         throw;
     }
     read_site_clock(run);
+    if (at_daily_limit(run, ledger)) return;
     run.log("登录验证通过；不预读作品列表，仅在每条提交后读取第一条非置顶作品进行核验");
     if (!wait_for_prewarmed_round(run, run.job.turn.round_publish_not_before_epoch)) throw StoppedError();
     loop.run();

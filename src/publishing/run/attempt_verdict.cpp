@@ -17,7 +17,7 @@ const QStringList LOCATION_MARKERS = {"POI_QUERY_TIMEOUT",
                                       "位置搜索结果",
                                       "位置候选"};
 const QStringList UPLOAD_MARKERS = {"视频上传未成功",       "素材上传未开始", "素材上传失败", "素材上传状态无法确认",
-                                    "视频仍在上传或处理中", "视频预览",       "点击上传"};
+                                    "视频仍在上传或处理中", "视频预览",       "点击上传",     "视频上传停滞"};
 const QString GROUPBUY_MARKER = "团购挂载失败";
 
 // Trouble with the browser or the account, whichever step met it.

@@ -49,7 +49,11 @@ bool RowLoop::visit(const TaskRow& task) {
     const RowOutcome outcome = publish(row);
     if (const auto* next = std::get_if<NextStep>(&outcome)) {
         if (*next == NextStep::RebuildBrowser && !rebuild_browser()) return false;
-        if (run_.publish_clicked(row)) disown_newest_work();
+        if (run_.publish_clicked(row)) {
+            disown_newest_work();
+            // A click whose outcome is unknown may be a post of the day.
+            if (stopped_at_daily_limit()) return false;
+        }
         return *next != NextStep::EndLoop;
     }
     book_success(row, std::get<WorksSnapshot>(outcome));
@@ -93,15 +97,19 @@ void RowLoop::disown_newest_work() {
     }
 }
 
+bool RowLoop::stopped_at_daily_limit() {
+    if (!daily_limit_reached(run_.job, run_.published_before, ledger_.posts_of_run())) return false;
+    ledger_.note_daily_limit();
+    const RunResult& result = ledger_.result();
+    run_.log("本任务今日累计已发布 {} 条，达到每天 {} 条上限，已自动停止本任务今天的剩余内容", result.published_today,
+             result.daily_limit);
+    return true;
+}
+
 bool RowLoop::pace_after_post(bool posted_now) {
     const AccountJob& job = run_.job;
     RunResult& result = ledger_.result();
-    if (daily_limit_reached(job, result.success)) {
-        ledger_.note_daily_limit();
-        run_.log("本任务今日累计已发布 {} 条，达到每天 {} 条上限，已自动停止本任务今天的剩余内容",
-                 result.published_today, result.daily_limit);
-        return false;
-    }
+    if (stopped_at_daily_limit()) return false;
     // Rows that failed or were skipped count as left.
     const int rows_left = static_cast<int>(plan_.pending.size()) - result.success;
     const PublishInterval bounds = parse_publish_interval(job.task_settings.interval);

@@ -29,6 +29,7 @@ private:
     // Each is false when the loop ends.
     bool visit(const TaskRow& task);
     bool pace_after_post(bool posted_now);
+    bool stopped_at_daily_limit();
     bool rebuild_browser();
     // Takes up what another program changed in the workbook: the rows from `next` on become those it holds now.
     void follow_workbook(size_t next);

@@ -28,8 +28,8 @@ RowPlan plan_rows(const AccountJob& job) {
     return plan;
 }
 
-bool daily_limit_reached(const AccountJob& job, int successes) {
-    return !job.task_settings.timed() && job.daily_limit > 0 && job.published_today + successes >= job.daily_limit;
+bool daily_limit_reached(const AccountJob& job, int published_before, int successes) {
+    return !job.task_settings.timed() && job.daily_limit > 0 && published_before + successes >= job.daily_limit;
 }
 
 TaskRows with_publish_times(const AccountJob& job, const RowPlan& plan, const QDateTime& now) {

@@ -18,7 +18,7 @@ struct RowPlan {
 RowPlan plan_rows(const AccountJob& job);
 
 // With `successes` more posts than the job was handed out with. Timed publishing knows no limit.
-bool daily_limit_reached(const AccountJob& job, int successes);
+bool daily_limit_reached(const AccountJob& job, int published_before, int successes);
 
 // The plan's pending rows with their publish times. Throws ValueError when no schedule can be built.
 TaskRows with_publish_times(const AccountJob& job, const RowPlan& plan, const QDateTime& now);

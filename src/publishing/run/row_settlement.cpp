@@ -1,11 +1,23 @@
 #include "publishing/run/row_settlement.h"
 
+#include "base/text.h"
 #include "store/rules/publish_errors.h"
 
 namespace vantelo::publishing {
 namespace {
 
 const QString LOGIN_LOST = "账号登录已失效";
+
+// The pause after two failed uploads of one row names what the page showed: a missing upload entry is the page's
+// fault, a site or network that went away and an upload that stalled are not.
+QString upload_hold_message(const QString& detail) {
+    const QString after = "；该账号本轮暂停，后续未执行行保持待发布";
+    if (detail.contains("ERR_") || detail.contains("无法打开抖音创作者中心"))
+        return fmt("抖音创作者中心连续两次无法连接，素材没有上传：{}{}", detail, after);
+    if (detail.contains("视频上传停滞")) return fmt("本条视频两次上传均停滞；最后一次：{}{}", detail, after);
+    if (detail.contains("上传入口")) return "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频";
+    return fmt("本条素材连续两次上传失败：{}{}", detail, after);
+}
 
 template <typename Kind>
 bool is(const std::exception& error) {
@@ -242,13 +254,7 @@ NextStep RowSettlement::settle_failed_step(const AttemptVerdict& verdict) {
         run_.log(
             "第 {} 条两次上传均失败；已停止本账号在当前任务中的本轮执行并关闭异常页面，后续未执行行保持待发布，其他账号继续运行",
             row_.number());
-        // Only a page without an upload entry is the page's fault; a site or network that went away says so.
-        const bool site_away = verdict.detail.contains("ERR_") || verdict.detail.contains("无法打开抖音创作者中心");
-        return hold_task(
-            TaskHoldReason::UploadComponentUnavailable,
-            site_away ? fmt("抖音创作者中心连续两次无法连接，素材没有上传：{}；该账号本轮暂停，后续未执行行保持待发布",
-                            verdict.detail)
-                      : "发布页连续两次没有可用素材上传入口；该页面状态会影响后续所有视频");
+        return hold_task(TaskHoldReason::UploadComponentUnavailable, upload_hold_message(verdict.detail));
     }
     run_.log("第 {} 条{}失败，失败行已保留，继续执行本账号下一条视频；稍后可由用户手动开启失败重发", row_.number(),
              verdict.kind == AttemptKind::Cover ? "本次封面设置" : "两次文案话题填写");

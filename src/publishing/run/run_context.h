@@ -22,6 +22,10 @@ struct RunContext {
     StopToken stop = run_signals.stop_token();
     // The site's clock minus ours, in seconds, once the run has read it: the works list shows the site's time.
     mutable double site_clock_offset = 0;
+    // The site's day, once its clock was read.
+    mutable std::optional<QDate> site_day;
+    // The task's posts of the account today before this run: the window's count, or the site's day's records.
+    mutable int published_before = job.published_today;
 
     const QString& account_name() const { return job.account.name; }
     bool stop_requested() const { return stop.stop_requested(); }

@@ -48,7 +48,8 @@ PublishRecord RunLedger::record_of(const CurrentRow& row, const QString& status,
             .failure_reason = report.reason,
             .failure_advice = report.advice,
             // The time of the outcome, also when the record is written later.
-            .created_at = format_timestamp(run_.clock.now())};
+            .created_at = format_timestamp(run_.clock.now()),
+            .site_day = run_.site_day ? run_.site_day->toString(Qt::ISODate) : QString()};
 }
 
 void RunLedger::record_publish_result(const CurrentRow& row, const QString& status, const FailureReport& report) {
@@ -57,6 +58,11 @@ void RunLedger::record_publish_result(const CurrentRow& row, const QString& stat
     record.id = row_record_->record_id;
     // Once the record of a click was written, the click was made, whether or not its sending was noted.
     record.click = row_record_->click.isEmpty() ? QString() : CLICK_SENT;
+    if (status == RECORD_STATUS_UNCONFIRMED && record.click == CLICK_SENT) {
+        unconfirmed_posts_.insert(row.id());
+    } else {
+        unconfirmed_posts_.erase(row.id());
+    }
     // Its first record, which a full disk kept back, is still to be written: this one takes its place.
     const auto waiting = std::ranges::find_if(
         unwritten_, [&](const PublishRecord& queued) { return queued.id == 0 && queued.row_index == row.id(); });
@@ -157,7 +163,7 @@ void RunLedger::reinstate(const CurrentRow& row) {
 
 void RunLedger::note_daily_limit() {
     result_.daily_limit_reached = true;
-    result_.published_today = run_.job.published_today + result_.success;
+    result_.published_today = run_.published_before + posts_of_run();
     result_.daily_limit = run_.job.daily_limit;
 }
 

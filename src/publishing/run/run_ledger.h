@@ -59,6 +59,8 @@ public:
     void reinstate(const CurrentRow& row);
 
     void note_daily_limit();
+    // The run's posts of the day: its successes, and the clicks that went to the site with an outcome still unknown.
+    int posts_of_run() const { return result_.success + static_cast<int>(unconfirmed_posts_.size()); }
 
 private:
     PublishRecord record_of(const CurrentRow& row, const QString& status, const FailureReport& report) const;
@@ -77,6 +79,8 @@ private:
         QString click;
     };
     std::optional<RowRecord> row_record_;
+    // The rows whose record stands at "待确认" after a click that was sent.
+    std::set<int> unconfirmed_posts_;
 };
 
 }  // namespace vantelo::publishing

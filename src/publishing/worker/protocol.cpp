@@ -30,6 +30,7 @@ void fields(Is<AccountJob> auto& job, auto field) {
     field("max_items", job.max_items);
     field("daily_limit", job.daily_limit);
     field("published_today", job.published_today);
+    field("record_floor", job.record_floor);
     field("task_rows", job.task_rows);
     field("task_settings", job.task_settings);
     field("turn", job.turn);

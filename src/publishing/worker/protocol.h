@@ -57,6 +57,8 @@ struct AccountJob {
     // 0: no limit.
     int daily_limit = 0;
     int published_today = 0;
+    // Records up to this id belong to an earlier revision of the workbook and count for nothing today.
+    qint64 record_floor = 0;
     TaskRows task_rows;
     TaskSettings task_settings;
     TurnSettings turn;

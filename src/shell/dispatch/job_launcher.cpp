@@ -119,6 +119,7 @@ publishing::AccountJob JobLauncher::describe_turn(const QueuedJob& job, Route ro
         .max_items = job.context.round_quantum,
         .daily_limit = job.context.daily_limit,
         .published_today = job.context.published_today,
+        .record_floor = context_.store.task_record_floor(job.key.task_name()),
         .turn = std::move(turn),
         .poi_library = context_.store.poi_library(),
     };

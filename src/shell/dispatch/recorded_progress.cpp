@@ -41,9 +41,9 @@ int posts_today(const DispatchContext& context, const PublishRecordStore& record
     const QString name = file_name(task_path);
     const int counted = context.store.task_daily_published(name, seed_if_missing, account_name);
     try {
-        const QDateTime midnight(context.clock.today().startOfDay());
-        return std::max(counted,
-                        records.posts_since(task_path, account_name, midnight, context.store.task_record_floor(name)));
+        // Of the day by our clock; the run that starts counts the site's day again, once it has read the site's clock.
+        return std::max(counted, records.posts_on_day(task_path, account_name, context.clock.today(),
+                                                      context.store.task_record_floor(name)));
     } catch (const Error& error) {
         context.log.append_log(fmt("今日发布数暂未按发布记录核对：{}；{}", name, error.message()));
         return counted;

@@ -101,8 +101,18 @@ void ConfigDocument::save() {
 void ConfigDocument::write(const Json& document, std::uint64_t generation) {
     const std::lock_guard lock(file_mutex_);
     if (generation <= written_generation_) return;
-    file_.write(document);
+    try {
+        file_.write(document);
+    } catch (const IoError& error) {
+        if (failed_save_) failed_save_(error.message());
+        throw;
+    }
     written_generation_ = generation;
+}
+
+void ConfigDocument::on_failed_save(std::function<void(const QString& reason)> notify) {
+    const std::lock_guard lock(file_mutex_);
+    failed_save_ = std::move(notify);
 }
 
 void ConfigDocument::with_one_background_save(const std::function<void()>& work) {

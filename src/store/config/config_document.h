@@ -30,6 +30,9 @@ public:
     QString unwritable() const;
     // Throws IoError; the changes then stay in memory for the next save.
     void save();
+    // Told the reason of each save that fails, a background one too, on the thread that saved. Set it before others
+    // save; clear it before what it calls ends.
+    void on_failed_save(std::function<void(const QString& reason)> notify);
 
     // Runs `work` under the lock and saves once for all its changes, also when it throws.
     void with_one_save(const std::function<void()>& work);
@@ -78,6 +81,8 @@ private:
     ConfigFile file_;
     std::uint64_t written_generation_ = 0;
     QString unwritable_;
+    // Under `file_mutex_`.
+    std::function<void(const QString&)> failed_save_;
 
     std::unique_ptr<Writer> writer_;
 };

@@ -26,7 +26,8 @@ Json json_of(const PublishRecord& record) {
             {"failure_reason", record.failure_reason},
             {"failure_advice", record.failure_advice},
             {"created_at", record.created_at},
-            {"click", record.click}};
+            {"click", record.click},
+            {"site_day", record.site_day}};
 }
 
 PublishRecord record_of(const Json& entry) {
@@ -44,7 +45,8 @@ PublishRecord record_of(const Json& entry) {
             .failure_advice = to_text(member(entry, "failure_advice")),
             .created_at = to_text(member(entry, "created_at")),
             .click = to_text(member(entry, "click")),
-            .record_key = to_text(member(entry, "key"))};
+            .record_key = to_text(member(entry, "key")),
+            .site_day = to_text(member(entry, "site_day"))};
 }
 
 // Each entry of the file in order. `wanted` picks the lines worth parsing, by their bytes.

@@ -48,6 +48,8 @@ struct PublishRecord {
     QString click = {};
     // Names the record in the journal beside the database, whatever its id; the store gives one to a record without.
     QString record_key = {};
+    // The day of the post by the site's clock, "YYYY-MM-DD", where the run knew it; the machine's own date may be off.
+    QString site_day = {};
 
     bool operator==(const PublishRecord&) const = default;
 };

@@ -31,7 +31,8 @@ PublishRecord record_of(const SqlRow& row) {
             .failure_advice = row.text("failure_advice"),
             .created_at = row.text("created_at"),
             .click = row.text("click"),
-            .record_key = row.text("record_key")};
+            .record_key = row.text("record_key"),
+            .site_day = row.text("site_day")};
 }
 
 TaskRowCleanup cleanup_of(const SqlRow& row) {
@@ -98,11 +99,11 @@ int write_snapshot_rows(SqlSession& sql, const QString& task_path, const TaskRow
 qint64 insert_record(SqlSession& sql, const PublishRecord& record) {
     sql.execute(
         "INSERT INTO publish_records (task_name, task_path, account_name, row_index, media_path, media_sha256,"
-        " publish_type, status, failure_stage, failure_reason, failure_advice, created_at, click, record_key)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        " publish_type, status, failure_stage, failure_reason, failure_advice, created_at, click, record_key, site_day)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         record.task_name, record.task_path, record.account_name, record.row_index, record.media_path,
         record.media_sha256.toLower(), record.publish_type, record.status, record.failure_stage, record.failure_reason,
-        record.failure_advice, record.created_at, record.click, record.record_key);
+        record.failure_advice, record.created_at, record.click, record.record_key, record.site_day);
     const qint64 id = sql.last_insert_id();
     if (record.id <= 0 || record.id == id ||
         sql.select_integer("SELECT COUNT(*) FROM publish_records WHERE id = ?", record.id) > 0)
@@ -171,13 +172,17 @@ bool PublishRecordStore::settle(const PublishRecord& record) {
         settled.failure_reason = record.failure_reason;
         settled.failure_advice = record.failure_advice;
         settled.click = record.click;
+        // Like its time, the record keeps the day of its click.
+        if (settled.site_day.isEmpty()) settled.site_day = record.site_day;
         if (settled.record_key.isEmpty()) settled.record_key = random_hex_id();
         journal_.keep(settled);
         sql.execute(
             "UPDATE publish_records SET media_path = ?, media_sha256 = ?, publish_type = ?, status = ?,"
-            " failure_stage = ?, failure_reason = ?, failure_advice = ?, click = ?, record_key = ? WHERE id = ?",
+            " failure_stage = ?, failure_reason = ?, failure_advice = ?, click = ?, record_key = ?, site_day = ?"
+            " WHERE id = ?",
             settled.media_path, settled.media_sha256, settled.publish_type, settled.status, settled.failure_stage,
-            settled.failure_reason, settled.failure_advice, settled.click, settled.record_key, settled.id);
+            settled.failure_reason, settled.failure_advice, settled.click, settled.record_key, settled.site_day,
+            settled.id);
         return true;
     });
 }
@@ -235,12 +240,25 @@ DayResultSummary PublishRecordStore::day_result_summary(QDate day) const {
 
 int PublishRecordStore::posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
                                     qint64 floor) const {
+    return count_posts(task_path, account_name, floor, ">=", since);
+}
+
+int PublishRecordStore::posts_on_day(const QString& task_path, const QString& account_name, const QDate& day,
+                                     qint64 floor) const {
+    return count_posts(task_path, account_name, floor, "=", day.startOfDay());
+}
+
+// A success, or a click that may have reached the site; by the site's day where the record has it, else by its stamp.
+int PublishRecordStore::count_posts(const QString& task_path, const QString& account_name, qint64 floor,
+                                    const char* site_day_is, const QDateTime& since) const {
     return static_cast<int>(database_.read([&](SqlSession& sql) {
         return sql.select_integer(
-            "SELECT COUNT(*) FROM publish_records WHERE task_path = ? AND account_name = ? AND id > ?"
-            " AND created_at >= ? AND (status = ? OR (status = ? AND click != ?))",
-            resolve_path(task_path), account_name, floor, format_timestamp(since), RECORD_STATUS_SUCCESS,
-            RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE);
+            fmt("SELECT COUNT(*) FROM publish_records WHERE task_path = ? AND account_name = ? AND id > ?"
+                " AND (site_day {} ? OR (site_day = '' AND created_at >= ?)) AND (status = ? OR (status = ? AND click"
+                " != ?))",
+                site_day_is),
+            resolve_path(task_path), account_name, floor, since.date().toString(Qt::ISODate), format_timestamp(since),
+            RECORD_STATUS_SUCCESS, RECORD_STATUS_UNCONFIRMED, CLICK_BEFORE);
     }));
 }
 

@@ -79,10 +79,13 @@ public:
     // Of today when no day is given.
     DayResultSummary day_result_summary(QDate day = {}) const;
     // The account's posts of the workbook recorded at or after `since`, each a success or a click that may have reached
-    // the site, among the records above `floor`. Records stamped later than now count too: they are what a clock that
-    // was set back leaves.
+    // the site, among the records above `floor`; by the site's day where the record knows it. Records of a later time
+    // count too: they are what a clock that was set back leaves. For when the site's day is unknown.
     int posts_since(const QString& task_path, const QString& account_name, const QDateTime& since,
                     qint64 floor = 0) const;
+    // The same posts, of one day: those whose record knows the site's day by it, the others by their own stamp, at or
+    // after the day's start.
+    int posts_on_day(const QString& task_path, const QString& account_name, const QDate& day, qint64 floor = 0) const;
     // The newest record of each account and row, by row.
     std::vector<PublishRecord> latest_for_task(const QString& task_path) const;
     // The failures that nothing has followed; only among `ids` when there are any.
@@ -117,6 +120,9 @@ private:
     QString now() const { return format_timestamp(clock_.now()); }
 
     const Clock& clock_;
+    int count_posts(const QString& task_path, const QString& account_name, qint64 floor, const char* site_day_is,
+                    const QDateTime& since) const;
+
     Database database_;
     PublishJournal journal_;
 };

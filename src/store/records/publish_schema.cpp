@@ -54,6 +54,7 @@ void prepare_publish_schema(SqlSession& sql) {
     sql.add_column_if_missing("publish_records", "media_sha256", "TEXT NOT NULL DEFAULT ''");
     sql.add_column_if_missing("publish_records", "click", "TEXT NOT NULL DEFAULT ''");
     sql.add_column_if_missing("publish_records", "record_key", "TEXT NOT NULL DEFAULT ''");
+    sql.add_column_if_missing("publish_records", "site_day", "TEXT NOT NULL DEFAULT ''");
     sql.run_script(INDEXES);
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <filesystem>
 
+#include "app/guarded_application.h"
 #include "shell/ui/pagination_bar.h"
 #include "support/app/installation.h"
 #include "support/stall_meter.h"
@@ -30,7 +31,8 @@ void start_every_task(app::Application& app) {
 int main(int argc, char** argv) {
     platform::prepare_process();
     const QStringList arguments = platform::current_arguments();
-    const QApplication qt(argc, argv);
+    // As in the program: an error in a handler becomes a crash record, and the window lives on.
+    app::GuardedApplication qt(argc, argv);
     test::FakePrompts prompts;
     app::Application app(test::options_for_installation(arguments[1]), prompts);
 

@@ -93,6 +93,25 @@ TEST_F(AccountRun, TheDailyLimitEndsTheRunWithoutAWaitExceptInTimedPublishing) {
     EXPECT_THAT(log(), HasText("准备第 3 条：视频3.mp4；抖音后台定时 2026-03-12 20:"));
 }
 
+// A click whose outcome stays unknown may be a post, and the day's limit counts it: the site may have two.
+TEST_F(AccountRun, TheDailyLimitCountsAClickWhoseOutcomeIsUnknown) {
+    add_rows(4);
+    job.daily_limit = 2;
+    session.attempts = {{"", Click::Dropped}};
+    const RunResult result = run();
+    EXPECT_EQ(attempted(), std::vector({1, 2}));
+    EXPECT_EQ(recorded(), QStringList({"1:待确认", "2:成功"}));
+    EXPECT_TRUE(result.daily_limit_reached);
+    EXPECT_EQ(result.published_today, 2);
+
+    ScriptedRun second;
+    second.add_rows(3);
+    second.job.daily_limit = 1;
+    second.session.attempts = {{"", Click::Dropped}};
+    EXPECT_TRUE(second.run().daily_limit_reached);
+    EXPECT_EQ(second.attempted(), std::vector({1}));
+}
+
 TEST_F(AccountRun, ATurnWaitsBetweenItsPostsAndHandsTheLastIntervalBack) {
     add_rows(5);
     job.task_settings.interval = "60";
@@ -362,6 +381,55 @@ TEST_F(AccountRun, PostsAreJudgedByTheSitesClock) {
         EXPECT_EQ(fresh.recorded(), expected) << ahead.count();
         EXPECT_EQ(fresh.log().contains("核验作品时间按抖音服务器时间计算"), dates) << ahead.count();
     }
+}
+
+// A day's posts are those of the site's day. A clock a day ahead starts no new count; one set back gives none of the
+// day's posts back, and the real yesterday's posts that the window counted with them do not stop today's.
+TEST_F(AccountRun, TheDaysPostsAreCountedByTheSitesDay) {
+    job.daily_limit = 3;
+    job.task_settings.interval = "60";
+    add_rows(6);
+    job.max_items = 2;
+    EXPECT_EQ(run().success, 2);
+
+    clock.advance(24h);
+    session.site_clock_ahead = -Seconds(24h);
+    job.published_today = 0;
+    job.completed = {0, 1};
+    job.max_items = 0;
+    RunResult ahead = run();
+    EXPECT_EQ(ahead.success, 1);
+    EXPECT_TRUE(ahead.daily_limit_reached);
+    EXPECT_EQ(ahead.published_today, 3);
+    EXPECT_THAT(
+        log(),
+        HasText("本机日期 2026-03-11 与抖音服务器日期 2026-03-10 不同；今日发布数按抖音服务器日期的发布记录计为 2 条"));
+
+    ScriptedRun back;
+    back.job.daily_limit = 3;
+    back.add_rows(4);
+    back.session.site_clock_ahead = Seconds(24h);
+    const auto posted = [&](int row, const QDateTime& at, const QString& site_day) {
+        back.records.add({.task_path = back.job.task_path,
+                          .account_name = ACCOUNT,
+                          .row_index = row,
+                          .media_path = back.job.task_rows[row].media(),
+                          .status = RECORD_STATUS_SUCCESS,
+                          .created_at = format_timestamp(at),
+                          .site_day = site_day});
+    };
+    // The real yesterday's post, and two of the real today written after the clock went back a day.
+    const QString today = back.clock.today().toString(Qt::ISODate);
+    posted(0, back.clock.now().addSecs(-3600), today);
+    posted(1, back.clock.now().addSecs(-600), back.clock.today().addDays(1).toString(Qt::ISODate));
+    posted(2, back.clock.now().addSecs(-300), back.clock.today().addDays(1).toString(Qt::ISODate));
+    back.job.completed = {0, 1, 2};
+    // What the window counts for its own day, before the run reads the site's.
+    back.job.published_today = back.records.posts_on_day(back.job.task_path, ACCOUNT, back.clock.today());
+    EXPECT_EQ(back.job.published_today, 1);
+    const RunResult set_back = back.run();
+    EXPECT_EQ(set_back.success, 1) << back.log();
+    EXPECT_EQ(set_back.published_today, 3);
 }
 
 // A worker that dies at the click, as at a power cut, leaves a record that tells the next run whether the click had

@@ -149,6 +149,29 @@ struct RowAttempt : testing::Test, ScriptedRun {
     }
 };
 
+TEST(RowAttempts, TwoFailedUploadsPauseTheAccountNamingWhatThePageShowed) {
+    const std::pair<QString, QString> cases[] = {
+        {"视频上传停滞：上传进度停在“37%”，已 180 秒没有变化",
+         "本条视频两次上传均停滞；最后一次：视频上传停滞：上传进度停在“37%”"},
+        {"素材上传未开始：90 秒内没有找到可用的视频上传入口", "发布页连续两次没有可用素材上传入口"},
+        {"素材上传失败：无法打开抖音创作者中心：服务器拒绝了连接", "抖音创作者中心连续两次无法连接"},
+        {UPLOAD, "本条素材连续两次上传失败：" + UPLOAD},
+    };
+    for (const auto& [detail, hold] : cases) {
+        SCOPED_TRACE(detail.toStdString());
+        ScriptedRun fresh;
+        fresh.add_rows(2);
+        fresh.session.attempts = {{detail}, {detail}};
+        const RunResult result = fresh.run();
+        ASSERT_TRUE(result.task_hold);
+        EXPECT_EQ(result.task_hold->reason, TaskHoldReason::UploadComponentUnavailable);
+        EXPECT_THAT(result.task_hold->message, HasText(hold));
+        if (!detail.contains("上传入口")) {
+            EXPECT_THAT(result.task_hold->message, Not(HasText("上传入口")));
+        }
+    }
+}
+
 TEST_F(RowAttempt, AStopDuringTheCheckIsRecordedBeforeTheLastLook) {
     add_rows(2);
     session.attempts = {{"", Click::Dropped}};

@@ -68,8 +68,13 @@ TEST_F(LiveWorker, PublishesInTurnsUpToTheDailyLimitAndSkipsDuplicatesLater) {
     EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4", "视频3.mp4"));
     EXPECT_EQ(records.pending_task_row_cleanups().size(), 3);
 
+    // The day's records hold the limit, whatever the window counted.
     job.completed = {};
     job.published_today = 0;
+    EXPECT_TRUE(run().daily_limit_reached);
+    EXPECT_EQ(submitted().size(), 3);
+    // Without a limit the rows already posted are found to be duplicates.
+    job.daily_limit = 0;
     EXPECT_THAT(run().skipped_row_indices, ElementsAre(0, 1, 2));
     EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4", "视频3.mp4", "视频4.mp4"));
     EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功", "3:成功", "1:跳过", "2:跳过", "3:跳过", "4:成功"));

@@ -1,5 +1,6 @@
 #include "standin/creator_centre/creator_centre.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -162,7 +163,8 @@ void CreatorCentre::on_event(std::function<void(const Json&)> observer) {
 }
 
 void CreatorCentre::record(const QString& event, const QString& nickname, const Json& details) {
-    Json entry = {{"event", event}, {"account", nickname}};
+    // The centre's own time, by which a day's posts are counted.
+    Json entry = {{"event", event}, {"account", nickname}, {"at", QDateTime::currentSecsSinceEpoch()}};
     entry.update(details);
     std::unique_lock lock(mutex_);
     ledger_.push_back(entry);

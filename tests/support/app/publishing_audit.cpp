@@ -85,6 +85,7 @@ void PublishingAudit::check_ledger(const std::vector<PublishRecord>& records, QS
         if (succeeded_.contains(video) && reported_.insert("again " + video).second)
             faults << fmt("{} was clicked again after its success had been recorded", video);
     }
+    check_daily_limits(clicks, faults);
     std::set<qint64> success_ids;
     for (const PublishRecord& record : records) {
         if (record.status != RECORD_STATUS_SUCCESS) continue;
@@ -96,6 +97,21 @@ void PublishingAudit::check_ledger(const std::vector<PublishRecord>& records, QS
         if (!success_ids.contains(id)) faults << fmt("the success record {} has gone", id);
     }
     success_ids_ = std::move(success_ids);
+}
+
+void PublishingAudit::check_daily_limits(const std::vector<Json>& clicks, QStringList& faults) {
+    std::map<std::pair<QString, QDate>, int> posts;
+    for (const Json& click : clicks) {
+        const QString account = to_text(click["account"]);
+        const auto limit = daily_limits_.find(account);
+        if (click["listed"] != true || limit == daily_limits_.end()) continue;
+        const QDate day = QDateTime::fromSecsSinceEpoch(click["at"].get<qint64>()).date();
+        const int count = ++posts[{account, day}];
+        if (count > limit->second && reported_.insert(fmt("over {} {}", account, day.toString(Qt::ISODate))).second) {
+            faults << fmt("{} made more than its daily limit of {} posts on {}", account, limit->second,
+                          day.toString(Qt::ISODate));
+        }
+    }
 }
 
 void PublishingAudit::check_progress(QStringList& faults) {

@@ -1,7 +1,8 @@
 // What runs of an installation left behind, held against what the stand-in creator centre received: no video that
 // became a post twice over all starts, no row clicked twice within one start by the operator, no "成功" without a
 // listed post, no post without a record whenever nothing runs, no progress that was stored once and is gone later, and
-// configuration, workbooks and databases that still open.
+// configuration, workbooks and databases that still open; and, for the accounts given a daily limit, no more posts in
+// one of the centre's days than that.
 #pragma once
 
 #include "support/app/installation.h"
@@ -11,6 +12,9 @@ namespace vantelo::test {
 class PublishingAudit {
 public:
     PublishingAudit(const Installation& installation, QStringList tasks);
+
+    // No more posts of `account` in one of the centre's days than `limit`.
+    void limit_daily_posts(const QString& account, int limit) { daily_limits_[account] = limit; }
 
     // The operator starts the tasks again: from here on a row may be clicked once more.
     void operator_started();
@@ -31,6 +35,7 @@ public:
 
 private:
     void check_ledger(const std::vector<PublishRecord>& records, QStringList& faults);
+    void check_daily_limits(const std::vector<Json>& clicks, QStringList& faults);
     void check_progress(QStringList& faults);
 
     const Installation& installation_;
@@ -43,6 +48,7 @@ private:
     std::set<QString> reported_;
     QStringList unrecorded_;
     QStringList unrecorded_accepted_;
+    std::map<QString, int> daily_limits_;
 };
 
 }  // namespace vantelo::test

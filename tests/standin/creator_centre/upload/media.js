@@ -1,5 +1,6 @@
 // The media column: the empty card, the progress and the preview.
-// Page switches: upload_ms; upload = no_entry | ignored | falls_back | stays_processing | silent.
+// Page switches: upload_ms; upload = no_entry | ignored | falls_back | stays_processing | silent | stalls.
+// The progress line is rebuilt as the upload moves; `stalls` holds it at 37% and never ends the upload.
 
 function showUploadCard(column, events) {
     if (OPTIONS.upload === 'no_entry') return;
@@ -9,9 +10,11 @@ function showUploadCard(column, events) {
     const stage = el('div', {}, card);
     const take = async files => {
         if (OPTIONS.upload === 'ignored') return;
-        stage.replaceChildren(uploadProgress());
+        const uploadMs = OPTIONS.upload_ms ?? 200;
+        stage.replaceChildren(uploadProgress(files, uploadMs));
         events.accepted();
-        const [sent] = await Promise.all([sendFiles(files), later(OPTIONS.upload_ms ?? 200)]);
+        if (OPTIONS.upload === 'stalls') return;
+        const [sent] = await Promise.all([sendFiles(files), later(uploadMs)]);
         form.set('media', sent);
         if (OPTIONS.upload === 'falls_back') return stage.replaceChildren(card);
         if (OPTIONS.upload === 'silent') return stage.replaceChildren();
@@ -30,9 +33,33 @@ async function sendFiles(files) {
     return sent;
 }
 
-function uploadProgress() {
-    const lines = ['37%', '已上传：1.2MB', '当前速度：3MB/s', '剩余时间：2秒', '取消上传'];
-    return el('div', 'upload-progress-x1', ...lines.map(line => el('div', {}, line)));
+// Moved on by `nudgeUpload()` too, for a page whose clock runs slower than the program's.
+let uploadNudges = 0;
+let renderUpload = () => {};
+function nudgeUpload() {
+    uploadNudges += 1;
+    renderUpload();
+}
+
+function uploadProgress(files, uploadMs) {
+    const box = el('div', 'upload-progress-x1');
+    const megabytes = files.reduce((sum, file) => sum + file.size, 0) / 1048576;
+    const started = performance.now();
+    const render = () => {
+        const share = OPTIONS.upload === 'stalls'
+            ? 0.37
+            : Math.min(0.99, (performance.now() - started) / uploadMs + uploadNudges / 100);
+        // A stalled upload's time left grows, as a real one's does.
+        const left = OPTIONS.upload === 'stalls' ? Math.round((performance.now() - started) / 1000) + 60
+                                                 : Math.max(1, Math.round((1 - share) * uploadMs / 1000));
+        const lines = [`${Math.floor(share * 100)}%`, `已上传：${(share * megabytes).toFixed(3)}MB`,
+                       `当前速度：${OPTIONS.upload === 'stalls' ? 0 : 3}MB/s`, `剩余时间：${left}秒`, '取消上传'];
+        box.replaceChildren(...lines.map(line => el('div', {}, line)));
+    };
+    render();
+    renderUpload = render;
+    const timer = setInterval(() => box.isConnected ? render() : clearInterval(timer), 250);
+    return box;
 }
 
 function mediaPreview(files) {
