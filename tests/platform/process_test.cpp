@@ -80,7 +80,9 @@ TEST(Process, ASuspendedTreeStandsStillAndCanBeEnded) {
 }
 
 TEST(Channel, CarriesLargeMessagesFromSeveralThreadsAndTheEvents) {
+    std::atomic<int> arrivals = 0;
     Channel channel(Link::create());
+    channel.on_arrival([&] { ++arrivals; });
     const QByteArray large = random_bytes(20 << 20);
     channel.send(large);  // returns although nobody reads yet
     const Process process = channel.start_child(child({"echo"}));
@@ -107,6 +109,8 @@ TEST(Channel, CarriesLargeMessagesFromSeveralThreadsAndTheEvents) {
     EXPECT_EQ(channel.receive(0s), "last");
     EXPECT_FALSE(channel.receive(FOREVER));
     EXPECT_FALSE(channel.send("too late"));
+    // Each of the 103 messages, and the end.
+    EXPECT_TRUE(eventually([&] { return arrivals == 104; }, 60s)) << arrivals;
 }
 
 TEST(Channel, AChildEndsWhenItsParentIsKilled) {
