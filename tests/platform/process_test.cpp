@@ -66,6 +66,13 @@ TEST(Process, ASuspendedTreeStandsStillAndCanBeEnded) {
     const std::vector tree = {root.id(), descendants_of(root.id())[0]};
     EXPECT_EQ(find_process(root.id())->arguments.mid(1), QStringList({"tick-with-child", file}));
     EXPECT_EQ(find_process(root.id())->executable, test_program("platform_child"));
+    const auto listed = [&](const QString& name) {
+        const std::vector found = list_processes([&](const QString& file) { return file == name; });
+        const auto of_root = std::ranges::find(found, root.id(), &ProcessInfo::id);
+        return of_root == found.end() ? QStringList() : of_root->arguments.mid(1);
+    };
+    EXPECT_EQ(listed(QFileInfo(test_program("platform_child")).fileName()), QStringList({"tick-with-child", file}));
+    EXPECT_EQ(listed("chrome"), QStringList());
 
     const auto grows = [&](Seconds limit) {
         return eventually([&, size = QFileInfo(file).size()] { return QFileInfo(file).size() > size; }, limit);
