@@ -4,6 +4,10 @@ enable_language(RC)
 
 # Every runtime is linked in, so that an executable runs from any folder with nothing beside it.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Sections that start on a page boundary in the file can be mapped from it and shared by all the program's
+# processes (the window and each worker). With the linker's usual 512-byte alignment Wine cannot map them and reads
+# each process its own copy of the whole executable, some 27 MB apiece.
+add_link_options(-Wl,--file-alignment=0x1000)
 add_compile_definitions(UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 
 # In place of OpenSSL: CNG digests and random numbers, DPAPI. Then processes and their tables, links, the shell and

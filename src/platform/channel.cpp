@@ -35,19 +35,36 @@ std::optional<QByteArray> Channel::receive(Seconds limit) {
     return message;
 }
 
+void Channel::on_arrival(std::function<void()> notify) {
+    const std::lock_guard lock(notify_mutex_);
+    notify_ = std::move(notify);
+}
+
+// Apart from the queue's lock, so that a receiver that takes the message at once does not wait for it.
+void Channel::notify_arrival() {
+    const std::lock_guard lock(notify_mutex_);
+    if (notify_) notify_();
+}
+
 void Channel::read_messages() {
     for (qint32 size = 0; link_->read(reinterpret_cast<char*>(&size), sizeof size) && size >= 0;) {
         QByteArray message(size, Qt::Uninitialized);
         if (!link_->read(message.data(), size)) break;
-        const std::lock_guard lock(mutex_);
-        inbox_.push_back(std::move(message));
-        arrived_.notify_all();
+        {
+            const std::lock_guard lock(mutex_);
+            inbox_.push_back(std::move(message));
+            arrived_.notify_all();
+        }
+        notify_arrival();
     }
-    const std::lock_guard lock(mutex_);
-    can_send_ = false;
-    ended_.set();
-    arrived_.notify_all();
-    outbox_changed_.notify_all();
+    {
+        const std::lock_guard lock(mutex_);
+        can_send_ = false;
+        ended_.set();
+        arrived_.notify_all();
+        outbox_changed_.notify_all();
+    }
+    notify_arrival();
 }
 
 void Channel::write_messages() {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,11 +34,15 @@ public:
 
     // Set when the other side has closed or died, after its last message has become ready to take.
     const Event& ended() const { return ended_; }
+    // Called on the channel's own thread whenever a message has become ready to take, and once more when the other
+    // side has ended. It must not block; nothing calls it any more once another has replaced it.
+    void on_arrival(std::function<void()> notify);
     // The same flag on both sides, for `index` below Link::EVENT_COUNT. It may outlive the channel.
     std::shared_ptr<Event> event(int index) const { return link_->event(index); }
 
 private:
     void read_messages();
+    void notify_arrival();
     void write_messages();
 
     std::unique_ptr<Link> link_;
@@ -47,6 +52,8 @@ private:
     std::condition_variable outbox_changed_;
     std::deque<QByteArray> inbox_;
     std::deque<QByteArray> outbox_;
+    std::mutex notify_mutex_;
+    std::function<void()> notify_;
     bool can_send_ = true;
     std::thread reader_;
     std::thread writer_;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct ProcessInfo {
 
 ProcessId current_process_id();
 std::vector<ProcessInfo> list_processes();
+// Those whose executable has a file name that `wanted` takes. The rest of a process is read only for those, which
+// saves most of the work where the system names the executable apart.
+std::vector<ProcessInfo> list_processes(const std::function<bool(const QString& file_name)>& wanted);
 std::optional<ProcessInfo> find_process(ProcessId id);
 // Children, their children and so on, each after its parent.
 std::vector<ProcessId> descendants_of(ProcessId id);

@@ -66,6 +66,13 @@ TEST(Process, ASuspendedTreeStandsStillAndCanBeEnded) {
     const std::vector tree = {root.id(), descendants_of(root.id())[0]};
     EXPECT_EQ(find_process(root.id())->arguments.mid(1), QStringList({"tick-with-child", file}));
     EXPECT_EQ(find_process(root.id())->executable, test_program("platform_child"));
+    const auto listed = [&](const QString& name) {
+        const std::vector found = list_processes([&](const QString& file) { return file == name; });
+        const auto of_root = std::ranges::find(found, root.id(), &ProcessInfo::id);
+        return of_root == found.end() ? QStringList() : of_root->arguments.mid(1);
+    };
+    EXPECT_EQ(listed(QFileInfo(test_program("platform_child")).fileName()), QStringList({"tick-with-child", file}));
+    EXPECT_EQ(listed("chrome"), QStringList());
 
     const auto grows = [&](Seconds limit) {
         return eventually([&, size = QFileInfo(file).size()] { return QFileInfo(file).size() > size; }, limit);
@@ -80,7 +87,9 @@ TEST(Process, ASuspendedTreeStandsStillAndCanBeEnded) {
 }
 
 TEST(Channel, CarriesLargeMessagesFromSeveralThreadsAndTheEvents) {
+    std::atomic<int> arrivals = 0;
     Channel channel(Link::create());
+    channel.on_arrival([&] { ++arrivals; });
     const QByteArray large = random_bytes(20 << 20);
     channel.send(large);  // returns although nobody reads yet
     const Process process = channel.start_child(child({"echo"}));
@@ -107,6 +116,8 @@ TEST(Channel, CarriesLargeMessagesFromSeveralThreadsAndTheEvents) {
     EXPECT_EQ(channel.receive(0s), "last");
     EXPECT_FALSE(channel.receive(FOREVER));
     EXPECT_FALSE(channel.send("too late"));
+    // Each of the 103 messages, and the end.
+    EXPECT_TRUE(eventually([&] { return arrivals == 104; }, 60s)) << arrivals;
 }
 
 TEST(Channel, AChildEndsWhenItsParentIsKilled) {

@@ -35,6 +35,14 @@ std::optional<ProcessId> parent_of(ProcessId id) {
     return fields[1].toLongLong();
 }
 
+ProcessInfo describe(ProcessId id, ProcessId parent, QString executable) {
+    return {.id = id,
+            .parent = parent,
+            .executable = std::move(executable),
+            .arguments = posix::split_arguments(posix::read_proc(entry(id, "cmdline"))),
+            .working_dir = posix::read_proc_link(entry(id, "cwd"))};
+}
+
 bool send(ProcessId id, int signal) {
     // Zero and negative ids address whole groups.
     return id > 0 && process_running(id) && ::kill(static_cast<pid_t>(id), signal) == 0;
@@ -47,9 +55,17 @@ ProcessId current_process_id() {
 }
 
 std::vector<ProcessInfo> list_processes() {
+    return list_processes([](const QString&) { return true; });
+}
+
+std::vector<ProcessInfo> list_processes(const std::function<bool(const QString& file_name)>& wanted) {
     std::vector<ProcessInfo> processes;
     for (const ProcessId id : all_ids()) {
-        if (auto process = find_process(id)) processes.push_back(std::move(*process));
+        const auto parent = parent_of(id);
+        if (!parent) continue;
+        QString executable = posix::read_proc_link(entry(id, "exe"));
+        if (!wanted(executable.mid(executable.lastIndexOf('/') + 1))) continue;
+        processes.push_back(describe(id, *parent, std::move(executable)));
     }
     return processes;
 }
@@ -57,11 +73,7 @@ std::vector<ProcessInfo> list_processes() {
 std::optional<ProcessInfo> find_process(ProcessId id) {
     const auto parent = parent_of(id);
     if (!parent) return std::nullopt;
-    return ProcessInfo{.id = id,
-                       .parent = *parent,
-                       .executable = posix::read_proc_link(entry(id, "exe")),
-                       .arguments = posix::split_arguments(posix::read_proc(entry(id, "cmdline"))),
-                       .working_dir = posix::read_proc_link(entry(id, "cwd"))};
+    return describe(id, *parent, posix::read_proc_link(entry(id, "exe")));
 }
 
 std::vector<ProcessId> descendants_of(ProcessId id) {

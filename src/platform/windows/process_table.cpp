@@ -159,8 +159,16 @@ ProcessId current_process_id() {
 }
 
 std::vector<ProcessInfo> list_processes() {
+    return list_processes([](const QString&) { return true; });
+}
+
+// The snapshot names each executable; describing a process takes several calls, which under Wine each go through
+// its server, and a profile's browser is looked for a few times a second while it starts.
+std::vector<ProcessInfo> list_processes(const std::function<bool(const QString& file_name)>& wanted) {
     std::vector<ProcessInfo> processes;
-    for (const PROCESSENTRY32W& entry : snapshot()) processes.push_back(describe(entry));
+    for (const PROCESSENTRY32W& entry : snapshot()) {
+        if (wanted(QString::fromWCharArray(entry.szExeFile))) processes.push_back(describe(entry));
+    }
     return processes;
 }
 

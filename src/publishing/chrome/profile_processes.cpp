@@ -15,10 +15,14 @@ using platform::ProcessId;
 constexpr Seconds EXIT_GRACE = 5s;
 constexpr Seconds KILL_GRACE = 2s;
 
-bool is_chrome(const platform::ProcessInfo& process) {
+bool is_chrome_name(QString name) {
     static const QStringList NAMES = {"chrome", "chrome.exe", "chromium", "chromium-browser"};
     // Linux marks the executable of a process that was started before an upgrade.
-    return NAMES.contains(file_name(process.executable).remove(" (deleted)").toLower());
+    return NAMES.contains(name.remove(" (deleted)").toLower());
+}
+
+bool is_chrome(const platform::ProcessInfo& process) {
+    return is_chrome_name(file_name(process.executable));
 }
 
 // The values of "--name=value" and "--name value", in order.
@@ -66,7 +70,7 @@ std::vector<ProfileProcess> profile_processes(const QString& profile_dir) {
     if (trim(profile_dir).isEmpty()) return {};
     const QString wanted = normalized_profile_dir(profile_dir);
     std::vector<ProfileProcess> found;
-    for (const platform::ProcessInfo& process : platform::list_processes()) {
+    for (const platform::ProcessInfo& process : platform::list_processes(is_chrome_name)) {
         if (is_chrome(process) && names_profile(process, wanted) && platform::runs_as_current_user(process.id))
             found.push_back(describe(process));
     }

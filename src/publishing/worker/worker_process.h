@@ -29,6 +29,9 @@ public:
     // Throws ValueError or TypeError for a message that is no event; the next call goes on after it.
     virtual std::optional<WorkerEvent> take_event(Seconds limit = 0s);
 
+    // `notify` is called on another thread, without blocking, when an event is ready to take or the worker has ended.
+    void on_event(std::function<void()> notify) { channel_.on_arrival(std::move(notify)); }
+
     // Nothing until the process has ended and all that it sent is ready to take. Ask before the last take_event.
     virtual std::optional<int> exit_code() const;
 

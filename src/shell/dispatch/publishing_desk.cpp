@@ -22,6 +22,10 @@ PublishingDesk::PublishingDesk(const DeskServices& services, const AppPaths& pat
       finisher(context, control, sms, maintenance, cleanups, paths.crash_log_dir()),
       supervisor(context, pool, dispatcher, finisher, sms, maintenance, cleanups),
       records_(services.records) {
+    // Woken by the workers' news; the timer also notices what comes without any, such as a launch that failed.
+    QObject::connect(&pool, &WorkerPool::events_arrived, &worker_timer_, [this] {
+        if (worker_timer_.isActive()) supervisor.poll_account_workers();
+    });
     worker_timer_.callOnTimeout([this] { supervisor.poll_account_workers(); });
     task_row_cleanup_timer_.callOnTimeout([this] { cleanups.flush_stale_task_row_cleanups(); });
     recovery_timer_.callOnTimeout([this] { recover_after_start(); });

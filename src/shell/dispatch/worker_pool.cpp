@@ -29,7 +29,33 @@ void ReusableProcessTaskController::retire() {
 }
 
 WorkerPool::WorkerPool(QString program, WorkerFactory make_worker)
-    : program_(std::move(program)), make_worker_(std::move(make_worker)) {}
+    : program_(std::move(program)), make_worker_(std::move(make_worker)) {
+    wake_->pool = this;
+}
+
+// A worker can outlive the pool, in a reaper or a job; its news then goes nowhere. Qt drops a call that was posted
+// before this point along with the pool.
+WorkerPool::~WorkerPool() {
+    const std::lock_guard lock(wake_->mutex);
+    wake_->pool = nullptr;
+}
+
+void WorkerPool::wake(const std::shared_ptr<Wake>& wake) {
+    const std::lock_guard lock(wake->mutex);
+    if (!wake->pool || std::exchange(wake->pending, true)) return;
+    QMetaObject::invokeMethod(
+        wake->pool,
+        [wake] {
+            WorkerPool* pool = nullptr;
+            {
+                const std::lock_guard taking(wake->mutex);
+                wake->pending = false;
+                pool = wake->pool;
+            }
+            if (pool) emit pool->events_arrived();
+        },
+        Qt::QueuedConnection);
+}
 
 std::optional<ReusableProcessTaskController> WorkerPool::acquire_reusable_worker_slot(const QString& profile_dir,
                                                                                       int limit) {
@@ -38,6 +64,7 @@ std::optional<ReusableProcessTaskController> WorkerPool::acquire_reusable_worker
     if (found == slots_.end()) {
         if (slot_count() >= limit) return {};
         found = slots_.emplace(next_id_++, Slot{.worker = make_worker_()}).first;
+        found->second.worker->on_event([wake = wake_] { WorkerPool::wake(wake); });
     }
     auto& [id, slot] = *found;
     slot.busy_profile = profile_dir;

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <functional>
+#include <mutex>
 
 #include "base/background_job.h"
 #include "publishing/worker/worker_process.h"
@@ -45,6 +46,7 @@ public:
 
     // `program` is the program's own executable.
     WorkerPool(QString program, WorkerFactory make_worker);
+    ~WorkerPool() override;
 
     // An idle slot or a new one; nothing when `limit` slots are busy. Throws IoError.
     std::optional<ReusableProcessTaskController> acquire_reusable_worker_slot(const QString& profile_dir, int limit);
@@ -72,6 +74,8 @@ public:
 signals:
     // A slot or a profile has become free.
     void capacity_freed();
+    // A worker has sent something or ended. The events of one moment come as one.
+    void events_arrived();
 
 private:
     struct Slot {
@@ -87,6 +91,14 @@ private:
         BackgroundJob job;
     };
 
+    // Brings a worker's news from its channel's thread to this one's.
+    struct Wake {
+        std::mutex mutex;
+        WorkerPool* pool = nullptr;
+        bool pending = false;
+    };
+    static void wake(const std::shared_ptr<Wake>& wake);
+
     void retire_where(const std::function<bool(const Slot&)>& doomed);
 
     QString program_;
@@ -94,6 +106,7 @@ private:
     std::map<int, Slot> slots_;
     std::map<int, Reaper> reapers_;
     int next_id_ = 1;
+    std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
 };
 
 }  // namespace vantelo::shell

@@ -39,7 +39,14 @@ int main(int argc, char** argv) {
     std::optional<test::StallMeter> stalls;
     QTimer stall_report;
     if (const QString stall_file = qEnvironmentVariable("STALL_FILE"); !stall_file.isEmpty()) {
+        // Qt on Windows runs a timer below 20 ms from a multimedia timer, whose every beat Wine passes through its
+        // server: at 5 ms the meter alone took some 5 % of a core, which the load bench counted as the window's.
+        // A slower beat reads every stall as longer by up to one beat, never shorter.
+#ifdef _WIN32
+        stalls.emplace(25);
+#else
         stalls.emplace(5);
+#endif
         stall_report.callOnTimeout([&, stall_file] {
             QByteArray report = QByteArray::number(stalls->longest) + '\n';
             for (const auto& [began, length] : stalls->long_ones)
