@@ -1,6 +1,10 @@
 #include <QDir>
+#include <atomic>
+#include <thread>
 
+#include "base/text.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "shell/app_identity.h"
 #include "store/data_root.h"
 #include "support/app/installation.h"
@@ -46,7 +50,24 @@ TEST_F(Startup, ADocumentOfANewerVersionFailsTheCheckAndTheStart) {
     EXPECT_EQ(to_text(parse_json(platform::read_file(marker))["error"]), refusal);
 
     platform::copy_file(newer, paths().config_file());
-    const platform::ProcessResult start = run({});
+    // The program says it in a box where a screen shows one. Linux's build is given no screen; Wine passes no Qt
+    // variable to the Windows build, whose box is answered here as the operator would.
+    std::atomic<bool> ended = false;
+    std::atomic<bool> answered = false;
+    std::jthread operator_([&] {
+        while (!ended && kind() == InstallationKind::Windows) {
+            const auto found = platform::run_process(
+                {.program = "xdotool", .arguments = {"search", "--name", "软件无法继续运行"}}, 10s);
+            for (const QString& window : split_lines(trim(QString::fromUtf8(found.out)))) {
+                platform::run_process({.program = "xdotool", .arguments = {"key", "--window", window, "Return"}}, 10s);
+                answered = true;
+            }
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+    const platform::ProcessResult start = run({}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ended = true;
+    EXPECT_EQ(answered, kind() == InstallationKind::Windows);
     EXPECT_EQ(start.exit_code, 1);
     EXPECT_THAT(start.err, HasText(refusal));
     EXPECT_EQ(crash_reports().size(), 1);
