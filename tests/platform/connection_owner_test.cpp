@@ -7,13 +7,20 @@
 namespace vantelo::test {
 namespace {
 
-TEST(ConnectionOwner, KnowsItsOwnUsersConnectionsAndNoOthers) {
+// A connection of this process's own over loopback.
+struct ConnectionOwner : testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        ASSERT_TRUE(client.waitForConnected(10'000));
+        ASSERT_TRUE(server.waitForNewConnection(10'000));
+    }
+
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    ASSERT_TRUE(client.waitForConnected(10'000));
-    ASSERT_TRUE(server.waitForNewConnection(10'000));
+};
+
+TEST_F(ConnectionOwner, KnowsItsOwnUsersConnectionsAndNoOthers) {
     const int peer = client.localPort();
     const int local = server.serverPort();
 
@@ -25,13 +32,7 @@ TEST(ConnectionOwner, KnowsItsOwnUsersConnectionsAndNoOthers) {
 }
 
 // The end that closes first waits in TIME_WAIT, where the kernel names no owner and shows uid 0: root's own.
-TEST(ConnectionOwner, AClosedConnectionHasNoOwner) {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    ASSERT_TRUE(client.waitForConnected(10'000));
-    ASSERT_TRUE(server.waitForNewConnection(10'000));
+TEST_F(ConnectionOwner, AClosedConnectionHasNoOwner) {
     QTcpSocket* accepted = server.nextPendingConnection();
     const int peer = client.localPort();
     const int local = server.serverPort();
