@@ -58,7 +58,7 @@ std::vector<WorkCard> listed_cards(const StepContext& step) {
 // A card is this post's when it shows the post's description (or its file's name) as its title and a time that is not
 // before the click. The list may show another post's card above it, or an older work with the same caption.
 bool shows_post(const WorkCard& card, const PostRecord& post) {
-    const QString title = card.label.section('|', 1);
+    const QString title = listed_title(card.label);
     return !title.isEmpty() && listed_title_fits_post(title, post.caption, post.description, post.media_path) &&
            creator_snapshot_is_recent({card.label, card.label}, post.clicked_at);
 }

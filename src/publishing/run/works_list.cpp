@@ -22,10 +22,6 @@ WorksSnapshot first_work(const WorksPage& page) {
     return {parts.join('|'), label};
 }
 
-QString listed_title(const WorksSnapshot& snapshot) {
-    return snapshot.label.section('|', 1);
-}
-
 }  // namespace
 
 WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds limit) const {
@@ -41,7 +37,7 @@ WorksCheck WorksList::verify_recent_creator_work(const CurrentRow& row, Seconds 
             // not say that it was confirmed.
             if (!told_of.contains(snapshot->marker)) {
                 told_of.insert(snapshot->marker);
-                run_.log("作品列表最新作品“{}”不是第 {} 条的文案，不能证明本条已提交", listed_title(*snapshot),
+                run_.log("作品列表最新作品“{}”不是第 {} 条的文案，不能证明本条已提交", listed_title(snapshot->label),
                          row.number());
             }
         } else if (snapshot) {
@@ -63,14 +59,14 @@ std::optional<WorksSnapshot> WorksList::find_once(const CurrentRow& row, Seconds
 
 bool WorksList::is_row_work(const QString& label, const CurrentRow& row) const {
     const WorksSnapshot work{label, label};
-    return !listed_title(work).isEmpty() &&
+    return !listed_title(work.label).isEmpty() &&
            creator_snapshot_is_recent(work, run_.on_site_clock(row.attempt_started_at), previous_marker_) &&
            shows_row(work, row);
 }
 
 bool WorksList::shows_row(const WorksSnapshot& snapshot, const CurrentRow& row) {
     const QString caption = row.task.text(TaskColumn::Caption);
-    return listed_title_fits_post(listed_title(snapshot), caption,
+    return listed_title_fits_post(listed_title(snapshot.label), caption,
                                   creator_page::typed_description(caption, row.task.text(TaskColumn::Topic)),
                                   row.media());
 }

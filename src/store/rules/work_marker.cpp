@@ -56,6 +56,10 @@ QString creator_latest_work_marker(const QString& body) {
     return {};
 }
 
+QString listed_title(const QString& label) {
+    return label.section('|', 1);
+}
+
 std::optional<QDateTime> creator_marker_datetime(const QString& marker) {
     const auto match = DATE.match(marker);
     const auto part = [&](int group) { return nfkc(match.captured(group)).toInt(); };

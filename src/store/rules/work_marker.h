@@ -20,6 +20,8 @@ struct WorksSnapshot {
 
 // "{date}|{title}", the date alone when no title stands above it, or empty.
 QString creator_latest_work_marker(const QString& body);
+// The title of such a label, or empty.
+QString listed_title(const QString& label);
 std::optional<QDateTime> creator_marker_datetime(const QString& marker);
 
 // Whether the work can be the one submitted at `submitted_after` (epoch seconds). `previous_marker` is the marker of
