@@ -1,8 +1,10 @@
 #include "xlsx/sheet_rows.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -90,64 +92,90 @@ struct Span {
     size_t end = 0;
 };
 
-struct Layout {
-    // Of the rows, within the sheet's data; run 0 is the first row alone.
-    Span rows;
-    std::vector<Span> runs;
-};
-
 // The next cut after `from` at the end of a row, before a row that names its number, so that each run knows its
-// rows without the runs before it.
-size_t next_cut(std::string_view text, size_t from, size_t end) {
-    for (size_t at = find_tag(text, from, "row", true); at != NONE && at < end; at = find_tag(text, at, "row", true)) {
+// rows without the runs before it. Nothing while the text so far holds none.
+size_t next_cut(std::string_view text, size_t from) {
+    for (size_t at = find_tag(text, from, "row", true); at != NONE; at = find_tag(text, at, "row", true)) {
         const size_t cut = tag_end(text, at);
-        if (cut == NONE || cut >= end) return NONE;
-        at = cut;
-        const size_t next = text.find('<', cut);
+        const size_t next = cut == NONE ? NONE : text.find('<', cut);
         const size_t next_end = next == NONE ? NONE : tag_end(text, next);
-        if (next_end == NONE || next_end > end) return NONE;
+        if (next_end == NONE) return NONE;
         const std::string_view start_tag = text.substr(next, next_end - next);
         for (const std::string_view number : {" r=", "\tr=", "\nr=", "\rr="}) {
             if (start_tag.find(number) != NONE) return cut;
+        }
+        at = cut;
+    }
+    return NONE;
+}
+
+// From just after the start tag of the sheet's data to the end of the first row, which ends at its own end tag
+// unless it is empty. Nothing while the text so far does not reach that far; `unusual` when the sheet does not
+// begin plainly so.
+std::optional<Span> first_row_of(std::string_view text, bool& unusual) {
+    const size_t data = find_tag(text, 0, "sheetData", false);
+    const size_t data_end = data == NONE ? NONE : tag_end(text, data);
+    if (data_end == NONE) return std::nullopt;
+    size_t first = data_end;
+    while (first < text.size() && is_blank(text[first])) ++first;
+    if (first == text.size()) return std::nullopt;
+    unusual = !declared_utf8(text) || text[data_end - 2] == '/' || text[first] != '<';
+    size_t first_end = unusual ? NONE : tag_end(text, first);
+    if (first_end != NONE && text[first_end - 2] != '/') {
+        const size_t end_tag = find_tag(text, first_end, "row", true);
+        first_end = end_tag == NONE ? NONE : tag_end(text, end_tag);
+    }
+    if (first_end == NONE) return std::nullopt;
+    return Span{data_end, first_end};
+}
+
+// Where the end tag of the sheet's data begins: the last one.
+size_t rows_end(std::string_view text) {
+    for (size_t closing = text.rfind("sheetData>"); closing != NONE && closing >= 2;
+         closing = text.rfind("sheetData>", closing - 1)) {
+        if (const size_t tag = find_tag(text, closing - 2, "sheetData", true); tag != NONE && tag < closing) {
+            return tag;
         }
     }
     return NONE;
 }
 
-std::optional<Layout> layout_of(std::string_view text, int threads) {
-    if (!declared_utf8(text)) return std::nullopt;
-    const size_t data = find_tag(text, 0, "sheetData", false);
-    const size_t data_end = data == NONE ? NONE : tag_end(text, data);
-    if (data_end == NONE || text[data_end - 2] == '/') return std::nullopt;
-    size_t closing = text.rfind("sheetData>");
-    while (closing != NONE && closing > data_end && find_tag(text, closing - 2, "sheetData", true) == NONE) {
-        closing = text.rfind("sheetData>", closing - 1);
+// The runs as they are cut from the text that has arrived, for the threads that read them. Run 0 is read first,
+// before the others are cut.
+class RunQueue {
+public:
+    void add(const Span& span) {
+        {
+            const std::lock_guard lock(mutex_);
+            spans_.push_back(span);
+        }
+        ready_.notify_one();
     }
-    if (closing == NONE || closing <= data_end) return std::nullopt;
-    Layout layout{.rows = {data_end, find_tag(text, closing - 2, "sheetData", true)}};
-    // Over blanks to the first row, which ends at its own end tag unless it is empty.
-    size_t first = data_end;
-    while (first < layout.rows.end && is_blank(text[first])) ++first;
-    if (first >= layout.rows.end || text[first] != '<') return std::nullopt;
-    size_t first_end = tag_end(text, first);
-    if (first_end == NONE || first_end > layout.rows.end) return std::nullopt;
-    if (text[first_end - 2] != '/') {
-        const size_t end_tag = find_tag(text, first_end, "row", true);
-        first_end = end_tag == NONE ? NONE : tag_end(text, end_tag);
-        if (first_end == NONE || first_end > layout.rows.end) return std::nullopt;
-    }
-    layout.runs.push_back({layout.rows.begin, first_end});
 
-    const qsizetype size = static_cast<qsizetype>(layout.rows.end - first_end);
-    const size_t run_bytes = static_cast<size_t>(std::max(SMALLEST_RUN_BYTES, size / (threads * RUNS_PER_THREAD)));
-    for (size_t start = first_end; start < layout.rows.end;) {
-        const size_t cut =
-            start + run_bytes < layout.rows.end ? next_cut(text, start + run_bytes, layout.rows.end) : NONE;
-        layout.runs.push_back({start, cut == NONE ? layout.rows.end : cut});
-        start = layout.runs.back().end;
+    void close() {
+        {
+            const std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_all();
     }
-    return layout;
-}
+
+    // The next run and its number; nothing once all are taken and no more will come.
+    std::optional<std::pair<size_t, Span>> take() {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return taken_ < spans_.size() || closed_; });
+        if (taken_ >= spans_.size()) return std::nullopt;
+        const size_t run = taken_++;
+        return std::pair{run, spans_[run]};
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Span> spans_;
+    size_t taken_ = 1;
+    bool closed_ = false;
+};
 
 // What the runs hold all together, against the same bounds as a part that is parsed whole.
 class Totals {
@@ -234,91 +262,164 @@ std::optional<RunRows> read_run(char* text, size_t size, std::optional<int> prev
     return rows;
 }
 
-// Each run on whichever thread is free, until all are read or one is not plainly rows. The first failure that is
-// no FormatError is thrown.
-bool read_runs(QByteArray& text, const Layout& layout, int threads, const ValueReader& values, Totals& totals,
-               RowReader& reader, std::vector<RunRows>& rows) {
-    std::atomic<size_t> next = 1;
-    std::atomic<bool> unusual = false;
-    std::mutex failing;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        for (size_t run = next++; run < layout.runs.size() && !unusual; run = next++) {
-            const Span& span = layout.runs[run];
-            try {
-                if (!totals.add(std::string_view(text.constData() + span.begin, span.end - span.begin))) {
-                    unusual = true;
+// Reads the sheet's rows while it is unpacked: this thread cuts runs from the text that has arrived, and the other
+// threads read them meanwhile. The first failure that is no FormatError is thrown once all have stopped.
+class SheetReading {
+public:
+    SheetReading(const BookParts& parts, const Limits& limits, RowReader& reader)
+        : parts_(parts), reader_(reader), totals_(limits) {
+        const qint64 declared = parts.package.archive().declared_size(parts.sheet_part);
+        text_ =
+            QByteArray(static_cast<qsizetype>(std::clamp<qint64>(declared, 0, MAX_PART_BYTES) + 1), Qt::Uninitialized);
+        if (declared >= 2 * SMALLEST_RUN_BYTES) {
+            threads_ = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MOST_THREADS);
+        }
+        run_bytes_ = static_cast<size_t>(std::max<qint64>(SMALLEST_RUN_BYTES, declared / (threads_ * RUNS_PER_THREAD)));
+        rows_.resize(static_cast<size_t>(text_.size()) / run_bytes_ + 2);
+    }
+
+    bool read() {
+        {
+            std::vector<std::jthread> workers;
+            for (int worker = 1; worker < threads_; ++worker) {
+                try {
+                    workers.emplace_back([this] { read_runs(); });
+                } catch (const std::system_error&) {
                     break;
                 }
+            }
+            // Whatever this thread throws, the others stop.
+            const auto closing = qScopeGuard([this] { queue_.close(); });
+            try {
+                const auto arrived = [this](qint64 size) { return cut(size); };
+                const qint64 size =
+                    parts_.package.archive().read_into(parts_.sheet_part, text_.data(), text_.size(), arrived);
+                if (size < 0 || !finish(static_cast<size_t>(size))) unusual_ = true;
+            } catch (const FormatError&) {
+                unusual_ = true;
+            }
+            queue_.close();
+            read_runs();
+        }
+        if (failure_) std::rethrow_exception(failure_);
+        return !unusual_ && in_order();
+    }
+
+private:
+    std::string_view arrived(size_t size) const { return {text_.constData(), size}; }
+
+    // False to stop unpacking.
+    bool cut(qint64 size) {
+        if (unusual_) return false;
+        const std::string_view text = arrived(static_cast<size_t>(size));
+        if (!first_) {
+            bool unusual = false;
+            first_ = first_row_of(text, unusual);
+            if (unusual || (first_ && !read_first_row())) {
+                unusual_ = true;
+                return false;
+            }
+            if (!first_) return true;
+            next_ = first_->end;
+        }
+        // Nothing before the next run is looked at any more: the other threads parse the runs where they lie.
+        while (next_ + run_bytes_ < static_cast<size_t>(size)) {
+            const size_t cut = next_cut(text.substr(next_), run_bytes_);
+            if (cut == NONE) break;
+            queue_.add({next_, next_ + cut});
+            next_ += cut;
+        }
+        return true;
+    }
+
+    bool read_first_row() {
+        const std::string_view text = arrived(first_->end);
+        if (!totals_.add(text.substr(0, first_->begin), false) ||
+            !totals_.add(text.substr(first_->begin, first_->end - first_->begin))) {
+            return false;
+        }
+        int row = 0;
+        std::vector<Cell> cells;
+        const auto keep = [&](int number, std::vector<Cell>& kept) {
+            row = number;
+            cells = std::move(kept);
+        };
+        const std::optional<RunRows> read =
+            read_run(text_.data() + first_->begin, first_->end - first_->begin, 0, parts_.values, keep);
+        if (!read || read->first == 0) return false;
+        rows_.front() = *read;
+        reader_.prepare(row, cells, static_cast<int>(rows_.size()));
+        reader_.read(0, row, cells);
+        queue_.add(*first_);
+        return true;
+    }
+
+    // The last run, and a look at what surrounds the rows, once the whole text has arrived.
+    bool finish(size_t size) {
+        if (!first_) return false;
+        const std::string_view text = arrived(size);
+        const size_t end = rows_end(text.substr(next_));
+        if (end == NONE) return false;
+        if (end > 0) queue_.add({next_, next_ + end});
+        const Span rows{first_->begin, next_ + end};
+        return totals_.add(text.substr(rows.end), false) && plain_surroundings(text, rows);
+    }
+
+    // Each run on whichever thread is free, until all are read or one is not plainly rows.
+    void read_runs() {
+        while (const std::optional<std::pair<size_t, Span>> next = queue_.take()) {
+            const auto [run, span] = *next;
+            if (unusual_) continue;
+            try {
+                if (!totals_.add(std::string_view(text_.constData() + span.begin, span.end - span.begin))) {
+                    unusual_ = true;
+                    continue;
+                }
                 const auto take = [&, run](int row, std::vector<Cell>& cells) {
-                    reader.read(static_cast<int>(run), row, cells);
+                    reader_.read(static_cast<int>(run), row, cells);
                 };
                 // The first row was read before the others, and the run after it need not name its first row.
-                const std::optional<int> previous = run == 1 ? std::optional(rows.front().last) : std::nullopt;
+                const std::optional<int> previous = run == 1 ? std::optional(rows_.front().last) : std::nullopt;
                 const std::optional<RunRows> read =
-                    read_run(text.data() + span.begin, span.end - span.begin, previous, values, take);
-                if (!read) unusual = true;
-                if (read) rows[run] = *read;
+                    read_run(text_.data() + span.begin, span.end - span.begin, previous, parts_.values, take);
+                if (read) rows_[run] = *read;
+                if (!read) unusual_ = true;
             } catch (const FormatError&) {
-                unusual = true;
+                unusual_ = true;
             } catch (...) {
-                const std::lock_guard lock(failing);
-                if (!failure) failure = std::current_exception();
-                unusual = true;
+                const std::lock_guard lock(failing_);
+                if (!failure_) failure_ = std::current_exception();
+                unusual_ = true;
             }
         }
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (int worker = 1; worker < threads; ++worker) {
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;
-            }
+    }
+
+    bool in_order() const {
+        int last = 0;
+        for (const RunRows& run : rows_) {
+            if (run.first == 0) continue;
+            if (run.first <= last) return false;
+            last = run.last;
         }
-        work();
-    }
-    if (failure) std::rethrow_exception(failure);
-    return !unusual;
-}
-
-bool read_sheet(QByteArray& text, const ValueReader& values, const Limits& limits, RowReader& reader) {
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MOST_THREADS);
-    const std::string_view whole(text.constData(), text.size());
-    const std::optional<Layout> layout = layout_of(whole, threads);
-    if (!layout) return false;
-    Totals totals(limits);
-    const Span& first = layout->runs.front();
-    if (!totals.add(whole.substr(0, first.begin), false) || !totals.add(whole.substr(layout->rows.end), false) ||
-        !totals.add(whole.substr(first.begin, first.end - first.begin)) || !plain_surroundings(whole, layout->rows)) {
-        return false;
+        return true;
     }
 
-    int first_row = 0;
-    std::vector<Cell> first_cells;
-    const auto keep = [&](int row, std::vector<Cell>& cells) {
-        first_row = row;
-        first_cells = std::move(cells);
-    };
-    std::vector<RunRows> rows(layout->runs.size());
-    const std::optional<RunRows> opening =
-        read_run(text.data() + first.begin, first.end - first.begin, 0, values, keep);
-    if (!opening || opening->first == 0) return false;
-    rows.front() = *opening;
-    reader.prepare(first_row, first_cells, static_cast<int>(layout->runs.size()));
-    reader.read(0, first_row, first_cells);
-
-    const int used = std::min(threads, static_cast<int>(layout->runs.size()) - 1);
-    if (!read_runs(text, *layout, used, values, totals, reader, rows)) return false;
-    int last = 0;
-    for (const RunRows& run : rows) {
-        if (run.first == 0) continue;
-        if (run.first <= last) return false;
-        last = run.last;
-    }
-    return true;
-}
+    const BookParts& parts_;
+    RowReader& reader_;
+    Totals totals_;
+    int threads_ = 1;
+    size_t run_bytes_ = 0;
+    // Never grows while it is read: the runs are parsed where they lie.
+    QByteArray text_;
+    std::optional<Span> first_;
+    // Where the next run begins.
+    size_t next_ = 0;
+    RunQueue queue_;
+    std::vector<RunRows> rows_;
+    std::atomic<bool> unusual_ = false;
+    std::mutex failing_;
+    std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -326,8 +427,7 @@ bool read_rows_at_once(const QString& path, const Limits& limits, RowReader& rea
     QByteArray file = platform::read_file(path);
     try {
         const BookParts parts(std::move(file), limits);
-        QByteArray text = parts.package.text(parts.sheet_part);
-        return read_sheet(text, parts.values, limits, reader);
+        return SheetReading(parts, limits, reader).read();
     } catch (const FormatError&) {
         return false;
     }

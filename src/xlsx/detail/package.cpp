@@ -42,10 +42,6 @@ Node Package::root(const QString& name) {
     return (parts_[name] = std::move(part))->document.document_element();
 }
 
-QByteArray Package::text(const QString& part) const {
-    return archive_.read(part, MAX_PART_BYTES);
-}
-
 Node Package::relationships(const QString& owner) {
     const QString part = relationships_part(owner);
     return archive_.contains(part) ? root(part) : Node();

@@ -23,8 +23,9 @@ public:
     // The root element, parsed on first use. Only parts that were marked as changed are written anew.
     Node root(const QString& part);
     void mark_changed(const QString& part) { changed_.insert(part); }
-    // The text of a part that the caller parses itself, neither inspected nor kept: the caller bounds what it claims.
-    QByteArray text(const QString& part) const;
+    // For a part that the caller unpacks and parses itself, neither inspected nor kept: the caller bounds what it
+    // claims.
+    const ZipArchive& archive() const { return archive_; }
 
     // The part that `owner` refers to, by the last word of the relationship's type or by its id; empty when none.
     QString related_part(const QString& owner, const QString& type);

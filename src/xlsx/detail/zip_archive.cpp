@@ -108,12 +108,39 @@ bool ZipArchive::contains(const QString& name) const {
 }
 
 QByteArray ZipArchive::read(const QString& name, qint64 size_limit) const {
-    const zip_int64_t index = locate(archive_.get(), name);
-    if (index < 0) throw FormatError(fmt("缺少 {}", name));
+    const zip_int64_t index = located(name);
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(archive_.get(), index, 0),
                                                                    zip_fclose);
     const auto read = [&](char* data, size_t size) { return entry ? zip_fread(entry.get(), data, size) : -1; };
-    return read_all(read, name, declared_size(archive_.get(), index), size_limit);
+    return read_all(read, name, detail::declared_size(archive_.get(), index), size_limit);
+}
+
+qint64 ZipArchive::declared_size(const QString& name) const {
+    return detail::declared_size(archive_.get(), located(name));
+}
+
+qint64 ZipArchive::read_into(const QString& name, char* buffer, qint64 capacity,
+                             const std::function<bool(qint64 arrived)>& arrived) const {
+    // Small enough that the first rows are soon at hand, large enough that waking the readers costs little.
+    constexpr qint64 PIECE_BYTES = 256 << 10;
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(archive_.get(), located(name), 0),
+                                                                   zip_fclose);
+    if (!entry) throw FormatError(fmt("无法解压 {}", name));
+    for (qint64 size = 0;;) {
+        if (size >= capacity) return -1;
+        const zip_int64_t count =
+            zip_fread(entry.get(), buffer + size, static_cast<zip_uint64_t>(std::min(PIECE_BYTES, capacity - size)));
+        if (count < 0) throw FormatError(fmt("无法解压 {}", name));
+        if (count == 0) return size;
+        size += count;
+        if (!arrived(size)) return -1;
+    }
+}
+
+zip_int64_t ZipArchive::located(const QString& name) const {
+    const zip_int64_t index = locate(archive_.get(), name);
+    if (index < 0) throw FormatError(fmt("缺少 {}", name));
+    return index;
 }
 
 QByteArray ZipArchive::changed(const ZipChanges& changes) const {

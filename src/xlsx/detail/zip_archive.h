@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,10 +25,20 @@ public:
     bool contains(const QString& name) const;
     // Refuses an entry that unpacks to more than `size_limit`, whatever size it declares.
     QByteArray read(const QString& name, qint64 size_limit) const;
+    // The size that an entry declares, no more than deflating can have shrunk it to; 0 when it declares none.
+    qint64 declared_size(const QString& name) const;
+    // Unpacks an entry into `buffer`, telling `arrived` how many bytes have come after each piece, so that the
+    // caller can use them while the rest is unpacked; it returns false to stop. Returns the entry's size, or -1 when
+    // it was stopped or holds `capacity` bytes or more.
+    qint64 read_into(const QString& name, char* buffer, qint64 capacity,
+                     const std::function<bool(qint64 arrived)>& arrived) const;
     // The bytes of a changed copy. The other entries are copied without being unpacked.
     QByteArray changed(const ZipChanges& changes) const;
 
 private:
+    // Throws FormatError when there is no such entry.
+    std::int64_t located(const QString& name) const;
+
     QByteArray bytes_;
     std::shared_ptr<zip> archive_;
 };
