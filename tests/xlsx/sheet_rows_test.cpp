@@ -142,6 +142,9 @@ TEST(SheetRows, FormsThatCannotBeCutPlainlyAreLeftToTheWorkbook) {
         {"a processing instruction", file_with(sheet(HEADER + late + "<?mark </row>?>" + end))},
         {"rows out of order across runs",
          file_with(sheet(HEADER + late + R"(<row r="25"><c r="A25"><v>0</v></c></row>)"))},
+        {"sheet data in a comment before the real one",
+         file_with("<worksheet><!-- <sheetData>" + HEADER + "</sheetData> --><sheetData>" + late +
+                   "</sheetData></worksheet>")},
         {"another element among the rows", file_with(sheet(HEADER + late + "<extra/>" + end))},
         {"another encoding", file_with(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + sheet(HEADER + late))},
         {"a damaged cell late in the sheet", file_with(sheet(HEADER + late + R"(<row><c t="s"><v>7</v></c></row>)"))},
