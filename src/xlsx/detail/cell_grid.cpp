@@ -330,22 +330,21 @@ void CellGrid::update_dimension() {
     set_attribute(child(worksheet(), "dimension"), "ref", used.text().c_str());
 }
 
-// The elements are written by the XML library, each run of added rows by hand in its place among them.
-QByteArray CellGrid::to_xml() {
+// The elements are written by the XML library, each run of added rows by hand in its place among them. The part is
+// cut into pieces that are written and deflated side by side: a large sheet is mostly added rows.
+DeflatedContent CellGrid::to_deflated_xml() {
     update_dimension();
     const std::string marker = "vantelo-rows-" + random_hex_id().toStdString();
-    std::vector<std::pair<std::map<int, Row>::const_iterator, std::map<int, Row>::const_iterator>> runs;
+    using Rows = std::map<int, Row>::const_iterator;
+    std::vector<std::pair<Rows, Rows>> runs;
     std::vector<Node> places;
-    qsizetype added_size = 0;
     for (auto row = rows_.cbegin(); row != rows_.cend();) {
         if (row->second.node) {
             ++row;
             continue;
         }
         const auto first = row;
-        for (; row != rows_.cend() && !row->second.node; ++row) {
-            added_size += row->second.texts.size() + 64 * static_cast<qsizetype>(row->second.values.size()) + 32;
-        }
+        while (row != rows_.cend() && !row->second.node) ++row;
         Node place = row == rows_.cend() ? data_.append_child(pugi::node_pi)
                                          : data_.insert_child_before(pugi::node_pi, row->second.node);
         place.set_name(marker.c_str());
@@ -355,17 +354,44 @@ QByteArray CellGrid::to_xml() {
     const QByteArray printed = part_text(data_);
     for (const Node place : places) data_.remove_child(place);
 
+    // Each piece is a stretch of the printed text, then a stretch of added rows; either may be empty.
+    struct Piece {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        Rows first;
+        Rows end;
+    };
+    constexpr qsizetype PIECE_BYTES = 256 << 10;
+    std::vector<Piece> pieces;
+    const auto add_text = [&](qsizetype from, qsizetype to) {
+        for (; from < to; from += PIECE_BYTES) pieces.push_back({from, std::min(to, from + PIECE_BYTES), {}, {}});
+    };
+    const auto add_rows = [&](Rows first, Rows end) {
+        while (first != end) {
+            Rows cut = first;
+            // Near what the rows will take as XML: their texts, and the tags around each cell.
+            for (qsizetype size = 0; cut != end && size < PIECE_BYTES; ++cut) {
+                size += cut->second.texts.size() + 48 * static_cast<qsizetype>(cut->second.values.size());
+            }
+            pieces.push_back({0, 0, first, cut});
+            first = cut;
+        }
+    };
     const QByteArray placeholder = QByteArray::fromStdString("<?" + marker + "?>");
-    QByteArray xml;
-    xml.reserve(printed.size() + added_size);
-    int copied = 0;
+    qsizetype copied = 0;
     for (const auto& [first, end] : runs) {
-        const int at = printed.indexOf(placeholder, copied);
-        xml.append(printed.constData() + copied, at - copied);
-        write_added_rows(xml, first, end);
+        const qsizetype at = printed.indexOf(placeholder, static_cast<int>(copied));
+        add_text(copied, at);
+        add_rows(first, end);
         copied = at + placeholder.size();
     }
-    return xml.append(printed.constData() + copied, printed.size() - copied);
+    add_text(copied, printed.size());
+
+    return deflate_pieces(static_cast<int>(pieces.size()), [&](int index, QByteArray& xml) {
+        const Piece& piece = pieces[static_cast<size_t>(index)];
+        xml.append(printed.constData() + piece.from, static_cast<int>(piece.to - piece.from));
+        write_added_rows(xml, piece.first, piece.end);
+    });
 }
 
 void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,

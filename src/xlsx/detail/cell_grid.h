@@ -6,6 +6,7 @@
 #include <map>
 
 #include "xlsx/cell.h"
+#include "xlsx/detail/deflate.h"
 #include "xlsx/detail/xml.h"
 
 namespace vantelo::xlsx::detail {
@@ -44,8 +45,8 @@ public:
     void restyle_row(int row, const std::function<unsigned(unsigned)>& restyle);
     void unstyle_row(int row, int last_column);
 
-    // The whole part, with the sheet's note of its used range brought up to date.
-    QByteArray to_xml();
+    // The whole part, with the sheet's note of its used range brought up to date, deflated as the archive stores it.
+    DeflatedContent to_deflated_xml();
 
 private:
     // Of a row that the file held.
