@@ -111,6 +111,12 @@ std::vector<int> CellGrid::row_numbers() const {
     return numbers;
 }
 
+int CellGrid::last_row() const {
+    const auto last =
+        std::find_if(rows_.crbegin(), rows_.crend(), [](const auto& entry) { return !entry.second.empty(); });
+    return last == rows_.crend() ? 0 : last->first;
+}
+
 std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueReader& reader) const {
     std::vector<std::pair<int, CellValue>> filled;
     const Row* row = find_row(number);

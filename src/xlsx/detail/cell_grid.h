@@ -27,6 +27,8 @@ public:
 
     // The rows that have cells, ascending. A cell counts even when it is only styled.
     std::vector<int> row_numbers() const;
+    // The last of them, 0 when there is none.
+    int last_row() const;
     // Those of the row that hold a value, by column from left to right.
     std::vector<std::pair<int, CellValue>> values(int row, const ValueReader& reader) const;
     CellValue value(Address address, const ValueReader& reader) const;

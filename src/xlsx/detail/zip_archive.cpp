@@ -89,6 +89,7 @@ zip_int64_t read_deflated(void* state, void* data, zip_uint64_t length, zip_sour
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&reader->error, data, length);
         case ZIP_SOURCE_FREE:
+            zip_error_fini(&reader->error);
             delete reader;
             return 0;
         case ZIP_SOURCE_SUPPORTS:
