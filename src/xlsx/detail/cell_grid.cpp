@@ -21,6 +21,14 @@ auto at_column(const std::vector<Entry>& entries, int column) {
     return std::ranges::lower_bound(entries, column, {}, &Entry::column);
 }
 
+// Rows are mostly reached one after the other, and a row that is not there yet mostly lies past the last one.
+template <typename Rows, typename Iterator>
+auto locate_row(Rows& rows, Iterator last_used, int number) -> decltype(rows.find(number)) {
+    if (last_used != rows.end() && last_used->first == number) return last_used;
+    if (rows.empty() || std::prev(rows.end())->first < number) return rows.end();
+    return rows.find(number);
+}
+
 bool keeps_spaces(const QString& text) {
     return text.front().isSpace() || text.back().isSpace() || text.contains('\n');
 }
@@ -142,7 +150,7 @@ CellValue CellGrid::value(Address address, const ValueReader& reader) const {
 
 void CellGrid::set_text(Address address, const QString& text) {
     if (text.isEmpty()) {
-        const auto found = rows_.find(address.row);
+        const auto found = locate_row(rows_, last_used_, address.row);
         if (found == rows_.end()) return;
         if (found->second.node) {
             empty_element(find_element(found->second, address.column));
@@ -191,7 +199,7 @@ const CellGrid::StoredText& CellGrid::stored_text(int column, const QString& tex
 }
 
 void CellGrid::clear_row(int number, int last_column) {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     if (found == rows_.end()) return;
     for (const Element& element : found->second.elements) {
         if (element.column <= last_column) empty_element(element.node);
@@ -230,7 +238,7 @@ void CellGrid::set_style(Address address, unsigned style) {
 }
 
 void CellGrid::restyle_row(int number, const std::function<unsigned(unsigned)>& restyle) {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     if (found == rows_.end()) return;
     for (const Element& element : found->second.elements) {
         set_attribute(element.node, "s", restyle(element.node.attribute("s").as_uint()));
@@ -239,7 +247,7 @@ void CellGrid::restyle_row(int number, const std::function<unsigned(unsigned)>& 
 }
 
 void CellGrid::unstyle_row(int number, int last_column) {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     if (found == rows_.end()) return;
     for (Element& element : found->second.elements) {
         if (element.column <= last_column) element.node.remove_attribute("s");
@@ -250,13 +258,16 @@ void CellGrid::unstyle_row(int number, int last_column) {
 }
 
 const CellGrid::Row* CellGrid::find_row(int number) const {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     return found == rows_.end() ? nullptr : &found->second;
 }
 
 // Rows are mostly written one after the other, cell by cell.
 CellGrid::Row& CellGrid::ensure_row(int number) {
-    if (last_used_ == rows_.end() || last_used_->first != number) last_used_ = rows_.try_emplace(number).first;
+    if (last_used_ == rows_.end() || last_used_->first != number) {
+        // The next row mostly goes right after the last one used.
+        last_used_ = rows_.try_emplace(last_used_ == rows_.end() ? rows_.end() : std::next(last_used_), number);
+    }
     return last_used_->second;
 }
 
