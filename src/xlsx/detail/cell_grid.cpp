@@ -192,7 +192,9 @@ const CellGrid::StoredText& CellGrid::stored_text(int column, const QString& tex
     StoredText& last = last_texts_[column - 1];
     if (last.text == text) return last;
     last.text = text;
-    last.stored.clear();
+    // Reserved, so that emptying it keeps its memory for the next row's text.
+    if (last.stored.capacity() == 0) last.stored.reserve(64);
+    last.stored.resize(0);
     append_escaped_text(last.stored, text);
     last.keeps_spaces = keeps_spaces(text);
     return last;
