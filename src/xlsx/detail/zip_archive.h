@@ -7,12 +7,16 @@
 #include <memory>
 #include <optional>
 
+#include "xlsx/detail/deflate.h"
+
 struct zip;
 
 namespace vantelo::xlsx::detail {
 
 // By entry name: the new content, or nothing to remove the entry.
 using ZipChanges = std::map<QString, std::optional<QByteArray>>;
+// By entry name: content that its writer has deflated already, stored as it stands.
+using DeflatedChanges = std::map<QString, DeflatedContent>;
 
 // Entry names are case-blind. Everything throws FormatError.
 class ZipArchive {
@@ -24,7 +28,7 @@ public:
     // Refuses an entry that unpacks to more than `size_limit`, whatever size it declares.
     QByteArray read(const QString& name, qint64 size_limit) const;
     // The bytes of a changed copy. The other entries are copied without being unpacked.
-    QByteArray changed(const ZipChanges& changes) const;
+    QByteArray changed(const ZipChanges& changes, const DeflatedChanges& deflated = {}) const;
 
 private:
     QByteArray bytes_;
