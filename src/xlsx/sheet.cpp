@@ -88,8 +88,7 @@ std::vector<int> Sheet::row_numbers() const {
 }
 
 int Sheet::last_row() const {
-    const std::vector<int> numbers = row_numbers();
-    return numbers.empty() ? 0 : numbers.back();
+    return grid_.last_row();
 }
 
 std::vector<Cell> Sheet::cells(int row) const {

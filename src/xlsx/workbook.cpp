@@ -50,9 +50,7 @@ QByteArray Workbook::to_bytes() {
     if (parts_->styles.changed()) package.mark_changed(parts_->styles_part);
     // Excel calls a file damaged when this list names a formula that is gone, and rebuilds a missing list silently.
     package.remove_related_part(parts_->workbook_part, "calcChain");
-    ZipChanges written;
-    written[parts_->sheet_part] = parts_->grid.to_xml();
-    return package.to_bytes(std::move(written));
+    return package.to_bytes({{parts_->sheet_part, parts_->grid.to_deflated_xml()}});
 }
 
 }  // namespace vantelo::xlsx

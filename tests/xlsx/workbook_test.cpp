@@ -4,13 +4,19 @@
 #include "support/checks.h"
 #include "support/temp_dir.h"
 #include "xlsx/csv.h"
+#include "xlsx/detail/deflate.h"
 #include "xlsx/detail/formula.h"
 #include "xlsx/detail/zip_archive.h"
+
+#include <atomic>
+#include <thread>
 
 namespace vantelo::test {
 namespace {
 
 using namespace xlsx;
+using xlsx::detail::deflate_pieces;
+using xlsx::detail::DeflatedContent;
 using xlsx::detail::ZipArchive;
 using xlsx::detail::ZipChanges;
 
@@ -98,6 +104,48 @@ TEST(Xlsx, ReplacedAndAddedPartsAreDeflatedFast) {
 
     EXPECT_EQ(entries.at(SHEET), FAST_DEFLATE);
     EXPECT_EQ(entries.at("xl/new.xml"), FAST_DEFLATE);
+}
+
+// Pieces deflated on several threads make one stream: whatever their number and sizes, the entry unpacks to them in
+// order and its checksum holds.
+TEST(Xlsx, APartDeflatedInPiecesUnpacksToThemInOrder) {
+    // Does not shrink, and outgrows what a thread keeps for one piece.
+    QByteArray noise;
+    for (quint32 state = 1; noise.size() < (3 << 20);) {
+        state = state * 1664525 + 1013904223;
+        noise += static_cast<char>(state >> 24);
+    }
+    QList<QByteArray> many;
+    for (int index = 0; index < 300; ++index)
+        many << (index % 7 == 0 ? QByteArray() : fmt("第{}行 & <", index).toUtf8());
+    const std::vector<QList<QByteArray>> layouts = {{}, {""}, {"<a>", "", "", "b</a>"}, {noise, "<x/>", noise}, many};
+    for (const QList<QByteArray>& pieces : layouts) {
+        const DeflatedContent part =
+            deflate_pieces(static_cast<int>(pieces.size()), [&](int index, QByteArray& out) { out += pieces[index]; });
+        const QByteArray file = ZipArchive(QByteArray()).changed({}, {{"part.xml", part}});
+
+        const QByteArray whole = pieces.join();
+        EXPECT_EQ(part.size, whole.size());
+        EXPECT_EQ(ZipArchive(file).read("part.xml", 1 << 30), whole) << pieces.size() << " pieces";
+        DeflatedContent damaged = part;
+        damaged.crc ^= 1;
+        EXPECT_THROW(
+            ZipArchive(ZipArchive(QByteArray()).changed({}, {{"part.xml", damaged}})).read("part.xml", 1 << 30),
+            FormatError);
+    }
+}
+
+TEST(Xlsx, APieceThatFailsFailsThePartOnceNoThreadWritesAnyMore) {
+    std::atomic<int> writing = 0;
+    const auto write = [&](int index, QByteArray& out) {
+        ++writing;
+        std::this_thread::sleep_for(2ms);
+        out += "<row/>";
+        --writing;
+        if (index == 5) throw FormatError("坏了");
+    };
+    EXPECT_THAT(thrown_message<FormatError>([&] { deflate_pieces(200, write); }), HasText("坏了"));
+    EXPECT_EQ(writing, 0);
 }
 
 TEST(Xlsx, AnyTextComesBackAsItWasWritten) {

@@ -63,11 +63,11 @@ std::vector<TaskCells> plan_rows(const TaskContent& content, const std::vector<P
     rows.reserve(posts.size());
     for (const PlannedPost& post : posts) {
         const int id = static_cast<int>(rows.size());
-        TaskCells row;
-        row.set(Account, post.target.account);
-        row.set(Media, post.target.video);
-        row.set(PublishTime, publish_time);
-        row.insert(rules.cells_for_row(id, captions[id]));
+        // The rules' cells win over these three, which they rarely hold.
+        TaskCells row = rules.cells_for_row(id, captions[id]);
+        if (!row.has(Account)) row.set(Account, post.target.account);
+        if (!row.has(Media)) row.set(Media, post.target.video);
+        if (!row.has(PublishTime)) row.set(PublishTime, publish_time);
         if (const auto kept = preserved.find(post.target.account); kept != preserved.end()) {
             row.insert(kept->value(post.position));
         }

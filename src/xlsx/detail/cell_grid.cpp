@@ -21,6 +21,14 @@ auto at_column(const std::vector<Entry>& entries, int column) {
     return std::ranges::lower_bound(entries, column, {}, &Entry::column);
 }
 
+// Rows are mostly reached one after the other, and a row that is not there yet mostly lies past the last one.
+template <typename Rows, typename Iterator>
+auto locate_row(Rows& rows, Iterator last_used, int number) -> decltype(rows.find(number)) {
+    if (last_used != rows.end() && last_used->first == number) return last_used;
+    if (rows.empty() || std::prev(rows.end())->first < number) return rows.end();
+    return rows.find(number);
+}
+
 bool keeps_spaces(const QString& text) {
     return text.front().isSpace() || text.back().isSpace() || text.contains('\n');
 }
@@ -111,6 +119,12 @@ std::vector<int> CellGrid::row_numbers() const {
     return numbers;
 }
 
+int CellGrid::last_row() const {
+    const auto last =
+        std::find_if(rows_.crbegin(), rows_.crend(), [](const auto& entry) { return !entry.second.empty(); });
+    return last == rows_.crend() ? 0 : last->first;
+}
+
 std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueReader& reader) const {
     std::vector<std::pair<int, CellValue>> filled;
     const Row* row = find_row(number);
@@ -136,7 +150,7 @@ CellValue CellGrid::value(Address address, const ValueReader& reader) const {
 
 void CellGrid::set_text(Address address, const QString& text) {
     if (text.isEmpty()) {
-        const auto found = rows_.find(address.row);
+        const auto found = locate_row(rows_, last_used_, address.row);
         if (found == rows_.end()) return;
         if (found->second.node) {
             empty_element(find_element(found->second, address.column));
@@ -178,14 +192,16 @@ const CellGrid::StoredText& CellGrid::stored_text(int column, const QString& tex
     StoredText& last = last_texts_[column - 1];
     if (last.text == text) return last;
     last.text = text;
-    last.stored.clear();
+    // Reserved, so that emptying it keeps its memory for the next row's text.
+    if (last.stored.capacity() == 0) last.stored.reserve(64);
+    last.stored.resize(0);
     append_escaped_text(last.stored, text);
     last.keeps_spaces = keeps_spaces(text);
     return last;
 }
 
 void CellGrid::clear_row(int number, int last_column) {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     if (found == rows_.end()) return;
     for (const Element& element : found->second.elements) {
         if (element.column <= last_column) empty_element(element.node);
@@ -224,7 +240,7 @@ void CellGrid::set_style(Address address, unsigned style) {
 }
 
 void CellGrid::restyle_row(int number, const std::function<unsigned(unsigned)>& restyle) {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     if (found == rows_.end()) return;
     for (const Element& element : found->second.elements) {
         set_attribute(element.node, "s", restyle(element.node.attribute("s").as_uint()));
@@ -233,7 +249,7 @@ void CellGrid::restyle_row(int number, const std::function<unsigned(unsigned)>& 
 }
 
 void CellGrid::unstyle_row(int number, int last_column) {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     if (found == rows_.end()) return;
     for (Element& element : found->second.elements) {
         if (element.column <= last_column) element.node.remove_attribute("s");
@@ -244,13 +260,16 @@ void CellGrid::unstyle_row(int number, int last_column) {
 }
 
 const CellGrid::Row* CellGrid::find_row(int number) const {
-    const auto found = rows_.find(number);
+    const auto found = locate_row(rows_, last_used_, number);
     return found == rows_.end() ? nullptr : &found->second;
 }
 
 // Rows are mostly written one after the other, cell by cell.
 CellGrid::Row& CellGrid::ensure_row(int number) {
-    if (last_used_ == rows_.end() || last_used_->first != number) last_used_ = rows_.try_emplace(number).first;
+    if (last_used_ == rows_.end() || last_used_->first != number) {
+        // The next row mostly goes right after the last one used.
+        last_used_ = rows_.try_emplace(last_used_ == rows_.end() ? rows_.end() : std::next(last_used_), number);
+    }
     return last_used_->second;
 }
 
@@ -330,22 +349,21 @@ void CellGrid::update_dimension() {
     set_attribute(child(worksheet(), "dimension"), "ref", used.text().c_str());
 }
 
-// The elements are written by the XML library, each run of added rows by hand in its place among them.
-QByteArray CellGrid::to_xml() {
+// The elements are written by the XML library, each run of added rows by hand in its place among them. The part is
+// cut into pieces that are written and deflated side by side: a large sheet is mostly added rows.
+DeflatedContent CellGrid::to_deflated_xml() {
     update_dimension();
     const std::string marker = "vantelo-rows-" + random_hex_id().toStdString();
-    std::vector<std::pair<std::map<int, Row>::const_iterator, std::map<int, Row>::const_iterator>> runs;
+    using Rows = std::map<int, Row>::const_iterator;
+    std::vector<std::pair<Rows, Rows>> runs;
     std::vector<Node> places;
-    qsizetype added_size = 0;
     for (auto row = rows_.cbegin(); row != rows_.cend();) {
         if (row->second.node) {
             ++row;
             continue;
         }
         const auto first = row;
-        for (; row != rows_.cend() && !row->second.node; ++row) {
-            added_size += row->second.texts.size() + 64 * static_cast<qsizetype>(row->second.values.size()) + 32;
-        }
+        while (row != rows_.cend() && !row->second.node) ++row;
         Node place = row == rows_.cend() ? data_.append_child(pugi::node_pi)
                                          : data_.insert_child_before(pugi::node_pi, row->second.node);
         place.set_name(marker.c_str());
@@ -355,17 +373,44 @@ QByteArray CellGrid::to_xml() {
     const QByteArray printed = part_text(data_);
     for (const Node place : places) data_.remove_child(place);
 
+    // Each piece is a stretch of the printed text, then a stretch of added rows; either may be empty.
+    struct Piece {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        Rows first;
+        Rows end;
+    };
+    constexpr qsizetype PIECE_BYTES = 256 << 10;
+    std::vector<Piece> pieces;
+    const auto add_text = [&](qsizetype from, qsizetype to) {
+        for (; from < to; from += PIECE_BYTES) pieces.push_back({from, std::min(to, from + PIECE_BYTES), {}, {}});
+    };
+    const auto add_rows = [&](Rows first, Rows end) {
+        while (first != end) {
+            Rows cut = first;
+            // Near what the rows will take as XML: their texts, and the tags around each cell.
+            for (qsizetype size = 0; cut != end && size < PIECE_BYTES; ++cut) {
+                size += cut->second.texts.size() + 48 * static_cast<qsizetype>(cut->second.values.size());
+            }
+            pieces.push_back({0, 0, first, cut});
+            first = cut;
+        }
+    };
     const QByteArray placeholder = QByteArray::fromStdString("<?" + marker + "?>");
-    QByteArray xml;
-    xml.reserve(printed.size() + added_size);
-    int copied = 0;
+    qsizetype copied = 0;
     for (const auto& [first, end] : runs) {
-        const int at = printed.indexOf(placeholder, copied);
-        xml.append(printed.constData() + copied, at - copied);
-        write_added_rows(xml, first, end);
+        const qsizetype at = printed.indexOf(placeholder, static_cast<int>(copied));
+        add_text(copied, at);
+        add_rows(first, end);
         copied = at + placeholder.size();
     }
-    return xml.append(printed.constData() + copied, printed.size() - copied);
+    add_text(copied, printed.size());
+
+    return deflate_pieces(static_cast<int>(pieces.size()), [&](int index, QByteArray& xml) {
+        const Piece& piece = pieces[static_cast<size_t>(index)];
+        xml.append(printed.constData() + piece.from, static_cast<int>(piece.to - piece.from));
+        write_added_rows(xml, piece.first, piece.end);
+    });
 }
 
 void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "xlsx/cell.h"
+#include "xlsx/detail/deflate.h"
 #include "xlsx/detail/xml.h"
 
 namespace vantelo::xlsx::detail {
@@ -26,6 +27,8 @@ public:
 
     // The rows that have cells, ascending. A cell counts even when it is only styled.
     std::vector<int> row_numbers() const;
+    // The last of them, 0 when there is none.
+    int last_row() const;
     // Those of the row that hold a value, by column from left to right.
     std::vector<std::pair<int, CellValue>> values(int row, const ValueReader& reader) const;
     CellValue value(Address address, const ValueReader& reader) const;
@@ -44,8 +47,8 @@ public:
     void restyle_row(int row, const std::function<unsigned(unsigned)>& restyle);
     void unstyle_row(int row, int last_column);
 
-    // The whole part, with the sheet's note of its used range brought up to date.
-    QByteArray to_xml();
+    // The whole part, with the sheet's note of its used range brought up to date, deflated as the archive stores it.
+    DeflatedContent to_deflated_xml();
 
 private:
     // Of a row that the file held.

@@ -73,12 +73,13 @@ void Package::remove_related_part(const QString& owner, const QString& type) {
     mark_changed(CONTENT_TYPES);
 }
 
-QByteArray Package::to_bytes(ZipChanges written) const {
+QByteArray Package::to_bytes(const DeflatedChanges& deflated) const {
+    ZipChanges written;
     for (const QString& name : removed_) written[name] = std::nullopt;
     for (const QString& name : changed_) {
-        if (!written.contains(name)) written[name] = part_text(parts_.at(name)->document);
+        if (!deflated.contains(name)) written[name] = part_text(parts_.at(name)->document);
     }
-    return archive_.changed(written);
+    return archive_.changed(written, deflated);
 }
 
 }  // namespace vantelo::xlsx::detail

@@ -32,8 +32,8 @@ public:
     QString part_with_id(const QString& owner, const char* id);
     void remove_related_part(const QString& owner, const QString& type);
 
-    // `written` holds parts that their owners wrote themselves.
-    QByteArray to_bytes(ZipChanges written = {}) const;
+    // `deflated` holds parts that their owners wrote and deflated themselves.
+    QByteArray to_bytes(const DeflatedChanges& deflated = {}) const;
 
 private:
     struct Part {

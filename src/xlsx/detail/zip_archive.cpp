@@ -2,17 +2,16 @@
 
 #include <zip.h>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/text.h"
 #include "xlsx/cell.h"
 
 namespace vantelo::xlsx::detail {
 namespace {
-
-// Sheets are so repetitive that the higher levels cost much time for little gain.
-constexpr int COMPRESSION_LEVEL = 1;
 
 using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
@@ -50,8 +49,67 @@ void require(bool succeeded, zip_t* archive) {
     if (!succeeded) throw FormatError(fmt("无法重新打包（{}）", zip_strerror(archive)));
 }
 
-void put_entry(zip_t* archive, const QString& name, const QByteArray& content) {
-    Source source = borrowed_source_of(content);
+// Serves what a writer deflated itself. Its stat names the method, size and checksum, so the archive copies the
+// bytes as they are instead of deflating them again.
+struct DeflatedReader {
+    const DeflatedContent& content;
+    qsizetype offset = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t read_deflated(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* reader = static_cast<DeflatedReader*>(state);
+    const QByteArray& bytes = reader->content.bytes;
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            reader->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const qsizetype count = std::min<qsizetype>(static_cast<qsizetype>(std::min<zip_uint64_t>(length, INT_MAX)),
+                                                        bytes.size() - reader->offset);
+            std::memcpy(data, bytes.constData() + reader->offset, static_cast<size_t>(count));
+            reader->offset += count;
+            return count;
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &reader->error);
+            if (!stat) return -1;
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME |
+                           ZIP_STAT_ENCRYPTION_METHOD;
+            stat->size = static_cast<zip_uint64_t>(reader->content.size);
+            stat->comp_size = static_cast<zip_uint64_t>(bytes.size());
+            stat->crc = reader->content.crc;
+            stat->comp_method = ZIP_CM_DEFLATE;
+            stat->encryption_method = ZIP_EM_NONE;
+            stat->mtime = std::time(nullptr);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&reader->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&reader->error);
+            delete reader;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_READABLE;
+        default:
+            zip_error_set(&reader->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+// The content stays until the archive is closed, so it is lent.
+Source deflated_source_of(const DeflatedContent& content) {
+    auto* reader = new DeflatedReader{.content = content};
+    Source source(zip_source_function_create(read_deflated, reader, nullptr), zip_source_free);
+    if (source) return source;
+    delete reader;
+    throw std::bad_alloc();
+}
+
+void put_source(zip_t* archive, const QString& name, const Source& source) {
     zip_int64_t index = locate(archive, name);
     // libzip 1.7 forgets the level, and deflates at its slowest, when the method named is the entry's old one. A
     // replaced entry was deflated before, so it is asked for the default method, which deflates too.
@@ -143,12 +201,13 @@ zip_int64_t ZipArchive::located(const QString& name) const {
     return index;
 }
 
-QByteArray ZipArchive::changed(const ZipChanges& changes) const {
+QByteArray ZipArchive::changed(const ZipChanges& changes, const DeflatedChanges& deflated) const {
     const Source source = source_of(bytes_);
     Archive archive = open_archive(source);
+    for (const auto& [name, content] : deflated) put_source(archive.get(), name, deflated_source_of(content));
     for (const auto& [name, content] : changes) {
         if (content) {
-            put_entry(archive.get(), name, *content);
+            put_source(archive.get(), name, borrowed_source_of(*content));
         } else if (const zip_int64_t index = locate(archive.get(), name); index >= 0) {
             require(zip_delete(archive.get(), index) == 0, archive.get());
         }

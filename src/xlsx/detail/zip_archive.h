@@ -9,12 +9,16 @@
 #include <memory>
 #include <optional>
 
+#include "xlsx/detail/deflate.h"
+
 struct zip;
 
 namespace vantelo::xlsx::detail {
 
 // By entry name: the new content, or nothing to remove the entry.
 using ZipChanges = std::map<QString, std::optional<QByteArray>>;
+// By entry name: content that its writer has deflated already, stored as it stands.
+using DeflatedChanges = std::map<QString, DeflatedContent>;
 
 // Entry names are case-blind. Everything throws FormatError.
 class ZipArchive {
@@ -33,7 +37,7 @@ public:
     qint64 read_into(const QString& name, char* buffer, qint64 capacity,
                      const std::function<bool(qint64 arrived)>& arrived) const;
     // The bytes of a changed copy. The other entries are copied without being unpacked.
-    QByteArray changed(const ZipChanges& changes) const;
+    QByteArray changed(const ZipChanges& changes, const DeflatedChanges& deflated = {}) const;
 
 private:
     // Throws FormatError when there is no such entry.

@@ -113,6 +113,42 @@ book.save(path))");
               parse_json(R"([true, "备注", "用户"])"));
 }
 
+// A large sheet is written and deflated in pieces side by side; the file must still be one sound entry, row for row.
+TEST_F(TaskWorkbooks, ALargeTaskReadsBackExactlyHereAndInOpenpyxl) {
+    dir.write("assets/任务表格模板.xlsx", platform::read_file(source_path("assets/任务表格模板.xlsx")));
+    content.accounts = QStringList{"A", "B", "C"};
+    content.defaults = {{MountType, "位置"}};
+    content.music_names = QStringList{"甲", "乙 & <丙>"};
+    for (int number = 0; number < 7; ++number) {
+        content.copywriting_items.push_back(
+            {.caption = fmt("第{}条\n\"文案\" & <{}>", number, QString(number, '=')), .topic = fmt("话题{}", number)});
+    }
+    constexpr int ROWS = 6000;
+
+    const QString path = generate(ROWS);
+
+    const TaskRows ours = TaskService::read_task(path);
+    ASSERT_EQ(ours.size(), ROWS);
+    const Json theirs = run_openpyxl(path, R"(
+import zipfile
+assert zipfile.ZipFile(path).testzip() is None
+sheet = openpyxl.load_workbook(path, read_only=True).active
+result = [[cell.value for cell in row[:18]] for row in sheet.iter_rows(min_row=2)])");
+    ASSERT_EQ(theirs.size(), ROWS);
+    QStringList media;
+    for (int index = 0; index < ROWS; ++index) {
+        QStringList cells;
+        for (int column = 0; column < TASK_COLUMN_COUNT; ++column) {
+            cells << ours[index].text(static_cast<TaskColumn>(column));
+        }
+        ASSERT_EQ(to_texts(theirs[index]), cells) << "row " << index + FIRST_DATA_ROW;
+        media << ours[index].media();
+    }
+    EXPECT_EQ(media, videos(ROWS));
+    EXPECT_EQ(ours[2].text(Caption), "第2条\n\"文案\" & <==>");
+    EXPECT_EQ(ours.back().text(Music), "乙 & <丙>");
+}
+
 TEST_F(TaskWorkbooks, AFailedGenerationLeavesNothingAndOverwritesNothing) {
     const QString path = generate(1, "  a/b?.  ");
     EXPECT_THAT(thrown_message<FileExistsError>([&] { generate(2, "a_b_"); }), HasText("任务“a_b_”已经存在"));
