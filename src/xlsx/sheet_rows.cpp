@@ -1,5 +1,7 @@
 #include "xlsx/sheet_rows.h"
 
+#include <zlib.h>
+
 #include <QScopeGuard>
 #include <algorithm>
 #include <atomic>
@@ -276,6 +278,7 @@ public:
         }
         run_bytes_ = static_cast<size_t>(std::max<qint64>(SMALLEST_RUN_BYTES, declared / (threads_ * RUNS_PER_THREAD)));
         rows_.resize(static_cast<size_t>(text_.size()) / run_bytes_ + 2);
+        checksums_.resize(rows_.size());
     }
 
     bool read() {
@@ -292,9 +295,9 @@ public:
             const auto closing = qScopeGuard([this] { queue_.close(); });
             try {
                 const auto arrived = [this](qint64 size) { return cut(size); };
-                const qint64 size =
-                    parts_.package.archive().read_into(parts_.sheet_part, text_.data(), text_.size(), arrived);
-                if (size < 0 || !finish(static_cast<size_t>(size))) unusual_ = true;
+                inflated_ =
+                    parts_.package.archive().inflate_into(parts_.sheet_part, text_.data(), text_.size(), arrived);
+                if (inflated_.size < 0 || !finish(static_cast<size_t>(inflated_.size))) unusual_ = true;
             } catch (const FormatError&) {
                 unusual_ = true;
             }
@@ -302,7 +305,7 @@ public:
             read_runs();
         }
         if (failure_) std::rethrow_exception(failure_);
-        return !unusual_ && in_order();
+        return !unusual_ && in_order() && checksum() == inflated_.crc;
     }
 
 private:
@@ -326,7 +329,7 @@ private:
         while (next_ + run_bytes_ < static_cast<size_t>(size)) {
             const size_t cut = next_cut(text.substr(next_), run_bytes_);
             if (cut == NONE) break;
-            queue_.add({next_, next_ + cut});
+            add({next_, next_ + cut});
             next_ += cut;
         }
         return true;
@@ -338,6 +341,8 @@ private:
             !totals_.add(text.substr(first_->begin, first_->end - first_->begin))) {
             return false;
         }
+        head_checksum_ = checksum_of(text.substr(0, first_->begin));
+        checksums_.front() = checksum_of(text.substr(first_->begin, first_->end - first_->begin));
         int row = 0;
         std::vector<Cell> cells;
         const auto keep = [&](int number, std::vector<Cell>& kept) {
@@ -350,8 +355,13 @@ private:
         rows_.front() = *read;
         reader_.prepare(row, cells, static_cast<int>(rows_.size()));
         reader_.read(0, row, cells);
-        queue_.add(*first_);
+        add(*first_);
         return true;
+    }
+
+    void add(const Span& span) {
+        spans_.push_back(span);
+        queue_.add(span);
     }
 
     // The last run, and a look at what surrounds the rows, once the whole text has arrived.
@@ -360,8 +370,10 @@ private:
         const std::string_view text = arrived(size);
         const size_t end = rows_end(text.substr(next_));
         if (end == NONE) return false;
-        if (end > 0) queue_.add({next_, next_ + end});
+        if (end > 0) add({next_, next_ + end});
         const Span rows{first_->begin, next_ + end};
+        tail_ = text.substr(rows.end);
+        tail_checksum_ = checksum_of(tail_);
         return totals_.add(text.substr(rows.end), false) && plain_surroundings(text, rows);
     }
 
@@ -371,7 +383,9 @@ private:
             const auto [run, span] = *next;
             if (unusual_) continue;
             try {
-                if (!totals_.add(std::string_view(text_.constData() + span.begin, span.end - span.begin))) {
+                const std::string_view text(text_.constData() + span.begin, span.end - span.begin);
+                checksums_[run] = checksum_of(text);
+                if (!totals_.add(text)) {
                     unusual_ = true;
                     continue;
                 }
@@ -392,6 +406,19 @@ private:
                 unusual_ = true;
             }
         }
+    }
+
+    static quint32 checksum_of(std::string_view text) {
+        return static_cast<quint32>(crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    }
+
+    // Of the whole text, from those of its pieces: they were taken by the threads that parsed them.
+    quint32 checksum() const {
+        uLong whole = head_checksum_;
+        for (size_t run = 0; run < spans_.size(); ++run) {
+            whole = crc32_combine(whole, checksums_[run], static_cast<z_off_t>(spans_[run].end - spans_[run].begin));
+        }
+        return static_cast<quint32>(crc32_combine(whole, tail_checksum_, static_cast<z_off_t>(tail_.size())));
     }
 
     bool in_order() const {
@@ -415,7 +442,15 @@ private:
     // Where the next run begins.
     size_t next_ = 0;
     RunQueue queue_;
+    // All runs, in the sheet's order, as this thread cut them.
+    std::vector<Span> spans_;
     std::vector<RunRows> rows_;
+    // Of the runs, and of what comes before and after the rows.
+    std::vector<quint32> checksums_;
+    quint32 head_checksum_ = 0;
+    std::string_view tail_;
+    quint32 tail_checksum_ = 0;
+    ZipArchive::Inflated inflated_;
     std::atomic<bool> unusual_ = false;
     std::mutex failing_;
     std::exception_ptr failure_;

@@ -37,6 +37,22 @@ QByteArray file_with(const QByteArray& sheet, const QByteArray& strings = {}) {
     return blank.changed(parts);
 }
 
+// The sheet's checksum changed in the archive's directory and in its own header, as a damaged copy could have it.
+QByteArray with_wrong_checksum(QByteArray file) {
+    const auto number = [&](int at, int size) {
+        quint32 value = 0;
+        for (int byte = size - 1; byte >= 0; --byte) value = value << 8 | static_cast<uchar>(file.at(at + byte));
+        return value;
+    };
+    for (int at = file.indexOf("PK\x01\x02"); at >= 0; at = file.indexOf("PK\x01\x02", at + 4)) {
+        if (file.mid(at + 46, number(at + 28, 2)) != "xl/worksheets/sheet1.xml") continue;
+        const int local = static_cast<int>(number(at + 42, 4));
+        file[at + 16] = static_cast<char>(file.at(at + 16) ^ 1);
+        file[local + 14] = static_cast<char>(file.at(local + 14) ^ 1);
+    }
+    return file;
+}
+
 // Each row as "number:column=text|...", in the order given.
 class Collected final : public RowReader {
 public:
@@ -149,12 +165,17 @@ TEST(SheetRows, FormsThatCannotBeCutPlainlyAreLeftToTheWorkbook) {
         {"another encoding", file_with(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + sheet(HEADER + late))},
         {"a damaged cell late in the sheet", file_with(sheet(HEADER + late + R"(<row><c t="s"><v>7</v></c></row>)"))},
         {"more rows than allowed", file_with(sheet(HEADER + late))},
+        {"a checksum that does not match", with_wrong_checksum(file_with(sheet(HEADER + late)))},
     };
     const TempDir folder;
     for (const auto& [form, file] : cases) {
         Collected collected;
         const Limits limits{.rows = std::string_view(form) == "more rows than allowed" ? ROWS : MAX_ROW};
-        EXPECT_FALSE(read_rows_at_once(folder.write("表.xlsx", file), limits, collected)) << form;
+        const QString path = folder.write("表.xlsx", file);
+        EXPECT_FALSE(read_rows_at_once(path, limits, collected)) << form;
+        if (std::string_view(form) == "a checksum that does not match") {
+            EXPECT_THAT(thrown_message<FormatError>([&] { Workbook::open(path); }), HasText("无法解压")) << form;
+        }
     }
 }
 
