@@ -380,7 +380,8 @@ private:
     // Each run on whichever thread is free, until all are read or one is not plainly rows.
     void read_runs() {
         while (const std::optional<std::pair<size_t, Span>> next = queue_.take()) {
-            const auto [run, span] = *next;
+            const size_t run = next->first;
+            const Span span = next->second;
             if (unusual_) continue;
             try {
                 const std::string_view text(text_.constData() + span.begin, span.end - span.begin);
