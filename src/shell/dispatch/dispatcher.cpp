@@ -92,11 +92,14 @@ void Dispatcher::pump_task_queue() {
 }
 
 void Dispatcher::launch(const Pick& pick, const LaunchLimits& limits) {
-    // Armed first, so that the queue moves on also when the launch throws.
+    // Armed first, so that the queue moves on also when the launch throws. The spacing counts from here: counted from
+    // the launch's end, the pump that comes a second later would find a few milliseconds left, and every launch of a
+    // long queue would come that much late.
+    const Seconds began = context_.clock.monotonic();
     schedule_task_pump(LAUNCH_SPACING);
     switch (launcher_.launch(*pick.position, pick.account, limits)) {
         case JobLauncher::Outcome::Launched:
-            last_account_launch_at_ = context_.clock.monotonic();
+            last_account_launch_at_ = began;
             break;
         case JobLauncher::Outcome::NoFreeSlot:
             schedule_task_pump(FULL_POOL_RETRY);

@@ -218,9 +218,14 @@ bool TaskStarter::has_work_today(const JobKey& key, JobContext& job) {
         return false;
     }
 
-    job.published_today = posts_today(context_, records_, key.task_path, key.account_name, static_cast<int>(published));
-    job.counted_on = context_.clock.today();
     const bool limited = !job.dry_run && !job.task_settings->timed() && job.daily_limit > 0;
+    // Only a limit needs the records' count here, on the window's thread, where opening the database waits on the
+    // disk; the worker counts the day's posts from the records again before its first post.
+    const int seed = static_cast<int>(published);
+    job.published_today = limited
+                              ? posts_today(context_, records_, key.task_path, key.account_name, seed)
+                              : context_.store.task_daily_published(file_name(key.task_path), seed, key.account_name);
+    job.counted_on = context_.clock.today();
     if (limited && job.published_today >= job.daily_limit && progress.published() < progress.total) {
         context_.jobs.set_state(key, JobState::DailyLimit);
         context_.log.append_log(fmt("任务未加入队列：{}；本任务今日已发布 {} 条，达到每天 {} 条上限，明天可继续本任务",

@@ -127,6 +127,17 @@ TEST_F(Dispatch, LaunchesAreSpacedAndLimited) {
     EXPECT_FALSE(try_launch()) << "the operator allows three";
 }
 
+TEST_F(Dispatch, TheNextLaunchComesASecondAfterTheLastBeganHoweverLongThatTook) {
+    worker_creation = 300ms;
+    for (const QString name : {"甲", "乙"}) start_task(name, {name});
+    launch();
+    desk.dispatcher.pump_task_queue();
+    EXPECT_NEAR(pump_delay().count(), 0.7, 0.01);
+    clock.advance(pump_delay());
+    desk.dispatcher.pump_task_queue();
+    EXPECT_EQ(desk.jobs.running_tasks().size(), 2);
+}
+
 TEST_F(Dispatch, TheNextTurnWarmsUpTenSecondsEarlyAlsoAfterAFullPool) {
     desk.options.max_workers = 1;
     start_task("任务", {"甲", "甲"});

@@ -24,6 +24,7 @@ DeskFixture::~DeskFixture() {
 
 shell::DeskMachine DeskFixture::machine() {
     const auto make_worker = [this] {
+        clock.advance(worker_creation);
         workers.push_back(std::make_shared<FakeWorker>());
         workers.back()->fails_to_start = workers_fail_to_start;
         return workers.back();

@@ -61,6 +61,8 @@ public:
     platform::MemoryReading memory{.total_bytes = 16LL << 30, .available_bytes = 8LL << 30};
     double cpu_load = 0.1;
     bool workers_fail_to_start = false;
+    // How long taking a new worker holds up the dispatcher.
+    Seconds worker_creation = 0s;
     std::vector<std::shared_ptr<FakeWorker>> workers;
     shell::PublishingDesk desk;
 

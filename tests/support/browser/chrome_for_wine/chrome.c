@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -590,10 +591,23 @@ static int relay_frame(int from, int to) {
         if (masked) head[1] |= 0x80;
     }
     for (uint64_t i = 0; masked && i < length; ++i) payload[i] ^= mask[i % 4];
-    const int sent =
-        send_all(to, head, head_size) && (!masked || send_all(to, mask, 4)) && send_all(to, payload, length);
+    /* In one write: in three, the kernel holds each small one back until the browser has acknowledged the one before,
+       which it does only after its delayed-acknowledgement time, some 40 ms a piece. */
+    const size_t mask_size = masked ? 4 : 0;
+    char* frame = malloc(head_size + mask_size + length);
+    memcpy(frame, head, head_size);
+    memcpy(frame + head_size, mask, mask_size);
+    memcpy(frame + head_size + mask_size, payload, length);
     free(payload);
+    const int sent = send_all(to, frame, head_size + mask_size + length);
+    free(frame);
     return sent;
+}
+
+/* Passed on at once: a relay that waits to fill its segments would hold back every small message. */
+static void send_without_delay(int socket) {
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 typedef struct {
@@ -629,6 +643,8 @@ static void* serve(void* argument) {
         close(browser);
         return NULL;
     }
+    send_without_delay(program);
+    send_without_delay(browser);
     Connection connection = {program, browser};
     pthread_t back;
     pthread_create(&back, NULL, browser_to_program, &connection);
