@@ -1,4 +1,4 @@
-// A workbook from outside: opened, read cell by cell and as task rows, saved, and opened again.
+// A workbook from outside: opened, read cell by cell and as task rows both ways, saved, and opened again.
 //
 // An input that begins like a zip archive is the whole file. Any other input is the markup of the parts that the
 // readers take apart, separated by lines "@@": the sheet, the shared strings, the styles and the workbook. They are
@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "store/workbook/task_service.h"
+#include "store/workbook/task_sheet.h"
 #include "support/input_file.h"
 #include "xlsx/detail/zip_archive.h"
 #include "xlsx/workbook.h"
@@ -89,10 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
         return 0;
     }
+    // The task reader cuts the sheet into runs where it can, and must read what the workbook reads.
+    std::optional<TaskRows> task_rows;
     try {
-        (void)TaskService::read_task(path);
+        task_rows = TaskService::read_task(path);
     } catch (const std::exception&) {
     }
+    if (task_rows && *task_rows != read_task_rows(workbook->sheet())) std::abort();
     // A damaged entry that nothing read may still make the archive refuse to be packed again, with FormatError.
     // What is packed opens again.
     QByteArray saved;

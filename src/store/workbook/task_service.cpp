@@ -68,7 +68,7 @@ QString TaskService::task_path_for_name(const QString& task_name) const {
 
 TaskRows TaskService::read_task(const QString& path) {
     if (file_name(path).startsWith(EXCEL_LOCK_PREFIX)) throw ValueError("Excel 临时锁文件不是任务表格。");
-    return read_task_rows(open_task_workbook(path).sheet());
+    return read_task_file(path);
 }
 
 QStringList TaskService::account_names_from_rows(const TaskRows& rows) {

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/process_table.h"
+#include "xlsx/sheet_rows.h"
 
 namespace vantelo {
 namespace {
@@ -34,12 +35,10 @@ ColumnMeanings column_meanings(const TaskHeaders& headers) {
     return meanings;
 }
 
-// Nothing for a row without media in the standard column.
-std::optional<TaskRow> read_row(const xlsx::Sheet& sheet, int sheet_row, const ColumnMeanings& meanings) {
-    std::vector<xlsx::Cell> cells = sheet.cells(sheet_row);
+// False for a row without media in the standard column. The cells are moved from.
+bool fill_task_row(TaskRow& row, int sheet_row, std::vector<xlsx::Cell>& cells, const ColumnMeanings& meanings) {
     const auto media = std::ranges::find(cells, standard_column(TaskColumn::Media), &xlsx::Cell::column);
-    if (media == cells.end() || !xlsx::holds_value(media->value)) return std::nullopt;
-    TaskRow row;
+    if (media == cells.end() || !xlsx::holds_value(media->value)) return false;
     row.index = sheet_row - FIRST_DATA_ROW;
     for (xlsx::Cell& cell : cells) {
         const auto meaning = meanings.find(cell.column);
@@ -50,8 +49,37 @@ std::optional<TaskRow> read_row(const xlsx::Sheet& sheet, int sheet_row, const C
             row.other_cells[std::get<std::string>(meaning->second)] = task_cell_json(cell.value);
         }
     }
-    return row;
+    return true;
 }
+
+// The rows of each run of the sheet apart, since runs are read at once, and joined in their order at the end.
+class TaskRowReader final : public xlsx::RowReader {
+public:
+    void prepare(int first_row, const std::vector<xlsx::Cell>& first_cells, int runs) override {
+        meanings_ = column_meanings(first_row == HEADER_ROW ? TaskHeaders(first_cells) : TaskHeaders());
+        runs_.resize(static_cast<size_t>(runs));
+    }
+
+    void read(int run, int row, std::vector<xlsx::Cell>& cells) override {
+        if (row == HEADER_ROW) return;
+        TaskRows& rows = runs_[static_cast<size_t>(run)];
+        if (!fill_task_row(rows.emplace_back(), row, cells, meanings_)) rows.pop_back();
+    }
+
+    TaskRows rows() {
+        if (runs_.size() == 1) return std::move(runs_.front());
+        size_t count = 0;
+        for (const TaskRows& run : runs_) count += run.size();
+        TaskRows rows;
+        rows.reserve(count);
+        for (TaskRows& run : runs_) std::move(run.begin(), run.end(), std::back_inserter(rows));
+        return rows;
+    }
+
+private:
+    ColumnMeanings meanings_;
+    std::vector<TaskRows> runs_;
+};
 
 void reset_task_sheet_view(xlsx::Sheet& sheet) {
     sheet.freeze_header_row();
@@ -69,8 +97,10 @@ void save_through_temporary_file(xlsx::Workbook& workbook, const QString& path,
 
 }  // namespace
 
-TaskHeaders::TaskHeaders(const xlsx::Sheet& sheet, Match match) {
-    for (const xlsx::Cell& cell : sheet.cells(HEADER_ROW)) {
+TaskHeaders::TaskHeaders(const xlsx::Sheet& sheet, Match match) : TaskHeaders(sheet.cells(HEADER_ROW), match) {}
+
+TaskHeaders::TaskHeaders(const std::vector<xlsx::Cell>& header_cells, Match match) {
+    for (const xlsx::Cell& cell : header_cells) {
         const QString text = xlsx::cell_text(cell.value);
         const QString header = match == Match::Trimmed ? trim(text) : text;
         if (!header.isEmpty()) columns_[header] = cell.column;
@@ -95,9 +125,16 @@ TaskRows read_task_rows(const xlsx::Sheet& sheet) {
     rows.reserve(numbers.size());
     for (const int number : numbers) {
         if (number == HEADER_ROW) continue;
-        if (std::optional<TaskRow> row = read_row(sheet, number, meanings)) rows.push_back(std::move(*row));
+        std::vector<xlsx::Cell> cells = sheet.cells(number);
+        if (!fill_task_row(rows.emplace_back(), number, cells, meanings)) rows.pop_back();
     }
     return rows;
+}
+
+TaskRows read_task_file(const QString& path) {
+    TaskRowReader reader;
+    if (xlsx::read_rows_at_once(path, TASK_WORKBOOK_LIMITS, reader)) return reader.rows();
+    return read_task_rows(open_task_workbook(path).sheet());
 }
 
 void write_task_headers(xlsx::Sheet& sheet) {

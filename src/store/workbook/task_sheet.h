@@ -21,7 +21,10 @@ constexpr int standard_column(TaskColumn column) {
 class TaskHeaders {
 public:
     enum class Match { Exact, Trimmed };
+    TaskHeaders() = default;
     explicit TaskHeaders(const xlsx::Sheet& sheet, Match match = Match::Exact);
+    // The cells of the header row.
+    explicit TaskHeaders(const std::vector<xlsx::Cell>& header_cells, Match match = Match::Exact);
 
     bool has(TaskColumn column) const { return columns_.contains(task_header(column)); }
     // 0 when the sheet lacks it.
@@ -44,6 +47,8 @@ xlsx::Workbook open_task_workbook(const QString& path);
 // The sheet rows that still have a post.
 std::vector<int> rows_with_media(const xlsx::Sheet& sheet, int media_column);
 TaskRows read_task_rows(const xlsx::Sheet& sheet);
+// The same of a workbook on the disk, read at once for its values. Throws ValueError and IoError.
+TaskRows read_task_file(const QString& path);
 
 void write_task_headers(xlsx::Sheet& sheet);
 void append_missing_task_headers(xlsx::Sheet& sheet);

@@ -9,6 +9,9 @@
 
 namespace vantelo::xlsx::detail {
 
+// How every part is parsed: a text of blanks alone, as in a cell that holds a space, is kept.
+inline constexpr unsigned PART_PARSE_OPTIONS = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
 // A part is named by its path in the archive; the package itself by an empty name. Everything throws FormatError.
 class Package {
 public:
@@ -20,6 +23,9 @@ public:
     // The root element, parsed on first use. Only parts that were marked as changed are written anew.
     Node root(const QString& part);
     void mark_changed(const QString& part) { changed_.insert(part); }
+    // For a part that the caller unpacks and parses itself, neither inspected nor kept: the caller bounds what it
+    // claims.
+    const ZipArchive& archive() const { return archive_; }
 
     // The part that `owner` refers to, by the last word of the relationship's type or by its id; empty when none.
     QString related_part(const QString& owner, const QString& type);

@@ -35,7 +35,17 @@ ValueReader::ValueReader(Node shared_strings, const Styles& styles, bool dates_f
     for (const Node item : children(shared_strings, "si")) shared_strings_.push_back(string_of(item));
 }
 
-CellValue ValueReader::read(Node cell, int column) const {
+const QString& ColumnTexts::text(int column, const char* stored) {
+    if (last_.size() < static_cast<size_t>(column)) last_.resize(column);
+    LastText& last = last_[column - 1];
+    if (last.stored != stored) {
+        last.stored = stored;
+        last.text = unescape_text(stored);
+    }
+    return last.text;
+}
+
+CellValue ValueReader::read(Node cell, int column, ColumnTexts& texts) const {
     std::string_view type;
     pugi::xml_attribute style;
     for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
@@ -43,7 +53,7 @@ CellValue ValueReader::read(Node cell, int column) const {
         if (name[0] == 't' && name[1] == '\0') type = attribute.value();
         if (name[0] == 's' && name[1] == '\0') style = attribute;
     }
-    if (const Node item = type == "inlineStr" ? child(cell, "is") : Node()) return inline_string(item, column);
+    if (const Node item = type == "inlineStr" ? child(cell, "is") : Node()) return inline_string(item, column, texts);
     const char* stored = child(cell, "v").child_value();
     if (*stored == '\0') return {};
     if (type == "s") return shared_string(stored);
@@ -53,18 +63,12 @@ CellValue ValueReader::read(Node cell, int column) const {
     return unescape_text(stored);
 }
 
-QString ValueReader::inline_string(Node item, int column) const {
+QString ValueReader::inline_string(Node item, int column, ColumnTexts& texts) {
     const Node only = item.first_child();
     if (!only || only.next_sibling() || !is_named(only, "t") || column < 1 || column > MAX_COLUMN) {
         return string_of(item);
     }
-    if (last_texts_.size() < static_cast<size_t>(column)) last_texts_.resize(column);
-    LastText& last = last_texts_[column - 1];
-    if (const char* stored = only.child_value(); last.stored != stored) {
-        last.stored = stored;
-        last.text = unescape_text(stored);
-    }
-    return last.text;
+    return texts.text(column, only.child_value());
 }
 
 QString ValueReader::shared_string(const char* position) const {

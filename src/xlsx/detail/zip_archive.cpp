@@ -1,6 +1,9 @@
 #include "xlsx/detail/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -166,12 +169,57 @@ bool ZipArchive::contains(const QString& name) const {
 }
 
 QByteArray ZipArchive::read(const QString& name, qint64 size_limit) const {
-    const zip_int64_t index = locate(archive_.get(), name);
-    if (index < 0) throw FormatError(fmt("缺少 {}", name));
+    const zip_int64_t index = located(name);
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zip_fopen_index(archive_.get(), index, 0),
                                                                    zip_fclose);
     const auto read = [&](char* data, size_t size) { return entry ? zip_fread(entry.get(), data, size) : -1; };
-    return read_all(read, name, declared_size(archive_.get(), index), size_limit);
+    return read_all(read, name, detail::declared_size(archive_.get(), index), size_limit);
+}
+
+qint64 ZipArchive::declared_size(const QString& name) const {
+    return detail::declared_size(archive_.get(), located(name));
+}
+
+ZipArchive::Inflated ZipArchive::inflate_into(const QString& name, char* buffer, qint64 capacity,
+                                              const std::function<bool(qint64 arrived)>& arrived) const {
+    // Small enough that the first rows are soon at hand, large enough that waking the readers costs little.
+    constexpr qint64 PIECE_BYTES = 256 << 10;
+    const zip_int64_t index = located(name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t NEEDED = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    if (zip_stat_index(archive_.get(), index, 0, &stat) != 0 || (stat.valid & NEEDED) != NEEDED ||
+        stat.comp_method != ZIP_CM_DEFLATE || stat.encryption_method != ZIP_EM_NONE) {
+        return {};
+    }
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
+        zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED), zip_fclose);
+    z_stream stream{};
+    if (!entry || inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw FormatError(fmt("无法解压 {}", name));
+    const auto end = qScopeGuard([&] { inflateEnd(&stream); });
+    std::vector<char> packed(static_cast<size_t>(PIECE_BYTES));
+    for (int status = Z_OK; status != Z_STREAM_END;) {
+        if (stream.avail_in == 0) {
+            const zip_int64_t count = zip_fread(entry.get(), packed.data(), packed.size());
+            if (count <= 0) throw FormatError(fmt("无法解压 {}", name));
+            stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_in = static_cast<uInt>(count);
+        }
+        const qint64 size = static_cast<qint64>(stream.total_out);
+        if (size >= capacity) return {};
+        stream.next_out = reinterpret_cast<Bytef*>(buffer + size);
+        stream.avail_out = static_cast<uInt>(std::min(PIECE_BYTES, capacity - size));
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) throw FormatError(fmt("无法解压 {}", name));
+        if (!arrived(static_cast<qint64>(stream.total_out))) return {};
+    }
+    return {static_cast<qint64>(stream.total_out), static_cast<quint32>(stat.crc)};
+}
+
+zip_int64_t ZipArchive::located(const QString& name) const {
+    const zip_int64_t index = locate(archive_.get(), name);
+    if (index < 0) throw FormatError(fmt("缺少 {}", name));
+    return index;
 }
 
 QByteArray ZipArchive::changed(const ZipChanges& changes, const DeflatedChanges& deflated) const {

@@ -62,5 +62,30 @@ TEST(TaskWorkbookLimits, AFileBeyondWhatATaskHoldsIsRefusedWithASentence) {
     }
 }
 
+// A sheet this large is cut into runs that are read at once; the rows must come out as the whole sheet holds them.
+TEST(TaskWorkbookLimits, ALargeSheetReadInRunsKeepsItsRowsAndColumns) {
+    const auto text = [](const QString& column, const QString& value) {
+        return QByteArray(R"(<c r=")") + column.toUtf8() + R"(" t="inlineStr"><is><t>)" + value.toUtf8() +
+               "</t></is></c>";
+    };
+    const QByteArray headers = "<row r=\"1\">" + text("A1", task_header(TaskColumn::Account)) +
+                               text("B1", task_header(TaskColumn::Media)) + text("C1", "运营备注") +
+                               text("D1", task_header(TaskColumn::Caption)) + "</row>";
+    const QByteArray rows = repeated(R"(<row r="N0"><c r="AN0" t="inlineStr"><is><t>甲</t></is></c>)"
+                                     R"(<c r="BN0" t="inlineStr"><is><t>视频N.mp4</t></is></c><c r="CN0"><v>N</v></c>)"
+                                     R"(<c r="DN0" t="inlineStr"><is><t>文案</t></is></c></row>)"
+                                     R"(<row r="N1"><c r="AN1" t="inlineStr"><is><t>乙</t></is></c></row>)",
+                                     6000);
+    const TempDir folder;
+    const QString path = folder.write("任务.xlsx", crafted(headers + rows, {}));
+
+    const TaskRows read = TaskService::read_task(path);
+    ASSERT_EQ(read.size(), 6000U);
+    EXPECT_EQ(read, read_task_rows(open_task_workbook(path).sheet()));
+    EXPECT_EQ(read.back().index, 59998);
+    EXPECT_EQ(read.back().media(), "视频6000.mp4");
+    EXPECT_EQ(read.back().other_cells.at("运营备注"), 6000);
+}
+
 }  // namespace
 }  // namespace vantelo::test
