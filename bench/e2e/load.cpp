@@ -96,9 +96,12 @@ std::map<QString, AccountDraws> read_draws(const QString& run_log) {
     return draws;
 }
 
-struct RunBound {
-    double seconds = 0;
-    QString set_by;
+struct RunBounds {
+    double launches = 0;
+    double longest_chain = 0;
+    QString longest_account;
+
+    double seconds() const { return std::max(launches, longest_chain); }
 };
 
 // The shortest run from the first launch to the last click, were the program's own work (page calls, loads, starting
@@ -110,10 +113,9 @@ struct RunBound {
 //   pauses before the click, each but the last its pauses after, and between two posts it waits the interval that it
 //   drew, as the run log says.
 // Nothing when the log lacks an account's launch or intervals: a run that failed allows no figure.
-std::optional<RunBound> longest_bound(const QString& run_log) {
+std::optional<RunBounds> run_bounds(const QString& run_log) {
     const std::map<QString, AccountDraws> draws = read_draws(run_log);
-    RunBound bound{.seconds = (TOTAL_POSTS - 1) * LAUNCH_SPACING_SECONDS + PAUSES_BEFORE_CLICK,
-                   .set_by = "the launches"};
+    RunBounds bounds{.launches = (TOTAL_POSTS - 1) * LAUNCH_SPACING_SECONDS + PAUSES_BEFORE_CLICK};
     bool complete = true;
     for (int number = 1; number <= ACCOUNTS; ++number) {
         const QString account = "账号" + two_digits(number);
@@ -129,10 +131,13 @@ std::optional<RunBound> longest_bound(const QString& run_log) {
         const double chain = drawn.place * LAUNCH_SPACING_SECONDS +
                              std::accumulate(drawn.intervals.begin(), drawn.intervals.end(), 0.0) +
                              POSTS * PAUSES_BEFORE_CLICK + (POSTS - 1) * PAUSES_AFTER_CLICK;
-        if (chain > bound.seconds) bound = {chain, account};
+        if (chain > bounds.longest_chain) {
+            bounds.longest_chain = chain;
+            bounds.longest_account = account;
+        }
     }
     if (!complete) return std::nullopt;
-    return bound;
+    return bounds;
 }
 
 int success_records(const test::Installation& installation) {
@@ -166,11 +171,11 @@ void report_faults(const QString& name, const QStringList& faults) {
 
 // A failed run reads "nan" as what the waits allow, and misses the target.
 void report_pace(double pace, const QString& run_log) {
-    const std::optional<RunBound> bound = longest_bound(run_log);
-    const double allowed = bound ? TOTAL_POSTS / bound->seconds * 60 : std::nan("");
-    if (bound) {
-        std::fprintf(stderr, "load: what the waits allow is set by %s, %.1f s\n", qUtf8Printable(bound->set_by),
-                     bound->seconds);
+    const std::optional<RunBounds> bounds = run_bounds(run_log);
+    const double allowed = bounds ? TOTAL_POSTS / bounds->seconds() * 60 : std::nan("");
+    if (bounds) {
+        std::fprintf(stderr, "load: bounds of the run: the launches %.1f s, the longest chain (%s) %.1f s\n",
+                     bounds->launches, qUtf8Printable(bounds->longest_account), bounds->longest_chain);
     }
     report("load: posts per minute that the waits allow", allowed, "/min");
     report_at_least("load: pace, of what the waits allow", 100 * pace / allowed, 97, "%");
