@@ -57,13 +57,15 @@ double mean_interval_estimate() {
 // The fixed pauses that the video routine makes for every one of these rows (no topic, music, star task, mount,
 // collection or timed post; the page offers its declaration control), in seconds. Before the click: after opening
 // the upload page, after scrolling down the form, after the collection step (which pauses also with no collection),
-// and between choosing the declaration and confirming it.
+// and between choosing the declaration and confirming it. The routine keeps these values to itself, so they are named
+// again here.
 constexpr double UPLOAD_PAGE_PAUSE = 1;
 constexpr double SCROLL_PAUSE = 0.5;
 constexpr double COLLECTION_PAUSE = 1;
 constexpr double DECLARATION_PAUSE = 0.5;
 constexpr double PAUSES_BEFORE_CLICK = UPLOAD_PAGE_PAUSE + SCROLL_PAUSE + COLLECTION_PAUSE + DECLARATION_PAUSE;
-// After the click: the pause before the page is read, and how long the new work must show a held state.
+// After the click: the pause before the page is read, and how long the new work must show a held state (the submit
+// step's HELD_FOR).
 constexpr double CLICK_PAUSE = 1;
 constexpr double HELD_STATE = 2;
 constexpr double PAUSES_AFTER_CLICK = CLICK_PAUSE + HELD_STATE;
