@@ -1,9 +1,13 @@
 // The whole program under full load: 24 accounts in 24 tasks, each with its own worker and Chromium.
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+#include <numeric>
 
 #include "base/text.h"
 #include "platform/files.h"
 #include "platform/process_table.h"
+#include "publishing/worker/protocol.h"
 #include "store/data_root.h"
 #include "support/app/installation.h"
 #include "support/app/publishing_audit.h"
@@ -42,14 +46,100 @@ QStringList add_tasks(test::Installation& installation) {
     return tasks;
 }
 
-// Were the prescribed waits the only time spent: each post is a turn of its own, and the dispatcher launches one
-// turn a second, so all posts need (posts - 1) launch gaps; and the last account starts after (accounts - 1) gaps and
-// waits (posts - 1) intervals of the mean length between its posts. The longer of the two bounds the run.
-double posts_per_minute_limit() {
+// The old estimate, kept for comparison: the mean interval in place of the ones drawn, and no pause within a post.
+double mean_interval_estimate() {
     const double mean_interval = (INTERVAL_LOW + INTERVAL_HIGH) / 2.0;
     const double launches = (TOTAL_POSTS - 1) * LAUNCH_SPACING_SECONDS;
     const double last_account = (ACCOUNTS - 1) * LAUNCH_SPACING_SECONDS + (POSTS - 1) * mean_interval;
     return TOTAL_POSTS / std::max(launches, last_account) * 60;
+}
+
+// The fixed pauses that the video routine makes for every one of these rows (no topic, music, star task, mount,
+// collection or timed post; the page offers its declaration control), in seconds. Before the click: after opening
+// the upload page, after scrolling down the form, after the collection step (which pauses also with no collection),
+// and between choosing the declaration and confirming it. The routine keeps these values to itself, so they are named
+// again here.
+constexpr double UPLOAD_PAGE_PAUSE = 1;
+constexpr double SCROLL_PAUSE = 0.5;
+constexpr double COLLECTION_PAUSE = 1;
+constexpr double DECLARATION_PAUSE = 0.5;
+constexpr double PAUSES_BEFORE_CLICK = UPLOAD_PAGE_PAUSE + SCROLL_PAUSE + COLLECTION_PAUSE + DECLARATION_PAUSE;
+// After the click: the pause before the page is read, and how long the new work must show a held state (the submit
+// step's HELD_FOR).
+constexpr double CLICK_PAUSE = 1;
+constexpr double HELD_STATE = 2;
+constexpr double PAUSES_AFTER_CLICK = CLICK_PAUSE + HELD_STATE;
+
+struct AccountDraws {
+    // Among the first launches of the run; -1 when the account never started.
+    int place = -1;
+    std::vector<int> intervals;
+};
+
+// From the run log: where each account came in the first round of launches, and the intervals that it drew, whether
+// the dispatcher waits them between two turns or the worker within one.
+std::map<QString, AccountDraws> read_draws(const QString& run_log) {
+    static const QRegularExpression LAUNCH("开始执行任务：[^；]*；正在运行 账号 ([^；]+)；");
+    static const QRegularExpression BETWEEN_TURNS("任务组轮换：(\\S+) 本轮完成；.*；等待 (\\d+) 秒");
+    static const QRegularExpression WITHIN_TURN(
+        "【([^】]+)】" + QRegularExpression::escape(publishing::LOG_INTERVAL_BEGAN) + " (\\d+) 秒");
+    std::map<QString, AccountDraws> draws;
+    int launched = 0;
+    for (const QString& line : split_lines(run_log)) {
+        if (const auto launch = LAUNCH.match(line); launch.hasMatch()) {
+            AccountDraws& account = draws[launch.captured(1)];
+            if (account.place < 0) account.place = launched++;
+        }
+        for (const QRegularExpression* drawn : {&BETWEEN_TURNS, &WITHIN_TURN}) {
+            if (const auto interval = drawn->match(line); interval.hasMatch())
+                draws[interval.captured(1)].intervals.push_back(interval.captured(2).toInt());
+        }
+    }
+    return draws;
+}
+
+struct RunBounds {
+    double launches = 0;
+    double longest_chain = 0;
+    QString longest_account;
+
+    double seconds() const { return std::max(launches, longest_chain); }
+};
+
+// The shortest run from the first launch to the last click, were the program's own work (page calls, loads, starting
+// Chromium) instant and only the waits that it prescribes spent; the measured pace is held against it. Two bounds,
+// and the longer holds:
+// - The launches: each post is a turn of its own and the dispatcher starts one turn a second, so the last post starts
+//   (posts - 1) gaps after the first and still makes its pauses before the click.
+// - Each account's chain: its first post starts at its place among the first launches; each of its posts makes its
+//   pauses before the click, each but the last its pauses after, and between two posts it waits the interval that it
+//   drew, as the run log says.
+// Nothing when the log lacks an account's launch or intervals: a run that failed allows no figure.
+std::optional<RunBounds> run_bounds(const QString& run_log) {
+    const std::map<QString, AccountDraws> draws = read_draws(run_log);
+    RunBounds bounds{.launches = (TOTAL_POSTS - 1) * LAUNCH_SPACING_SECONDS + PAUSES_BEFORE_CLICK};
+    bool complete = true;
+    for (int number = 1; number <= ACCOUNTS; ++number) {
+        const QString account = "账号" + two_digits(number);
+        const auto found = draws.find(account);
+        const AccountDraws drawn = found == draws.end() ? AccountDraws{} : found->second;
+        if (drawn.place < 0 || static_cast<int>(drawn.intervals.size()) != POSTS - 1) {
+            std::fprintf(stderr, "load: the run log shows %s %s and %zu intervals drawn, of %d\n",
+                         qUtf8Printable(account), drawn.place < 0 ? "never launched" : "launched",
+                         drawn.intervals.size(), POSTS - 1);
+            complete = false;
+            continue;
+        }
+        const double chain = drawn.place * LAUNCH_SPACING_SECONDS +
+                             std::accumulate(drawn.intervals.begin(), drawn.intervals.end(), 0.0) +
+                             POSTS * PAUSES_BEFORE_CLICK + (POSTS - 1) * PAUSES_AFTER_CLICK;
+        if (chain > bounds.longest_chain) {
+            bounds.longest_chain = chain;
+            bounds.longest_account = account;
+        }
+    }
+    if (!complete) return std::nullopt;
+    return bounds;
 }
 
 int success_records(const test::Installation& installation) {
@@ -79,6 +169,19 @@ std::pair<int, int> posts_once(const test::Installation& installation) {
 void report_faults(const QString& name, const QStringList& faults) {
     for (const QString& fault : faults) std::fprintf(stderr, "%s: %s\n", qUtf8Printable(name), qUtf8Printable(fault));
     report_at_most(name, faults.size(), 0, "faults");
+}
+
+// A failed run reads "nan" as what the waits allow, and misses the target.
+void report_pace(double pace, const QString& run_log) {
+    const std::optional<RunBounds> bounds = run_bounds(run_log);
+    const double allowed = bounds ? TOTAL_POSTS / bounds->seconds() * 60 : std::nan("");
+    if (bounds) {
+        std::fprintf(stderr, "load: bounds of the run: the launches %.1f s, the longest chain (%s) %.1f s\n",
+                     bounds->launches, qUtf8Printable(bounds->longest_account), bounds->longest_chain);
+    }
+    report("load: posts per minute that the waits allow", allowed, "/min");
+    report_at_least("load: pace, of what the waits allow", 100 * pace / allowed, 97, "%");
+    report("load: pace, of the mean-interval estimate", 100 * pace / mean_interval_estimate(), "%");
 }
 
 }  // namespace
@@ -143,8 +246,7 @@ void run_benchmarks() {
     report("load: browser processes at most at once", figures.peak_browsers, "procs");
     const double pace = TOTAL_POSTS / std::max(last_click - started, 1.0) * 60;
     report("load: posts per minute", pace, "/min");
-    report("load: posts per minute that the waits allow", posts_per_minute_limit(), "/min");
-    report_at_least("load: pace, of what the waits allow", 100 * pace / posts_per_minute_limit(), 97, "%");
+    report_pace(pace, installation.run_log());
 }
 
 }  // namespace vantelo::bench
