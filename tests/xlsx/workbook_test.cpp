@@ -9,6 +9,7 @@
 #include "xlsx/detail/zip_archive.h"
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 
 namespace vantelo::test {
@@ -223,6 +224,34 @@ TEST(Xlsx, AddedRowsTakeTheirPlaceAmongTheFilesOwn) {
     EXPECT_THAT(cells, ElementsAre("1:2=第1行", "3:2=3", "4:1= 前后有空格 ", "4:2=一段更长的文字 & <更长>", "5:2=短",
                                    "6:1=6", "6:3=旧行新格"));
     EXPECT_EQ(saved.sheet().last_row(), 9);
+}
+
+// Long runs of added rows are written in several pieces: no row is lost, doubled or moved, and the used range
+// reaches the last of them.
+TEST(Xlsx, LongRunsOfAddedRowsKeepEveryRowInItsPlace) {
+    constexpr int LAST_ROW = 6000;
+    Workbook workbook = open_bytes(file_with({{SHEET, R"(<worksheet><dimension ref="A1"/><sheetData>
+        <row r="2"><c r="A2"><v>2</v></c></row><row r="3000"><c r="A3000"><v>3000</v></c></row>
+        </sheetData></worksheet>)"}}));
+    const QString filler(300, QChar(u'长'));
+    const auto text_of = [&](int row) { return fmt("{}{}", row, filler); };
+    for (int row = 1; row <= LAST_ROW; ++row) {
+        if (row != 2 && row != 3000) workbook.sheet().set_text(row, 1 + row % 3, text_of(row));
+    }
+
+    const QByteArray file = workbook.to_bytes();
+    EXPECT_THAT(QString(ZipArchive(file).read(SHEET, 1 << 30)), HasText(R"(<dimension ref="A1:C6000"/>)"));
+    const Workbook saved = open_bytes(file);
+    std::vector<int> numbers(LAST_ROW);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    EXPECT_EQ(saved.sheet().row_numbers(), numbers);
+    for (int row = 1; row <= LAST_ROW; ++row) {
+        const std::vector<Cell> cells = saved.sheet().cells(row);
+        ASSERT_EQ(cells.size(), 1U) << row;
+        if (row == 2 || row == 3000) continue;
+        EXPECT_EQ(cells[0].column, 1 + row % 3) << row;
+        EXPECT_EQ(cell_text(cells[0].value), text_of(row)) << row;
+    }
 }
 
 TEST(Xlsx, AFilledDownFormulaOutlivesItsFirstCell) {

@@ -1,5 +1,7 @@
 #include "store/workbook/row_writer.h"
 
+#include <functional>
+
 #include "base/text.h"
 #include "store/rules/timing.h"
 #include "store/workbook/task_sheet.h"
@@ -50,19 +52,19 @@ std::vector<PlannedPost> plan_posts(const TaskContent& content, const AccountMat
     return posts;
 }
 
-std::vector<TaskCells> plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts,
-                                 const PreservedValues& preserved) {
+// Each row is planned and handed on in turn, so that a large task never holds all its rows' cells at once.
+void plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts, const PreservedValues& preserved,
+               const std::function<void(const TaskCells&)>& take) {
     using enum TaskColumn;
     const RowValues rules(content);
     std::vector<CaptionTarget> targets;
+    targets.reserve(posts.size());
     for (const PlannedPost& post : posts) targets.push_back(post.target);
     const auto captions = assign_copywriting_items(content.copywriting_items, targets, content.copywriting_strategy);
     const QString publish_time = content.defaults.value(PublishTime, PUBLISH_MODE_NOW);
 
-    std::vector<TaskCells> rows;
-    rows.reserve(posts.size());
-    for (const PlannedPost& post : posts) {
-        const int id = static_cast<int>(rows.size());
+    for (int id = 0; id < static_cast<int>(posts.size()); ++id) {
+        const PlannedPost& post = posts[id];
         // The rules' cells win over these three, which they rarely hold.
         TaskCells row = rules.cells_for_row(id, captions[id]);
         if (!row.has(Account)) row.set(Account, post.target.account);
@@ -76,28 +78,27 @@ std::vector<TaskCells> plan_rows(const TaskContent& content, const std::vector<P
         }
         if (const auto music = rules.music(id)) row.set(Music, *music);
         if (!post.slot.isEmpty()) row.set(PublishTime, post.slot);
-        rows.push_back(std::move(row));
+        take(row);
     }
-    return rows;
 }
 
 }  // namespace
 
 int write_task_rows(xlsx::Sheet& sheet, const TaskContent& content, const AccountMaterials& materials,
                     const QDateTime& now) {
-    const std::vector<TaskCells> rows =
-        plan_rows(content, plan_posts(content, materials, now), read_preserved(sheet, content.preserve_headers));
+    const std::vector<PlannedPost> posts = plan_posts(content, materials, now);
+    const PreservedValues preserved = read_preserved(sheet, content.preserve_headers);
 
     for (const int row : sheet.row_numbers()) sheet.clear_row(row, TASK_COLUMN_COUNT);
     write_task_headers(sheet);
     int row = HEADER_ROW;
-    for (const TaskCells& cells : rows) {
+    plan_rows(content, posts, preserved, [&](const TaskCells& cells) {
         if (++row > FIRST_DATA_ROW) sheet.copy_row_style(FIRST_DATA_ROW, row, TASK_COLUMN_COUNT);
         for (int index = 0; index < TASK_COLUMN_COUNT; ++index) {
             const auto column = static_cast<TaskColumn>(index);
             if (cells.has(column)) sheet.set_text(row, standard_column(column), cells[column]);
         }
-    }
+    });
     return row;
 }
 

@@ -341,35 +341,45 @@ void CellGrid::unshare_formula(Node formula) {
     }
 }
 
-void CellGrid::update_dimension() {
-    Range used;
-    for (const auto& [number, row] : rows_) {
-        if (!row.empty()) used.last = {number, std::max(used.last.column, row.last_column())};
-    }
-    set_attribute(child(worksheet(), "dimension"), "ref", used.text().c_str());
-}
-
 // The elements are written by the XML library, each run of added rows by hand in its place among them. The part is
 // cut into pieces that are written and deflated side by side: a large sheet is mostly added rows.
 DeflatedContent CellGrid::to_deflated_xml() {
-    update_dimension();
     const std::string marker = "vantelo-rows-" + random_hex_id().toStdString();
     using Rows = std::map<int, Row>::const_iterator;
-    std::vector<std::pair<Rows, Rows>> runs;
+    constexpr qsizetype PIECE_BYTES = 256 << 10;
+    // Each run of added rows, cut where its XML nears a piece's size.
+    std::vector<std::vector<std::pair<Rows, Rows>>> runs;
     std::vector<Node> places;
+    Range used;
+    // The rows of a large sheet lie far apart in memory: one walk finds the used range, the runs and their cuts.
+    const auto use = [&](Rows row) {
+        if (!row->second.empty()) used.last = {row->first, std::max(used.last.column, row->second.last_column())};
+    };
     for (auto row = rows_.cbegin(); row != rows_.cend();) {
         if (row->second.node) {
-            ++row;
+            use(row++);
             continue;
         }
-        const auto first = row;
-        while (row != rows_.cend() && !row->second.node) ++row;
+        std::vector<std::pair<Rows, Rows>>& cuts = runs.emplace_back();
+        Rows first = row;
+        // Near what the rows will take as XML: their texts, and the tags around each cell.
+        for (qsizetype size = 0; row != rows_.cend() && !row->second.node;) {
+            use(row);
+            size += row->second.texts.size() + 48 * static_cast<qsizetype>(row->second.values.size());
+            ++row;
+            if (size >= PIECE_BYTES) {
+                cuts.emplace_back(first, row);
+                first = row;
+                size = 0;
+            }
+        }
+        if (first != row) cuts.emplace_back(first, row);
         Node place = row == rows_.cend() ? data_.append_child(pugi::node_pi)
                                          : data_.insert_child_before(pugi::node_pi, row->second.node);
         place.set_name(marker.c_str());
         places.push_back(place);
-        runs.emplace_back(first, row);
     }
+    set_attribute(child(worksheet(), "dimension"), "ref", used.text().c_str());
     const QByteArray printed = part_text(data_);
     for (const Node place : places) data_.remove_child(place);
 
@@ -380,28 +390,16 @@ DeflatedContent CellGrid::to_deflated_xml() {
         Rows first;
         Rows end;
     };
-    constexpr qsizetype PIECE_BYTES = 256 << 10;
     std::vector<Piece> pieces;
     const auto add_text = [&](qsizetype from, qsizetype to) {
         for (; from < to; from += PIECE_BYTES) pieces.push_back({from, std::min(to, from + PIECE_BYTES), {}, {}});
     };
-    const auto add_rows = [&](Rows first, Rows end) {
-        while (first != end) {
-            Rows cut = first;
-            // Near what the rows will take as XML: their texts, and the tags around each cell.
-            for (qsizetype size = 0; cut != end && size < PIECE_BYTES; ++cut) {
-                size += cut->second.texts.size() + 48 * static_cast<qsizetype>(cut->second.values.size());
-            }
-            pieces.push_back({0, 0, first, cut});
-            first = cut;
-        }
-    };
     const QByteArray placeholder = QByteArray::fromStdString("<?" + marker + "?>");
     qsizetype copied = 0;
-    for (const auto& [first, end] : runs) {
+    for (const auto& cuts : runs) {
         const qsizetype at = printed.indexOf(placeholder, static_cast<int>(copied));
         add_text(copied, at);
-        add_rows(first, end);
+        for (const auto& [first, end] : cuts) pieces.push_back({0, 0, first, end});
         copied = at + placeholder.size();
     }
     add_text(copied, printed.size());

@@ -86,7 +86,6 @@ private:
 
     void empty_element(Node cell);
     void unshare_formula(Node formula);
-    void update_dimension();
     void write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
                           std::map<int, Row>::const_iterator end) const;
 
