@@ -26,6 +26,15 @@ bool is_image_post(const QString& path) {
     return has_image_suffix(path) || QFileInfo(path).isDir();
 }
 
+MediaVersion media_version(const QString& path) {
+    const std::filesystem::path file(platform::resolve_path(path).toStdU16String());
+    try {
+        return {platform::path_key(path), std::filesystem::file_size(file), std::filesystem::last_write_time(file)};
+    } catch (const std::filesystem::filesystem_error&) {
+        throw FileNotFoundError(fmt("素材文件不存在或无法读取：{}", path));
+    }
+}
+
 MediaDigests::MediaDigests(const StopToken& stop, HashFile hash_file)
     : stop_(stop.child()), hash_file_(std::move(hash_file)) {}
 
@@ -48,7 +57,7 @@ QString MediaDigests::cached_media_sha256(const QString& path) {
         const bool awaited = earlier.wait_for(0s) != std::future_status::ready;
         try {
             const Hashed& hashed = earlier.get();
-            if (hashed.version == media_fingerprint(path)) return hashed.digest;
+            if (hashed.version == media_version(path)) return hashed.digest;
         } catch (const Error&) {
             // An old failure says nothing of the file as it is now.
             if (awaited) throw;
@@ -71,20 +80,11 @@ QString MediaDigests::image_set_sha256(const QString& path) {
     return platform::sha256_hex(input);
 }
 
-MediaDigests::Fingerprint MediaDigests::media_fingerprint(const QString& path) {
-    const std::filesystem::path file(platform::resolve_path(path).toStdU16String());
-    try {
-        return {platform::path_key(path), std::filesystem::file_size(file), std::filesystem::last_write_time(file)};
-    } catch (const std::filesystem::filesystem_error&) {
-        throw FileNotFoundError(fmt("素材文件不存在或无法读取：{}", path));
-    }
-}
-
 MediaDigests::Hashed MediaDigests::compute_media_hash(const QString& path) const {
     for (int attempt = 0; attempt < HASH_TRIES; ++attempt) {
-        const Fingerprint version = media_fingerprint(path);
+        const MediaVersion version = media_version(path);
         const QString digest = hash_file_(path, stop_);
-        if (media_fingerprint(path) == version) return {version, digest};
+        if (media_version(path) == version) return {version, digest};
     }
     throw RuntimeError(fmt("素材在计算哈希期间发生变化，已停止本条：{}", path));
 }
@@ -97,6 +97,41 @@ MediaDigests::Result MediaDigests::remember(const QString& path, const Result& r
     if (cache_.size() == CACHE_SIZE) cache_.pop_front();
     cache_.push_back({platform::path_key(path), result});
     return result;
+}
+
+VideoChecksAhead::VideoChecksAhead(const StopToken& stop, Check check)
+    : stop_(stop.child()), check_(std::move(check)) {}
+
+VideoChecksAhead::~VideoChecksAhead() {
+    stop_.request_stop();
+}
+
+void VideoChecksAhead::check_ahead(const QString& path) {
+    if (!is_video_file(path) || (ahead_.valid() && ahead_key_ == platform::path_key(path))) return;
+    ahead_key_ = platform::path_key(path);
+    ahead_ = std::async(std::launch::async, [this, path]() -> std::optional<Checked> {
+        try {
+            const MediaVersion before = media_version(path);
+            QString problem = check_(path, stop_);
+            if (media_version(path) != before) return std::nullopt;
+            return Checked{before, std::move(problem)};
+        } catch (const std::exception&) {
+            // Checked again when its row comes, where the failure is reported.
+            return std::nullopt;
+        }
+    });
+}
+
+QString VideoChecksAhead::problem(const QString& path) {
+    if (ahead_.valid() && ahead_key_ == platform::path_key(path)) {
+        const std::optional<Checked> checked = ahead_.get();
+        try {
+            if (checked && checked->version == media_version(path)) return checked->problem;
+        } catch (const FileNotFoundError&) {
+            // The check now says so.
+        }
+    }
+    return check_(path, stop_);
 }
 
 }  // namespace vantelo::publishing

@@ -1,4 +1,5 @@
-// The content identity of videos and image sets. Each version of a file is read once, and videos ahead of time.
+// The content identity of videos and image sets, and what FFmpeg says of a video. Each version of a file is read once,
+// and videos ahead of time.
 #pragma once
 
 #include <deque>
@@ -14,6 +15,18 @@ namespace vantelo::publishing {
 bool is_video_file(const QString& path);
 // A folder, or a path with an image suffix.
 bool is_image_post(const QString& path);
+
+// A version of a file: it changed when any of these did.
+struct MediaVersion {
+    QString path_key;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+
+    bool operator==(const MediaVersion&) const = default;
+};
+
+// Throws FileNotFoundError.
+MediaVersion media_version(const QString& path);
 
 // For one thread. The prefetches share nothing with it but their results.
 class MediaDigests {
@@ -33,15 +46,8 @@ public:
     QString image_set_sha256(const QString& path);
 
 private:
-    struct Fingerprint {
-        QString path_key;
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type modified;
-
-        bool operator==(const Fingerprint&) const = default;
-    };
     struct Hashed {
-        Fingerprint version;
+        MediaVersion version;
         QString digest;
     };
     using Result = std::shared_future<Hashed>;
@@ -50,7 +56,6 @@ private:
         Result result;
     };
 
-    static Fingerprint media_fingerprint(const QString& path);
     Hashed compute_media_hash(const QString& path) const;
     std::deque<Entry>::iterator find(const QString& path);
     Result remember(const QString& path, const Result& result);
@@ -61,6 +66,36 @@ private:
     Result last_prefetch_;
     // The oldest first, one for each path.
     std::deque<Entry> cache_;
+};
+
+// Looks into the next video while the browser starts or the page of the row before is at work, so that its row need
+// not wait for FFmpeg. For one thread.
+class VideoChecksAhead {
+public:
+    // Why the file cannot be uploaded as a video; empty when it can. Throws StoppedError.
+    using Check = std::function<QString(const QString& path, const StopToken& stop)>;
+
+    VideoChecksAhead(const StopToken& stop, Check check);
+    // Stops the check ahead and waits for it.
+    ~VideoChecksAhead();
+
+    // Returns at once. Does nothing for anything but a video file.
+    void check_ahead(const QString& path);
+    // What the check ahead found, when it read the file as it is now; else what a check finds now. Throws
+    // StoppedError.
+    QString problem(const QString& path);
+
+private:
+    struct Checked {
+        MediaVersion version;
+        QString problem;
+    };
+
+    StopToken stop_;
+    Check check_;
+    QString ahead_key_;
+    // Nothing when the file changed while it was read, or the check failed.
+    std::future<std::optional<Checked>> ahead_;
 };
 
 }  // namespace vantelo::publishing

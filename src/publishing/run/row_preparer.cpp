@@ -24,12 +24,8 @@ QString timing_note(const TaskRow& task) {
     return at_once ? QString() : fmt("；抖音后台定时 {}", time);
 }
 
-// Before a page is opened for it: such a video fails its own row and says nothing about the page. Image posts have
-// their own checks when their images are hashed and uploaded.
-void refuse_unusable_media(const QString& media, const VideoCheck& videos, const StopToken& stop) {
-    const bool video = VIDEO_EXTENSIONS.contains(file_suffix(media).toLower());
-    if (const QString reason = video ? videos.problem(media, stop) : QString(); !reason.isEmpty())
-        throw UnusableMedia(fmt("素材文件不可用：{}：{}", reason, media));
+bool has_video_suffix(const QString& media) {
+    return VIDEO_EXTENSIONS.contains(file_suffix(media).toLower());
 }
 
 }  // namespace
@@ -39,9 +35,15 @@ RowPreparer::RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRow
       ledger_(ledger),
       city_codes_(city_code_files(run.job.app_dir)),
       digests_(run.stop),
-      videos_(run.endpoints.ffmpeg_path) {
-    for (const TaskRow& task : pending) unhashed_media_.append(task.media());
+      videos_(run.endpoints.ffmpeg_path),
+      videos_ahead_(run.stop,
+                    [this](const QString& path, const StopToken& stop) { return videos_.problem(path, stop); }) {
+    for (const TaskRow& task : pending) {
+        unhashed_media_.append(task.media());
+        if (has_video_suffix(task.media())) upcoming_videos_.append(task.media());
+    }
     for (int count = 0; count < VIDEOS_HASHED_AHEAD; ++count) prefetch_next();
+    if (!upcoming_videos_.isEmpty()) videos_ahead_.check_ahead(upcoming_videos_.first());
 }
 
 std::optional<RowOutcome> RowPreparer::prepare(CurrentRow& row) {
@@ -50,7 +52,7 @@ std::optional<RowOutcome> RowPreparer::prepare(CurrentRow& row) {
         row.task.set(TaskColumn::Media, *file);
         row.cloud_media = true;
     }
-    refuse_unusable_media(row.media(), videos_, run_.stop);
+    refuse_unusable_media(row.media());
     if (const auto earlier = find_earlier_post(row)) {
         if (auto work = find_earlier_click(row, *earlier)) return *work;
         skip_duplicate(row, *earlier);
@@ -58,6 +60,17 @@ std::optional<RowOutcome> RowPreparer::prepare(CurrentRow& row) {
     }
     bind(row);
     return std::nullopt;
+}
+
+// Before a page is opened for it: such a video fails its own row and says nothing about the page. Image posts have
+// their own checks when their images are hashed and uploaded.
+void RowPreparer::refuse_unusable_media(const QString& media) {
+    if (!has_video_suffix(media)) return;
+    const QString reason = videos_ahead_.problem(media);
+    // The next video is looked into while this row is on its page.
+    const qsizetype next = upcoming_videos_.indexOf(media) + 1;
+    if (next > 0 && next < upcoming_videos_.size()) videos_ahead_.check_ahead(upcoming_videos_[next]);
+    if (!reason.isEmpty()) throw UnusableMedia(fmt("素材文件不可用：{}：{}", reason, media));
 }
 
 void RowPreparer::complete_cells(CurrentRow& row) {

@@ -10,7 +10,8 @@ namespace vantelo::publishing {
 
 class RowPreparer {
 public:
-    // Starts hashing the first videos of `pending`, so that this overlaps with the browser's start.
+    // Starts hashing the first videos of `pending` and looking into the first, so that this overlaps with the
+    // browser's start.
     RowPreparer(const RunContext& run, RunLedger& ledger, const TaskRows& pending);
 
     // Nothing when the row is ready for the upload page; otherwise the way on for a duplicate that has been written
@@ -18,6 +19,7 @@ public:
     std::optional<RowOutcome> prepare(CurrentRow& row);
 
 private:
+    void refuse_unusable_media(const QString& media);
     void complete_cells(CurrentRow& row);
     void attach_poi_metadata(TaskRow& task);
     // Gives the row its digest.
@@ -32,7 +34,10 @@ private:
     CityCodes city_codes_;
     MediaDigests digests_;
     VideoCheck videos_;
+    // After `videos_`, which its checks use.
+    VideoChecksAhead videos_ahead_;
     QStringList unhashed_media_;
+    QStringList upcoming_videos_;
 };
 
 }  // namespace vantelo::publishing

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <thread>
 
 #include "platform/digest.h"
 #include "platform/files.h"
@@ -50,6 +51,35 @@ TEST(MediaDigests, EachVersionIsReadOnceAndAFileThatKeepsChangingIsRefused) {
     changes_to_come = 2;
     EXPECT_THAT(thrown_message([&] { digests.cached_media_sha256(video); }), HasText("素材在计算哈希期间发生变化"));
     EXPECT_EQ(digests.cached_media_sha256(video), platform::sha256_hex("replaced++"));
+}
+
+TEST(VideoChecksAhead, AVideoIsLookedIntoOnceAheadAndAgainOnlyWhenItChanged) {
+    const TempDir folder;
+    const QString first = folder.write("a.mp4", "video");
+    const QString second = folder.write("b.mp4", "video");
+    std::atomic<int> checks = 0;
+    VideoChecksAhead videos(StopToken(), [&](const QString& path, const StopToken&) {
+        ++checks;
+        return platform::read_file(path) == "video" ? QString() : QString("不是视频文件");
+    });
+
+    videos.check_ahead(first);
+    videos.check_ahead(first);
+    EXPECT_EQ(videos.problem(first), "");
+    EXPECT_EQ(checks, 1);
+
+    // Replaced after it was looked into: what counts is the file as it is when its row comes.
+    videos.check_ahead(second);
+    while (checks < 2) std::this_thread::sleep_for(1ms);
+    folder.write("b.mp4", "a text file");
+    EXPECT_EQ(videos.problem(second), "不是视频文件");
+    EXPECT_EQ(checks, 3);
+
+    // A check ahead of another file answers nothing for this one.
+    videos.check_ahead(second);
+    while (checks < 4) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(videos.problem(first), "");
+    EXPECT_EQ(checks, 5);
 }
 
 TEST(CityCodes, ForgiveTheSuffixOfADivision) {
