@@ -92,12 +92,19 @@ int write_task_rows(xlsx::Sheet& sheet, const TaskContent& content, const Accoun
     for (const int row : sheet.row_numbers()) sheet.clear_row(row, TASK_COLUMN_COUNT);
     write_task_headers(sheet);
     int row = HEADER_ROW;
+    // Taken once the first row is written, as nothing changes it after.
+    std::optional<xlsx::RowStyle> data_style;
     plan_rows(content, posts, preserved, [&](const TaskCells& cells) {
-        if (++row > FIRST_DATA_ROW) sheet.copy_row_style(FIRST_DATA_ROW, row, TASK_COLUMN_COUNT);
+        if (++row > FIRST_DATA_ROW) {
+            if (!data_style) data_style = sheet.row_style(FIRST_DATA_ROW, TASK_COLUMN_COUNT);
+            sheet.set_row_style(row, *data_style);
+        }
+        std::array<const QString*, TASK_COLUMN_COUNT> texts{};
         for (int index = 0; index < TASK_COLUMN_COUNT; ++index) {
             const auto column = static_cast<TaskColumn>(index);
-            if (cells.has(column)) sheet.set_text(row, standard_column(column), cells[column]);
+            if (cells.has(column)) texts[standard_column(column) - 1] = &cells[column];
         }
+        sheet.set_texts(row, texts);
     });
     return row;
 }
