@@ -162,7 +162,7 @@ TEST(Xlsx, AnyTextComesBackAsItWasWritten) {
 
 // A column mostly repeats its text from row to row, and writing and reading both reuse the last one.
 TEST(Xlsx, TextsThatRepeatDownAColumnComeBackAsEachRowHadThem) {
-    const QStringList texts = {"甲", "甲", " 甲", "甲", "乙", "甲", "a_x0041_", "a_x0041_", "甲", "乙"};
+    const QStringList texts = {"甲", "甲", " 甲", "甲", "<乙&lt;>", "甲", "a_x0041_", "a_x0041_", "甲", "乙"};
     QStringList reversed = texts;
     std::reverse(reversed.begin(), reversed.end());
     Workbook workbook = Workbook::create();

@@ -1,8 +1,8 @@
 #include "xlsx/detail/cell_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstring>
 
 #include "base/random.h"
 #include "xlsx/detail/formula.h"
@@ -49,24 +49,31 @@ std::string fmt_tags(std::string_view pattern, Node data) {
     return tags;
 }
 
-// The text is UTF-8 that has no characters which XML forbids.
-char* put_escaped(char* out, const char* text, int size) {
-    for (const char* end = text + size; text != end; ++text) {
-        switch (*text) {
-            case '&':
-                out = std::copy_n("&amp;", 5, out);
-                break;
-            case '<':
-                out = std::copy_n("&lt;", 4, out);
-                break;
-            case '>':
-                out = std::copy_n("&gt;", 4, out);
-                break;
-            default:
-                *out++ = *text;
+constexpr std::array<std::pair<char, std::string_view>, 3> ENTITIES = {{{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}}};
+
+// The text is UTF-8 that has no characters which XML forbids. Returns whether it had any that XML spells otherwise.
+bool escape_entities(QByteArray& text, qsizetype from) {
+    const auto plain = [](char unit) { return unit != '&' && unit != '<' && unit != '>'; };
+    if (std::all_of(text.cbegin() + from, text.cend(), plain)) return false;
+    const QByteArray original = text.mid(static_cast<int>(from));
+    text.truncate(static_cast<int>(from));
+    for (const char unit : original) {
+        const auto entity = std::ranges::find(ENTITIES, unit, &std::pair<char, std::string_view>::first);
+        if (entity == ENTITIES.end()) {
+            text.append(unit);
+        } else {
+            text.append(entity->second.data(), static_cast<int>(entity->second.size()));
         }
     }
-    return out;
+    return true;
+}
+
+QByteArray unescape_entities(QByteArray text) {
+    // The ampersand last, so that a text that itself read "&lt;" stays so.
+    for (const auto& [unit, entity] : {ENTITIES[1], ENTITIES[2], ENTITIES[0]}) {
+        text.replace(QByteArray::fromRawData(entity.data(), static_cast<int>(entity.size())), QByteArray(1, unit));
+    }
+    return text;
 }
 
 }  // namespace
@@ -205,7 +212,8 @@ unsigned CellGrid::stored_text(int column, const QString& text) {
     if (last.stored != NO_TEXT && last.text == text) return last.stored;
     const qsizetype start = text_bytes_.size();
     append_escaped_text(text_bytes_, text);
-    texts_.push_back({start, static_cast<int>(text_bytes_.size() - start), keeps_spaces(text)});
+    const bool has_entities = escape_entities(text_bytes_, start);
+    texts_.push_back({start, static_cast<int>(text_bytes_.size() - start), keeps_spaces(text), has_entities});
     last.text = text;
     last.stored = static_cast<unsigned>(texts_.size() - 1);
     return last.stored;
@@ -326,7 +334,10 @@ CellGrid::Value& CellGrid::ensure_value(Row& row, int column) {
 CellValue CellGrid::value_of(const Value& value) const {
     if (value.text == NO_TEXT) return {};
     const Text& text = texts_[value.text];
-    return unescape_text({text_bytes_.constData() + text.start, static_cast<size_t>(text.size)});
+    const std::string_view stored(text_bytes_.constData() + text.start, static_cast<size_t>(text.size));
+    if (!text.has_entities) return unescape_text(stored);
+    const QByteArray plain = unescape_entities(QByteArray(stored.data(), text.size));
+    return unescape_text({plain.constData(), static_cast<size_t>(plain.size())});
 }
 
 void CellGrid::empty_element(Node cell) {
@@ -438,10 +449,10 @@ void CellGrid::write_added_rows(QByteArray& xml, Rows::const_iterator first, Row
                 letters.push_back(column_letters(column));
             }
         }
-        // Room for the longest form of each cell: every byte of its text an entity, every number at its longest.
+        // Room for the longest form of each cell, every number at its longest.
         qsizetype room = 2 * static_cast<qsizetype>(row_tag.size()) + 32;
         for (const Value& value : cells.values) {
-            room += 5 * texts_[value.text].size +
+            room += texts_[value.text].size +
                     static_cast<qsizetype>(cell_tag.size() + text_open.size() + text_close.size()) + 64;
         }
         const qsizetype before = xml.size();
@@ -449,18 +460,19 @@ void CellGrid::write_added_rows(QByteArray& xml, Rows::const_iterator first, Row
         char* out = xml.data() + before;
         const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
         const auto put_number = [&out](unsigned number) { out = std::to_chars(out, out + 16, number).ptr; };
-        const unsigned number = static_cast<unsigned>(row->first);
+        std::array<char, 16> digits{};
+        const std::string_view number(digits.data(), std::to_chars(digits.begin(), digits.end(), row->first).ptr);
         *out++ = '<';
         put(row_tag);
         put(" r=\"");
-        put_number(number);
+        put(number);
         put("\">");
         for (const Value& value : cells.values) {
             *out++ = '<';
             put(cell_tag);
             put(" r=\"");
             put(letters[value.column - 1]);
-            put_number(number);
+            put(number);
             *out++ = '"';
             if (value.style != 0) {
                 put(" s=\"");
@@ -476,7 +488,7 @@ void CellGrid::write_added_rows(QByteArray& xml, Rows::const_iterator first, Row
             put(text_open);
             if (text.keeps_spaces) put(" xml:space=\"preserve\"");
             *out++ = '>';
-            out = put_escaped(out, text_bytes_.constData() + text.start, text.size);
+            out = std::copy_n(text_bytes_.constData() + text.start, text.size, out);
             put(text_close);
         }
         put("</");

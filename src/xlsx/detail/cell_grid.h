@@ -68,12 +68,14 @@ private:
         unsigned text = NO_TEXT;
     };
     static constexpr unsigned NO_TEXT = 0;
-    // A text as the format stores it, in text_bytes_.
+    // A text as the part holds it, with the format's escapes and XML's entities, in text_bytes_: a text is escaped
+    // once, however many cells show it.
     struct Text {
         qsizetype start = 0;
         int size = 0;
         // Leading or trailing blanks, or lines.
         bool keeps_spaces = false;
+        bool has_entities = false;
     };
     struct Row {
         // Empty for an added row.
