@@ -107,6 +107,10 @@ void Sheet::set_text(int row, int column, const QString& text) {
     grid_.set_text({row, column}, text);
 }
 
+void Sheet::set_texts(int row, std::span<const QString* const> texts) {
+    grid_.set_texts(row, texts);
+}
+
 void Sheet::clear_row(int row, int last_column) {
     grid_.clear_row(row, last_column);
 }
@@ -115,11 +119,17 @@ void Sheet::delete_rows_after(int row) {
     grid_.delete_rows_after(row);
 }
 
-void Sheet::copy_row_style(int from_row, int to_row, int last_column) {
-    grid_.unstyle_row(to_row, last_column);
-    for (const auto& [column, style] : grid_.styles(from_row)) {
-        if (style != 0 && column <= last_column) grid_.set_style({to_row, column}, style);
+RowStyle Sheet::row_style(int row, int last_column) const {
+    RowStyle found{.last_column = last_column};
+    for (const auto& [column, style] : grid_.styles(row)) {
+        if (style != 0 && column <= last_column) found.styles.emplace_back(column, style);
     }
+    return found;
+}
+
+void Sheet::set_row_style(int row, const RowStyle& style) {
+    grid_.unstyle_row(row, style.last_column);
+    for (const auto& [column, index] : style.styles) grid_.set_style({row, column}, index);
 }
 
 void Sheet::make_row_bold(int row) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <span>
 #include <vector>
 
 #include "xlsx/cell.h"
@@ -17,6 +18,13 @@ class ValueReader;
 struct Cell {
     int column = 1;
     CellValue value;
+};
+
+// The styles of one row's cells, to give to others.
+struct RowStyle {
+    int last_column = 0;
+    // By column from left to right, without the default style.
+    std::vector<std::pair<int, unsigned>> styles;
 };
 
 // A dropdown that allows blanks and refuses any other entry.
@@ -44,10 +52,18 @@ public:
 
     // Always a string, whatever it looks like; an empty text leaves the cell empty. Both keep the style.
     void set_text(int row, int column, const QString& text);
+    // The same for the row's cells from column 1 on, at once; a null entry leaves its cell as it is.
+    void set_texts(int row, std::span<const QString* const> texts);
     void clear_row(int row, int last_column = MAX_COLUMN);
     void delete_rows_after(int row);
 
-    void copy_row_style(int from_row, int to_row, int last_column);
+    void copy_row_style(int from_row, int to_row, int last_column) {
+        set_row_style(to_row, row_style(from_row, last_column));
+    }
+    // Of the cells up to `last_column`.
+    RowStyle row_style(int row, int last_column) const;
+    // Up to the style's last column, the row's cells get its styles and lose any other.
+    void set_row_style(int row, const RowStyle& style);
     // Every cell that the row has.
     void make_row_bold(int row);
     void set_column_width(int column, double width);

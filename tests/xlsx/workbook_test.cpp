@@ -162,7 +162,7 @@ TEST(Xlsx, AnyTextComesBackAsItWasWritten) {
 
 // A column mostly repeats its text from row to row, and writing and reading both reuse the last one.
 TEST(Xlsx, TextsThatRepeatDownAColumnComeBackAsEachRowHadThem) {
-    const QStringList texts = {"甲", "甲", " 甲", "甲", "乙", "甲", "a_x0041_", "a_x0041_", "甲", "乙"};
+    const QStringList texts = {"甲", "甲", " 甲", "甲", "<乙&lt;>", "甲", "a_x0041_", "a_x0041_", "甲", "乙"};
     QStringList reversed = texts;
     std::reverse(reversed.begin(), reversed.end());
     Workbook workbook = Workbook::create();
@@ -175,18 +175,47 @@ TEST(Xlsx, TextsThatRepeatDownAColumnComeBackAsEachRowHadThem) {
     expected[1] = "丙";
 
     EXPECT_EQ(saved_part(workbook, SHEET).count("xml:space"), 2);
-    const Workbook saved = open_bytes(workbook.to_bytes());
-    QStringList by_cell, by_row;
-    for (const int row : saved.sheet().row_numbers()) {
-        by_cell << saved.sheet().text(row, 1) + "|" + saved.sheet().text(row, 2);
-        QStringList cells;
-        for (const Cell& cell : saved.sheet().cells(row)) cells << cell_text(cell.value);
-        by_row << cells.join('|');
-    }
     QStringList wanted;
     for (int index = 0; index < texts.size(); ++index) wanted << expected[index] + "|" + reversed[index];
-    EXPECT_EQ(by_cell, wanted);
-    EXPECT_EQ(by_row, wanted);
+    const Workbook saved = open_bytes(workbook.to_bytes());
+    for (const Sheet* sheet : std::initializer_list<const Sheet*>{&workbook.sheet(), &saved.sheet()}) {
+        QStringList by_cell, by_row;
+        for (const int row : sheet->row_numbers()) {
+            by_cell << sheet->text(row, 1) + "|" + sheet->text(row, 2);
+            QStringList cells;
+            for (const Cell& cell : sheet->cells(row)) cells << cell_text(cell.value);
+            by_row << cells.join('|');
+        }
+        EXPECT_EQ(by_cell, wanted);
+        EXPECT_EQ(by_row, wanted);
+    }
+}
+
+// A whole row at once is what its cells one by one would be, on a row of the file, an added row and a new one.
+TEST(Xlsx, TextsOfARowAtOnceAreTheCellsOneByOne) {
+    const QByteArray file = file_with_rows(R"(<row r="2"><c r="A2" s="1"><v>1</v></c><c r="C2"><v>3</v></c></row>)");
+    const QString kept = "保留", spaced = " 两端有空格 ", empty;
+    const std::vector<std::pair<int, std::vector<const QString*>>> rows = {
+        {2, {nullptr, &kept, &empty, &spaced}},
+        {4, {&kept, nullptr, &spaced}},
+        {4, {&empty, &kept, nullptr, nullptr, &kept}},
+        {5, {&empty, nullptr}},
+        {6, {}},
+    };
+    Workbook one_by_one = open_bytes(file), at_once = open_bytes(file);
+    for (const auto& [row, texts] : rows) {
+        for (size_t at = 0; at < texts.size(); ++at) {
+            if (texts[at]) one_by_one.sheet().set_text(row, static_cast<int>(at) + 1, *texts[at]);
+        }
+        at_once.sheet().set_texts(row, texts);
+    }
+
+    const QString xml = saved_part(at_once, SHEET);
+    EXPECT_EQ(xml, saved_part(one_by_one, SHEET));
+    EXPECT_THAT(xml, HasText(R"(<c r="E4" t="inlineStr"><is><t>保留</t></is></c></row></sheetData>)"));
+    EXPECT_EQ(at_once.sheet().row_numbers(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(at_once.sheet().text(2, 4), spaced);
+    EXPECT_EQ(at_once.sheet().text(2, 3), "");
 }
 
 // Rows that the program adds are written apart from those of the file; they must still land in order among them.

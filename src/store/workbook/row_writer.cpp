@@ -52,9 +52,10 @@ std::vector<PlannedPost> plan_posts(const TaskContent& content, const AccountMat
     return posts;
 }
 
-// Each row is planned and handed on in turn, so that a large task never holds all its rows' cells at once.
+// Each row is planned and handed on in turn, so that a large task never holds all its rows' cells at once. A row's
+// texts point into the rules, the posts and what the row keeps, which last until it is handed on.
 void plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts, const PreservedValues& preserved,
-               const std::function<void(const TaskCells&)>& take) {
+               const std::function<void(const TaskTexts&)>& take) {
     using enum TaskColumn;
     const RowValues rules(content);
     std::vector<CaptionTarget> targets;
@@ -62,22 +63,27 @@ void plan_rows(const TaskContent& content, const std::vector<PlannedPost>& posts
     for (const PlannedPost& post : posts) targets.push_back(post.target);
     const auto captions = assign_copywriting_items(content.copywriting_items, targets, content.copywriting_strategy);
     const QString publish_time = content.defaults.value(PublishTime, PUBLISH_MODE_NOW);
+    static const QString none;
 
     for (int id = 0; id < static_cast<int>(posts.size()); ++id) {
         const PlannedPost& post = posts[id];
+        TaskTexts row = rules.texts_for_row(id, captions[id]);
+        const auto cell = [&row](TaskColumn column) -> const QString*& { return row[static_cast<size_t>(column)]; };
+        const auto text = [&](TaskColumn column) -> const QString& { return cell(column) ? *cell(column) : none; };
         // The rules' cells win over these three, which they rarely hold.
-        TaskCells row = rules.cells_for_row(id, captions[id]);
-        if (!row.has(Account)) row.set(Account, post.target.account);
-        if (!row.has(Media)) row.set(Media, post.target.video);
-        if (!row.has(PublishTime)) row.set(PublishTime, publish_time);
-        if (const auto kept = preserved.find(post.target.account); kept != preserved.end()) {
-            row.insert(kept->value(post.position));
+        if (!cell(Account)) cell(Account) = &post.target.account;
+        if (!cell(Media)) cell(Media) = &post.target.video;
+        if (!cell(PublishTime)) cell(PublishTime) = &publish_time;
+        TaskValues kept;
+        if (const auto found = preserved.find(post.target.account); found != preserved.end()) {
+            kept = found->value(post.position);
+            for (auto entry = kept.cbegin(); entry != kept.cend(); ++entry) cell(entry.key()) = &entry.value();
         }
-        if (const auto location = rules.location(row[MountType], row[MountValue], row[Caption], id)) {
-            row.set(MountValue, *location);
-        }
-        if (const auto music = rules.music(id)) row.set(Music, *music);
-        if (!post.slot.isEmpty()) row.set(PublishTime, post.slot);
+        const std::optional<QString> location = rules.location(text(MountType), text(MountValue), text(Caption), id);
+        if (location) cell(MountValue) = &*location;
+        const std::optional<QString> music = rules.music(id);
+        if (music) cell(Music) = &*music;
+        if (!post.slot.isEmpty()) cell(PublishTime) = &post.slot;
         take(row);
     }
 }
@@ -92,12 +98,15 @@ int write_task_rows(xlsx::Sheet& sheet, const TaskContent& content, const Accoun
     for (const int row : sheet.row_numbers()) sheet.clear_row(row, TASK_COLUMN_COUNT);
     write_task_headers(sheet);
     int row = HEADER_ROW;
-    plan_rows(content, posts, preserved, [&](const TaskCells& cells) {
-        if (++row > FIRST_DATA_ROW) sheet.copy_row_style(FIRST_DATA_ROW, row, TASK_COLUMN_COUNT);
-        for (int index = 0; index < TASK_COLUMN_COUNT; ++index) {
-            const auto column = static_cast<TaskColumn>(index);
-            if (cells.has(column)) sheet.set_text(row, standard_column(column), cells[column]);
+    // Taken once the first row is written, as nothing changes it after.
+    std::optional<xlsx::RowStyle> data_style;
+    plan_rows(content, posts, preserved, [&](const TaskTexts& texts) {
+        if (++row > FIRST_DATA_ROW) {
+            if (!data_style) data_style = sheet.row_style(FIRST_DATA_ROW, TASK_COLUMN_COUNT);
+            sheet.set_row_style(row, *data_style);
         }
+        static_assert(standard_column(TaskColumn{0}) == 1, "the texts go to the standard columns in their order");
+        sheet.set_texts(row, texts);
     });
     return row;
 }

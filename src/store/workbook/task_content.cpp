@@ -6,30 +6,15 @@
 namespace vantelo {
 namespace {
 
-QString in_turn(const QStringList& choices, int turn) {
-    return choices.isEmpty() ? QString() : choices[turn % choices.size()];
+const QString& in_turn(const QStringList& choices, int turn) {
+    static const QString none;
+    return choices.isEmpty() ? none : choices[turn % choices.size()];
 }
 
 }  // namespace
 
-void TaskCells::insert(const TaskCells& other) {
-    for (size_t at = 0; at < texts_.size(); ++at) {
-        if (!other.held_[at]) continue;
-        texts_[at] = other.texts_[at];
-        held_.set(at);
-    }
-}
-
 void TaskCells::insert(const TaskValues& values) {
     for (auto entry = values.begin(); entry != values.end(); ++entry) set(entry.key(), entry.value());
-}
-
-TaskValues TaskCells::to_values() const {
-    TaskValues values;
-    for (size_t at = 0; at < texts_.size(); ++at) {
-        if (held_[at]) values.insert(static_cast<TaskColumn>(at), texts_[at]);
-    }
-    return values;
 }
 
 RowValues::RowValues(const TaskContent& content)
@@ -42,10 +27,23 @@ RowValues::RowValues(const TaskContent& content)
     for (const TaskColumn column : content_.preserve_headers) defaults_.remove(column);
 }
 
-TaskCells RowValues::cells_for_row(int row_id, const std::optional<CopywritingItem>& item) const {
-    TaskCells cells = defaults_;
+TaskValues RowValues::for_row(int row_id, const std::optional<CopywritingItem>& item) const {
+    TaskValues values;
+    const TaskTexts texts = texts_for_row(row_id, item);
+    for (size_t at = 0; at < texts.size(); ++at) {
+        if (texts[at]) values.insert(static_cast<TaskColumn>(at), *texts[at]);
+    }
+    return values;
+}
+
+TaskTexts RowValues::texts_for_row(int row_id, const std::optional<CopywritingItem>& item) const {
+    TaskTexts texts{};
+    for (int index = 0; index < TASK_COLUMN_COUNT; ++index) {
+        const auto column = static_cast<TaskColumn>(index);
+        if (defaults_.has(column)) texts[index] = &defaults_[column];
+    }
     const auto set = [&](TaskColumn column, const QString& text) {
-        if (!content_.preserve_headers.contains(column)) cells.set(column, text);
+        if (!content_.preserve_headers.contains(column)) texts[static_cast<size_t>(column)] = &text;
     };
     set(TaskColumn::HorizontalCover, in_turn(covers_.horizontal, row_id));
     set(TaskColumn::VerticalCover, in_turn(covers_.vertical, row_id));
@@ -53,7 +51,7 @@ TaskCells RowValues::cells_for_row(int row_id, const std::optional<CopywritingIt
         set(TaskColumn::Caption, item->caption);
         set(TaskColumn::Topic, item->topic);
     }
-    return cells;
+    return texts;
 }
 
 std::optional<QString> RowValues::location(const QString& mount_type, const QString& mount_value,

@@ -27,10 +27,8 @@ public:
         texts_[index(column)].clear();
         held_.reset(index(column));
     }
-    // Each entry of `other` replaces this one's.
-    void insert(const TaskCells& other);
+    // Each entry of `values` replaces this one's.
     void insert(const TaskValues& values);
-    TaskValues to_values() const;
 
 private:
     static size_t index(TaskColumn column) { return static_cast<size_t>(column); }
@@ -53,6 +51,9 @@ struct TaskContent {
     std::set<TaskColumn> preserve_headers;
 };
 
+// A row's texts by column, null where the row holds no entry; they belong to whoever filled it in.
+using TaskTexts = std::array<const QString*, TASK_COLUMN_COUNT>;
+
 // The rules that new rows and edited rows share. `content` must outlive it.
 class RowValues {
 public:
@@ -60,10 +61,10 @@ public:
     explicit RowValues(const TaskContent& content);
 
     // The defaults with this row's covers and caption; the preserved columns are left out.
-    TaskValues for_row(int row_id, const std::optional<CopywritingItem>& item) const {
-        return cells_for_row(row_id, item).to_values();
-    }
-    TaskCells cells_for_row(int row_id, const std::optional<CopywritingItem>& item) const;
+    TaskValues for_row(int row_id, const std::optional<CopywritingItem>& item) const;
+    // The same without a copy of each text, for the many rows of a new task: they point into these rules and into
+    // `item`.
+    TaskTexts texts_for_row(int row_id, const std::optional<CopywritingItem>& item) const;
     // The one location that a row keeps of several; nothing when its anchor is of another type.
     std::optional<QString> location(const QString& mount_type, const QString& mount_value, const QString& caption,
                                     int position) const;

@@ -1,8 +1,8 @@
 #include "xlsx/detail/cell_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstring>
 
 #include "base/random.h"
 #include "xlsx/detail/formula.h"
@@ -11,14 +11,9 @@
 namespace vantelo::xlsx::detail {
 namespace {
 
-template <typename Entry>
-auto at_column(std::vector<Entry>& entries, int column) {
-    return std::ranges::lower_bound(entries, column, {}, &Entry::column);
-}
-
-template <typename Entry>
-auto at_column(const std::vector<Entry>& entries, int column) {
-    return std::ranges::lower_bound(entries, column, {}, &Entry::column);
+template <typename Entries>
+auto at_column(Entries& entries, int column) {
+    return std::ranges::lower_bound(entries, column, {}, &std::remove_cvref_t<Entries>::value_type::column);
 }
 
 // Rows are mostly reached one after the other, and a row that is not there yet mostly lies past the last one.
@@ -54,24 +49,31 @@ std::string fmt_tags(std::string_view pattern, Node data) {
     return tags;
 }
 
-// The text is UTF-8 that has no characters which XML forbids.
-char* put_escaped(char* out, const char* text, int size) {
-    for (const char* end = text + size; text != end; ++text) {
-        switch (*text) {
-            case '&':
-                out = std::copy_n("&amp;", 5, out);
-                break;
-            case '<':
-                out = std::copy_n("&lt;", 4, out);
-                break;
-            case '>':
-                out = std::copy_n("&gt;", 4, out);
-                break;
-            default:
-                *out++ = *text;
+constexpr std::array<std::pair<char, std::string_view>, 3> ENTITIES = {{{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}}};
+
+// The text is UTF-8 that has no characters which XML forbids. Returns whether it had any that XML spells otherwise.
+bool escape_entities(QByteArray& text, qsizetype from) {
+    const auto plain = [](char unit) { return unit != '&' && unit != '<' && unit != '>'; };
+    if (std::all_of(text.cbegin() + from, text.cend(), plain)) return false;
+    const QByteArray original = text.mid(static_cast<int>(from));
+    text.truncate(static_cast<int>(from));
+    for (const char unit : original) {
+        const auto entity = std::ranges::find(ENTITIES, unit, &std::pair<char, std::string_view>::first);
+        if (entity == ENTITIES.end()) {
+            text.append(unit);
+        } else {
+            text.append(entity->second.data(), static_cast<int>(entity->second.size()));
         }
     }
-    return out;
+    return true;
+}
+
+QByteArray unescape_entities(QByteArray text) {
+    // The ampersand last, so that a text that itself read "&lt;" stays so.
+    for (const auto& [unit, entity] : {ENTITIES[1], ENTITIES[2], ENTITIES[0]}) {
+        text.replace(QByteArray::fromRawData(entity.data(), static_cast<int>(entity.size())), QByteArray(1, unit));
+    }
+    return text;
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ int CellGrid::Row::last_column() const {
     return std::max(elements.empty() ? 0 : elements.back().column, values.empty() ? 0 : values.back().column);
 }
 
-CellGrid::CellGrid(Node worksheet) : data_(child(worksheet, "sheetData")) {
+CellGrid::CellGrid(Node worksheet) : data_(child(worksheet, "sheetData")), texts_(1) {
     if (!data_) throw FormatError("当前工作表不是数据表");
     int number = 0;
     for (Node node : children(data_, "row")) {
@@ -89,6 +91,8 @@ CellGrid::CellGrid(Node worksheet) : data_(child(worksheet, "sheetData")) {
         if (number < 1 || number > MAX_ROW || rows_.contains(number)) throw FormatError("行号无效");
         Row& row = rows_.emplace_hint(rows_.end(), number, Row())->second;
         row.node = node;
+        // Counted first, so that the list is taken once.
+        row.elements.reserve(static_cast<size_t>(std::distance(node.begin(), node.end())));
         int previous = 0;
         for (Node cell = node.first_child(), next; cell; cell = next) {
             next = cell.next_sibling();
@@ -135,7 +139,7 @@ std::vector<std::pair<int, CellValue>> CellGrid::values(int number, const ValueR
         if (!std::holds_alternative<std::monostate>(value)) filled.emplace_back(element.column, std::move(value));
     }
     for (const Value& value : row->values) {
-        if (value.size > 0) filled.emplace_back(value.column, value_of(*row, value));
+        if (value.text != NO_TEXT) filled.emplace_back(value.column, value_of(value));
     }
     return filled;
 }
@@ -145,7 +149,7 @@ CellValue CellGrid::value(Address address, const ValueReader& reader) const {
     if (!row) return {};
     if (row->node) return reader.read(find_element(*row, address.column), address.column);
     const auto value = at_column(row->values, address.column);
-    return value == row->values.end() || value->column != address.column ? CellValue() : value_of(*row, *value);
+    return value == row->values.end() || value->column != address.column ? CellValue() : value_of(*value);
 }
 
 void CellGrid::set_text(Address address, const QString& text) {
@@ -155,7 +159,7 @@ void CellGrid::set_text(Address address, const QString& text) {
         if (found->second.node) {
             empty_element(find_element(found->second, address.column));
         } else if (Value* value = find_value(found->second, address.column)) {
-            value->size = 0;
+            value->text = NO_TEXT;
         }
         return;
     }
@@ -170,34 +174,49 @@ void CellGrid::set_text(Address address, const QString& text) {
         content.text() = escape_text(text).constData();
         return;
     }
-    Value& value = ensure_value(row, address.column);
-    const StoredText& stored = stored_text(address.column, text);
-    if (row.texts.capacity() == 0) row.texts.reserve(last_texts_size_);
-    const int start = row.texts.size();
-    row.texts.append(stored.stored);
-    const int size = stored.stored.size();
-    last_texts_size_ = row.texts.size();
-    if (size <= value.size) {
-        std::memmove(row.texts.data() + value.start, row.texts.constData() + start, size);
-        row.texts.truncate(start);
-    } else {
-        value.start = start;
-    }
-    value.size = size;
-    value.keeps_spaces = stored.keeps_spaces;
+    const unsigned stored = stored_text(address.column, text);
+    ensure_value(row, address.column).text = stored;
 }
 
-const CellGrid::StoredText& CellGrid::stored_text(int column, const QString& text) {
+void CellGrid::set_texts(int number, std::span<const QString* const> texts) {
+    const auto found = locate_row(rows_, last_used_, number);
+    if (found != rows_.end() && found->second.node) {
+        for (size_t at = 0; at < texts.size(); ++at) {
+            if (texts[at]) set_text({number, static_cast<int>(at) + 1}, *texts[at]);
+        }
+        return;
+    }
+    // An added row, or none yet: the row is found once for all its cells.
+    Row* row = found == rows_.end() ? nullptr : &found->second;
+    for (size_t at = 0; at < texts.size(); ++at) {
+        const QString* text = texts[at];
+        if (!text) continue;
+        const int column = static_cast<int>(at) + 1;
+        if (text->isEmpty()) {
+            if (Value* value = row ? find_value(*row, column) : nullptr) value->text = NO_TEXT;
+            continue;
+        }
+        if (!row) {
+            require_in_sheet({number, static_cast<int>(texts.size())});
+            row = &ensure_row(number);
+        }
+        const unsigned stored = stored_text(column, *text);
+        ensure_value(*row, column).text = stored;
+    }
+}
+
+// A text that differs from its column's last one is stored anew, so that a cell never changes what another shows.
+unsigned CellGrid::stored_text(int column, const QString& text) {
     if (static_cast<size_t>(column) > last_texts_.size()) last_texts_.resize(column);
-    StoredText& last = last_texts_[column - 1];
-    if (last.text == text) return last;
+    LastText& last = last_texts_[column - 1];
+    if (last.stored != NO_TEXT && last.text == text) return last.stored;
+    const qsizetype start = text_bytes_.size();
+    append_escaped_text(text_bytes_, text);
+    const bool has_entities = escape_entities(text_bytes_, start);
+    texts_.push_back({start, static_cast<int>(text_bytes_.size() - start), keeps_spaces(text), has_entities});
     last.text = text;
-    // Reserved, so that emptying it keeps its memory for the next row's text.
-    if (last.stored.capacity() == 0) last.stored.reserve(64);
-    last.stored.resize(0);
-    append_escaped_text(last.stored, text);
-    last.keeps_spaces = keeps_spaces(text);
-    return last;
+    last.stored = static_cast<unsigned>(texts_.size() - 1);
+    return last.stored;
 }
 
 void CellGrid::clear_row(int number, int last_column) {
@@ -207,7 +226,7 @@ void CellGrid::clear_row(int number, int last_column) {
         if (element.column <= last_column) empty_element(element.node);
     }
     for (Value& value : found->second.values) {
-        if (value.column <= last_column) value.size = 0;
+        if (value.column <= last_column) value.text = NO_TEXT;
     }
 }
 
@@ -266,10 +285,12 @@ const CellGrid::Row* CellGrid::find_row(int number) const {
 
 // Rows are mostly written one after the other, cell by cell.
 CellGrid::Row& CellGrid::ensure_row(int number) {
-    if (last_used_ == rows_.end() || last_used_->first != number) {
-        // The next row mostly goes right after the last one used.
-        last_used_ = rows_.try_emplace(last_used_ == rows_.end() ? rows_.end() : std::next(last_used_), number);
-    }
+    if (last_used_ != rows_.end() && last_used_->first == number) return last_used_->second;
+    // The next row mostly goes past the last one, or else right after the last one used. The end is the hint in the
+    // first case, as the step past the last row would climb the whole tree.
+    auto hint = rows_.end();
+    if (last_used_ != rows_.end() && std::prev(rows_.end())->first > number) hint = std::next(last_used_);
+    last_used_ = rows_.try_emplace(hint, number);
     return last_used_->second;
 }
 
@@ -310,9 +331,13 @@ CellGrid::Value& CellGrid::ensure_value(Row& row, int column) {
     return added;
 }
 
-CellValue CellGrid::value_of(const Row& row, const Value& value) {
-    if (value.size == 0) return {};
-    return unescape_text({row.texts.constData() + value.start, static_cast<size_t>(value.size)});
+CellValue CellGrid::value_of(const Value& value) const {
+    if (value.text == NO_TEXT) return {};
+    const Text& text = texts_[value.text];
+    const std::string_view stored(text_bytes_.constData() + text.start, static_cast<size_t>(text.size));
+    if (!text.has_entities) return unescape_text(stored);
+    const QByteArray plain = unescape_entities(QByteArray(stored.data(), text.size));
+    return unescape_text({plain.constData(), static_cast<size_t>(plain.size())});
 }
 
 void CellGrid::empty_element(Node cell) {
@@ -345,14 +370,14 @@ void CellGrid::unshare_formula(Node formula) {
 // cut into pieces that are written and deflated side by side: a large sheet is mostly added rows.
 DeflatedContent CellGrid::to_deflated_xml() {
     const std::string marker = "vantelo-rows-" + random_hex_id().toStdString();
-    using Rows = std::map<int, Row>::const_iterator;
+    using Cursor = Rows::const_iterator;
     constexpr qsizetype PIECE_BYTES = 256 << 10;
     // Each run of added rows, cut where its XML nears a piece's size.
-    std::vector<std::vector<std::pair<Rows, Rows>>> runs;
+    std::vector<std::vector<std::pair<Cursor, Cursor>>> runs;
     std::vector<Node> places;
     Range used;
-    // The rows of a large sheet lie far apart in memory: one walk finds the used range, the runs and their cuts.
-    const auto use = [&](Rows row) {
+    // A large sheet has many rows: one walk finds the used range, the runs and their cuts.
+    const auto use = [&](Cursor row) {
         if (!row->second.empty()) used.last = {row->first, std::max(used.last.column, row->second.last_column())};
     };
     for (auto row = rows_.cbegin(); row != rows_.cend();) {
@@ -360,12 +385,12 @@ DeflatedContent CellGrid::to_deflated_xml() {
             use(row++);
             continue;
         }
-        std::vector<std::pair<Rows, Rows>>& cuts = runs.emplace_back();
-        Rows first = row;
+        std::vector<std::pair<Cursor, Cursor>>& cuts = runs.emplace_back();
+        Cursor first = row;
         // Near what the rows will take as XML: their texts, and the tags around each cell.
         for (qsizetype size = 0; row != rows_.cend() && !row->second.node;) {
             use(row);
-            size += row->second.texts.size() + 48 * static_cast<qsizetype>(row->second.values.size());
+            for (const Value& value : row->second.values) size += 48 + texts_[value.text].size;
             ++row;
             if (size >= PIECE_BYTES) {
                 cuts.emplace_back(first, row);
@@ -387,8 +412,8 @@ DeflatedContent CellGrid::to_deflated_xml() {
     struct Piece {
         qsizetype from = 0;
         qsizetype to = 0;
-        Rows first;
-        Rows end;
+        Cursor first;
+        Cursor end;
     };
     std::vector<Piece> pieces;
     const auto add_text = [&](qsizetype from, qsizetype to) {
@@ -411,8 +436,7 @@ DeflatedContent CellGrid::to_deflated_xml() {
     });
 }
 
-void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
-                                std::map<int, Row>::const_iterator end) const {
+void CellGrid::write_added_rows(QByteArray& xml, Rows::const_iterator first, Rows::const_iterator end) const {
     const std::string row_tag = name_under(data_, "row");
     const std::string cell_tag = name_under(data_, "c");
     const std::string text_open = fmt_tags("<{0}is><{0}t", data_);
@@ -425,42 +449,46 @@ void CellGrid::write_added_rows(QByteArray& xml, std::map<int, Row>::const_itera
                 letters.push_back(column_letters(column));
             }
         }
-        // Room for the longest form of each cell: every byte of its text an entity, every number at its longest.
-        const qsizetype room =
-            5 * cells.texts.size() + 2 * static_cast<qsizetype>(row_tag.size()) + 32 +
-            static_cast<qsizetype>(cells.values.size()) * (cell_tag.size() + text_open.size() + text_close.size() + 64);
+        // Room for the longest form of each cell, every number at its longest.
+        qsizetype room = 2 * static_cast<qsizetype>(row_tag.size()) + 32;
+        for (const Value& value : cells.values) {
+            room += texts_[value.text].size +
+                    static_cast<qsizetype>(cell_tag.size() + text_open.size() + text_close.size()) + 64;
+        }
         const qsizetype before = xml.size();
         xml.resize(before + room);
         char* out = xml.data() + before;
         const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
         const auto put_number = [&out](unsigned number) { out = std::to_chars(out, out + 16, number).ptr; };
-        const unsigned number = static_cast<unsigned>(row->first);
+        std::array<char, 16> digits{};
+        const std::string_view number(digits.data(), std::to_chars(digits.begin(), digits.end(), row->first).ptr);
         *out++ = '<';
         put(row_tag);
         put(" r=\"");
-        put_number(number);
+        put(number);
         put("\">");
         for (const Value& value : cells.values) {
             *out++ = '<';
             put(cell_tag);
             put(" r=\"");
             put(letters[value.column - 1]);
-            put_number(number);
+            put(number);
             *out++ = '"';
             if (value.style != 0) {
                 put(" s=\"");
                 put_number(value.style);
                 *out++ = '"';
             }
-            if (value.size == 0) {
+            if (value.text == NO_TEXT) {
                 put("/>");
                 continue;
             }
+            const Text& text = texts_[value.text];
             put(" t=\"inlineStr\">");
             put(text_open);
-            if (value.keeps_spaces) put(" xml:space=\"preserve\"");
+            if (text.keeps_spaces) put(" xml:space=\"preserve\"");
             *out++ = '>';
-            out = put_escaped(out, cells.texts.constData() + value.start, value.size);
+            out = std::copy_n(text_bytes_.constData() + text.start, text.size, out);
             put(text_close);
         }
         put("</");

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <functional>
 #include <map>
+#include <span>
 
 #include "xlsx/cell.h"
 #include "xlsx/detail/deflate.h"
@@ -15,7 +16,8 @@ class ValueReader;
 
 // A row that the file holds stays its element, so that what no edit touches is saved as it came. A row that the
 // program adds is kept as plain values and written out in one pass, which keeps a generated sheet of many thousand
-// rows from costing a tree of elements.
+// rows from costing a tree of elements. The texts of added cells are kept once for the grid: a generated sheet's
+// columns mostly repeat their texts.
 class CellGrid {
 public:
     // Checks every address, and writes those that the file leaves implied. Throws FormatError.
@@ -35,6 +37,8 @@ public:
 
     // An empty text empties the cell and adds none.
     void set_text(Address address, const QString& text);
+    // The same for each cell of the row from column 1 on; a null entry leaves its cell as it is.
+    void set_texts(int row, std::span<const QString* const> texts);
     // Removes value and formula; the style stays.
     void clear_row(int row, int last_column);
     void delete_rows_after(int row);
@@ -56,25 +60,33 @@ private:
         int column;
         Node node;
     };
-    // Of a row that was added. The text is kept as the format stores it, in the row's buffer.
+    // Of a row that was added.
     struct Value {
         int column;
         unsigned style = 0;
-        int start = 0;
+        // Into texts_; NO_TEXT for an empty cell.
+        unsigned text = NO_TEXT;
+    };
+    static constexpr unsigned NO_TEXT = 0;
+    // A text as the part holds it, with the format's escapes and XML's entities, in text_bytes_: a text is escaped
+    // once, however many cells show it.
+    struct Text {
+        qsizetype start = 0;
         int size = 0;
         // Leading or trailing blanks, or lines.
         bool keeps_spaces = false;
+        bool has_entities = false;
     };
     struct Row {
         // Empty for an added row.
         Node node;
         std::vector<Element> elements;
         std::vector<Value> values;
-        QByteArray texts;
 
         bool empty() const { return elements.empty() && values.empty(); }
         int last_column() const;
     };
+    using Rows = std::map<int, Row>;
 
     const Row* find_row(int row) const;
     Row& ensure_row(int row);
@@ -82,28 +94,26 @@ private:
     Node ensure_element(Row& row, Address address);
     static Value* find_value(Row& row, int column);
     Value& ensure_value(Row& row, int column);
-    static CellValue value_of(const Row& row, const Value& value);
+    CellValue value_of(const Value& value) const;
 
     void empty_element(Node cell);
     void unshare_formula(Node formula);
-    void write_added_rows(QByteArray& xml, std::map<int, Row>::const_iterator first,
-                          std::map<int, Row>::const_iterator end) const;
+    void write_added_rows(QByteArray& xml, Rows::const_iterator first, Rows::const_iterator end) const;
 
-    // The last text that each column was given, as the format stores it: rows of a task mostly repeat their column's.
-    struct StoredText {
+    // The text that a column was last given: rows of a task mostly repeat their column's.
+    struct LastText {
         QString text;
-        QByteArray stored;
-        bool keeps_spaces = false;
+        unsigned stored = NO_TEXT;
     };
-    const StoredText& stored_text(int column, const QString& text);
+    unsigned stored_text(int column, const QString& text);
 
     Node data_;
-    std::vector<StoredText> last_texts_;
-    // What the last added row's texts took, as a guess for the next one's.
-    qsizetype last_texts_size_ = 0;
+    std::vector<Text> texts_;
+    QByteArray text_bytes_;
+    std::vector<LastText> last_texts_;
     size_t last_values_count_ = 0;
-    std::map<int, Row> rows_;
-    std::map<int, Row>::iterator last_used_ = rows_.end();
+    Rows rows_;
+    Rows::iterator last_used_ = rows_.end();
 };
 
 }  // namespace vantelo::xlsx::detail
