@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantelo::platform {
 
@@ -45,6 +46,13 @@ struct FileTimes {
 };
 // Nothing when the file cannot be read, as when it does not exist.
 std::optional<FileTimes> file_times(const QString& path);
+struct FolderFile {
+    QString name;
+    FileTimes times;
+};
+// The files of a folder, not its folders, each with its file_times, in no order; nothing when it cannot be read. One
+// reading of the folder: on Windows its listing carries the times, where asking each file again costs a call each.
+std::vector<FolderFile> folder_files(const QString& folder);
 // The creation time of file_times, in local time.
 QDateTime creation_time(const QString& path);
 // On the drive that holds `path`, or would hold it.

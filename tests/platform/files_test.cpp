@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <map>
+
 #include "platform/digest.h"
 #include "platform/process.h"
 #include "platform/secrets.h"
@@ -50,6 +52,28 @@ TEST(Files, TimesInMillisecondsAgreeWithThoseInLocalTime) {
     EXPECT_EQ(times->modified, time.toMSecsSinceEpoch());
     EXPECT_EQ(times->created, creation_time(file.fileName()).toMSecsSinceEpoch());
     EXPECT_FALSE(file_times(folder.path("missing")));
+}
+
+TEST(Files, AFolderListsItsFilesWithTheTimesOfEach) {
+    const TempDir folder;
+    QFile file(folder.write("任务.xlsx", "content"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                file.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 678)), QFile::FileModificationTime));
+    file.close();
+    folder.write("任务.xlsx.lock", "");
+    make_directories(folder.path("inner.xlsx"));
+
+    std::map<QString, std::pair<qint64, qint64>> listed;
+    for (const FolderFile& each : folder_files(folder.path()))
+        listed[each.name] = {each.times.created, each.times.modified};
+    std::map<QString, std::pair<qint64, qint64>> asked;
+    for (const QString name : {"任务.xlsx", "任务.xlsx.lock"}) {
+        const std::optional<FileTimes> times = file_times(folder.path(name));
+        ASSERT_TRUE(times);
+        asked[name] = {times->created, times->modified};
+    }
+    EXPECT_EQ(listed, asked);
+    EXPECT_TRUE(folder_files(folder.path("missing")).empty());
 }
 
 TEST(Files, PathsAreComparedByWhereTheyLead) {

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -31,6 +32,24 @@ void flush_folder_of(const QString& path) {
     if (folder) ::fsync(folder.get());
 }
 
+std::optional<struct statx> status_of(int folder, const QByteArray& path) {
+    struct statx status {};
+    if (::statx(folder, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MTIME | STATX_BTIME, &status) !=
+        0) {
+        return {};
+    }
+    return status;
+}
+
+FileTimes times_of(const struct statx& status) {
+    const auto msecs = [](const statx_timestamp& time) {
+        return static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+    };
+    const qint64 modified = msecs(status.stx_mtime);
+    const bool has_birth = (status.stx_mask & STATX_BTIME) != 0 && status.stx_btime.tv_sec != 0;
+    return {.created = has_birth ? msecs(status.stx_btime) : modified, .modified = modified};
+}
+
 }  // namespace
 
 // Asks the file system itself: the table of mounts may lack the root, as it does inside a chroot.
@@ -47,16 +66,21 @@ QStringList detail::system_folders() {
 }
 
 std::optional<FileTimes> file_times(const QString& path) {
-    struct statx status {};
-    if (::statx(AT_FDCWD, qUtf8Printable(path), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &status) != 0) {
-        return {};
+    const std::optional<struct statx> status = status_of(AT_FDCWD, path.toUtf8());
+    if (!status) return {};
+    return times_of(*status);
+}
+
+std::vector<FolderFile> folder_files(const QString& folder) {
+    std::vector<FolderFile> files;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(qUtf8Printable(folder)), ::closedir);
+    if (!listing) return files;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        // Links are followed, as for file_times.
+        const std::optional<struct statx> status = status_of(::dirfd(listing.get()), entry->d_name);
+        if (status && S_ISREG(status->stx_mode)) files.push_back({QString::fromUtf8(entry->d_name), times_of(*status)});
     }
-    const auto msecs = [](const statx_timestamp& time) {
-        return static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
-    };
-    const qint64 modified = msecs(status.stx_mtime);
-    const bool has_birth = (status.stx_mask & STATX_BTIME) != 0 && status.stx_btime.tv_sec != 0;
-    return FileTimes{.created = has_birth ? msecs(status.stx_btime) : modified, .modified = modified};
+    return files;
 }
 
 void read_file_in_chunks(const QString& path, const std::function<void(const char*, size_t)>& consume) {

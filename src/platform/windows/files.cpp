@@ -29,6 +29,16 @@ Handle open_file(const QString& path, DWORD access, DWORD disposition) {
     return file;
 }
 
+FileTimes times_of(const FILETIME& created, const FILETIME& modified) {
+    // From 100 ns since 1601 to milliseconds since 1970.
+    const auto msecs = [](const FILETIME& time) {
+        const qint64 ticks = (static_cast<qint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        return (ticks - 116'444'736'000'000'000) / 10'000;
+    };
+    const bool has_creation = created.dwHighDateTime != 0 || created.dwLowDateTime != 0;
+    return {.created = has_creation ? msecs(created) : msecs(modified), .modified = msecs(modified)};
+}
+
 void write_all(const Handle& file, const char* data, size_t size, const QString& path) {
     for (size_t done = 0; done < size;) {
         DWORD written = 0;
@@ -151,14 +161,22 @@ QString path_key(const QString& path) {
 std::optional<FileTimes> file_times(const QString& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(native_path(path).c_str(), GetFileExInfoStandard, &data)) return {};
-    // From 100 ns since 1601 to milliseconds since 1970.
-    const auto msecs = [](const FILETIME& time) {
-        const qint64 ticks = (static_cast<qint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-        return (ticks - 116'444'736'000'000'000) / 10'000;
-    };
-    const qint64 modified = msecs(data.ftLastWriteTime);
-    const bool has_creation = data.ftCreationTime.dwHighDateTime != 0 || data.ftCreationTime.dwLowDateTime != 0;
-    return FileTimes{.created = has_creation ? msecs(data.ftCreationTime) : modified, .modified = modified};
+    return times_of(data.ftCreationTime, data.ftLastWriteTime);
+}
+
+std::vector<FolderFile> folder_files(const QString& folder) {
+    std::vector<FolderFile> files;
+    WIN32_FIND_DATAW data{};
+    const HANDLE listing = ::FindFirstFileExW(native_path(join_path(folder, "*")).c_str(), FindExInfoBasic, &data,
+                                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (listing == INVALID_HANDLE_VALUE) return files;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            files.push_back({windows::from_wide(data.cFileName), times_of(data.ftCreationTime, data.ftLastWriteTime)});
+        }
+    } while (::FindNextFileW(listing, &data));
+    ::FindClose(listing);
+    return files;
 }
 
 QStringList detail::system_folders() {

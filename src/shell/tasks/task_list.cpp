@@ -1,6 +1,5 @@
 #include "shell/tasks/task_list.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 #include "base/path.h"
@@ -32,7 +31,12 @@ JobState TaskList::shown_state(const QString& path) const {
 }
 
 void TaskList::reload() {
-    files_ = tasks_.task_files();
+    files_.clear();
+    modified_.clear();
+    for (const TaskFile& task : tasks_.listed_task_files()) {
+        files_ << task.path;
+        modified_.insert(task.path, QDateTime::fromMSecsSinceEpoch(task.modified));
+    }
     states_.clear();
     for (const QString& path : files_) states_.insert(path, shown_state(path));
     task_selected_paths_.intersect({files_.begin(), files_.end()});
@@ -59,7 +63,7 @@ TaskListEntry TaskList::entry(const QString& path) const {
         .accounts = jobs_.cached_task_account_names(path),
         .published = progress.published(),
         .unpublished = progress.total - progress.published(),
-        .modified = QFileInfo(path).lastModified(),
+        .modified = modified_.value(path),
         .state = states_[path],
         .error_text = error ? error_text(*error) : "",
         .error_advice = error ? error->advice : "",

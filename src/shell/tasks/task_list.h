@@ -54,6 +54,8 @@ private:
     const TaskStateStore& store_;
     const JobTable& jobs_;
     QStringList files_;
+    // As the folder was read.
+    QHash<QString, QDateTime> modified_;
     QHash<QString, JobState> states_;
     QSet<QString> task_selected_paths_;
 };

@@ -13,7 +13,7 @@ namespace {
 constexpr Seconds RETRY_PAUSE = 100ms;
 
 QString lock_path(const QString& workbook_path) {
-    return workbook_path + ".lock";
+    return lock_file_name(workbook_path);
 }
 
 QDateTime file_creation_time(const QString& path) {
@@ -46,11 +46,18 @@ WorkbookEditLock::WorkbookEditLock(const QString& workbook_path, Seconds timeout
     }
 }
 
+QString lock_file_name(const QString& workbook_name) {
+    return workbook_name + ".lock";
+}
+
 std::optional<qint64> task_creation_msecs(const QString& workbook_path) {
     const std::optional<platform::FileTimes> workbook = platform::file_times(workbook_path);
     if (!workbook) return {};
-    const std::optional<platform::FileTimes> lock = platform::file_times(lock_path(workbook_path));
-    return lock ? std::min(workbook->created, lock->modified) : workbook->created;
+    return task_creation_msecs(*workbook, platform::file_times(lock_path(workbook_path)));
+}
+
+qint64 task_creation_msecs(const platform::FileTimes& workbook, const std::optional<platform::FileTimes>& lock) {
+    return lock ? std::min(workbook.created, lock->modified) : workbook.created;
 }
 
 void restart_task_creation_time(const QString& workbook_path) {

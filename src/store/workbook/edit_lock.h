@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "platform/file_lock.h"
+#include "platform/files.h"
 
 namespace vantelo {
 
@@ -25,6 +26,10 @@ private:
 // Every save replaces the workbook by a younger file, so the lock file's time of change remembers when the task was
 // made. In milliseconds since the epoch; nothing when the workbook is gone.
 std::optional<qint64> task_creation_msecs(const QString& workbook_path);
+// The same from the times of the workbook and of its lock file, as a listing of the folder gives them.
+qint64 task_creation_msecs(const platform::FileTimes& workbook, const std::optional<platform::FileTimes>& lock);
+// The name of the workbook's lock file, beside it.
+QString lock_file_name(const QString& workbook_name);
 // For a new workbook, which may find the lock file of a deleted task of the same name.
 void restart_task_creation_time(const QString& workbook_path);
 

@@ -1,11 +1,12 @@
 #include "store/workbook/task_service.h"
 
-#include <QDir>
+#include <QHash>
 
 #include "base/path.h"
 #include "base/text.h"
 #include "platform/files.h"
 #include "store/data_root.h"
+#include "store/workbook/edit_lock.h"
 #include "store/workbook/task_sheet.h"
 
 namespace vantelo {
@@ -42,18 +43,38 @@ TaskService::TaskService(const QString& app_dir, const QString& data_dir, const 
 }
 
 QStringList TaskService::task_files() const {
-    std::vector<std::tuple<qint64, QString, QString>> tasks;
-    for (const QString& name : QDir(task_dir_).entryList({"*.xlsx"}, QDir::Files | QDir::Hidden, QDir::Unsorted)) {
-        if (name.startsWith('.') || name.startsWith(EXCEL_LOCK_PREFIX)) continue;
-        const QString path = join_path(task_dir_, name);
-        if (const std::optional<qint64> created = task_creation_msecs(path)) {
-            tasks.emplace_back(*created, fold_case(name), path);
-        }
+    QStringList paths;
+    for (const TaskFile& task : listed_task_files()) paths << task.path;
+    return paths;
+}
+
+std::vector<TaskFile> TaskService::listed_task_files() const {
+    const std::vector<platform::FolderFile> files = platform::folder_files(task_dir_);
+    QHash<QString, const platform::FileTimes*> times;
+    QHash<QString, const platform::FileTimes*> folded_times;
+    for (const platform::FolderFile& file : files) {
+        times.insert(file.name, &file.times);
+        folded_times.insert(fold_case(file.name), &file.times);
+    }
+    // A lock file whose name differs only in case is the workbook's own where the file system ignores case: it says.
+    const auto lock_times = [&](const QString& name) -> std::optional<platform::FileTimes> {
+        const QString lock = lock_file_name(name);
+        if (const platform::FileTimes* listed = times.value(lock)) return *listed;
+        if (!folded_times.contains(fold_case(lock))) return {};
+        return platform::file_times(join_path(task_dir_, lock));
+    };
+    std::vector<std::tuple<qint64, QString, QString, qint64>> tasks;
+    for (const platform::FolderFile& file : files) {
+        const QString& name = file.name;
+        if (!name.endsWith(".xlsx", Qt::CaseInsensitive) || name.startsWith('.') || name.startsWith(EXCEL_LOCK_PREFIX))
+            continue;
+        tasks.emplace_back(task_creation_msecs(file.times, lock_times(name)), fold_case(name),
+                           join_path(task_dir_, name), file.times.modified);
     }
     std::sort(tasks.begin(), tasks.end());
-    QStringList paths;
-    for (const auto& [created, name, path] : tasks) paths << path;
-    return paths;
+    std::vector<TaskFile> listed;
+    for (const auto& [created, name, path, modified] : tasks) listed.push_back({path, modified});
+    return listed;
 }
 
 QString TaskService::safe_task_name(const QString& task_name) {

@@ -18,6 +18,12 @@ struct NewTask {
     QString folder;
 };
 
+struct TaskFile {
+    QString path;
+    // Of its last change, in milliseconds since the epoch.
+    qint64 modified = 0;
+};
+
 // Any thread may call anything.
 class TaskService {
 public:
@@ -29,6 +35,8 @@ public:
 
     // The oldest task first. Temporary saves, backups and Excel's own lock files are no tasks.
     QStringList task_files() const;
+    // The same with their times, from one reading of the folder.
+    std::vector<TaskFile> listed_task_files() const;
 
     // Both throw ValueError when nothing usable is left of the name.
     static QString safe_task_name(const QString& task_name);

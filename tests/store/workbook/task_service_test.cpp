@@ -178,6 +178,14 @@ TEST_F(TaskWorkbooks, TheListHoldsOnlyTasksAndCleaningDoesNotReorderIt) {
     clear_task_row_contents(older, 0);
     EXPECT_THAT(service.task_files(), ElementsAre(older, newer));
     EXPECT_EQ(platform::read_file(older + ".lock"), QByteArray(1, '\0'));
+    const std::vector<TaskFile> listed = service.listed_task_files();
+    ASSERT_EQ(listed.size(), 2);
+    for (const TaskFile& task : listed)
+        EXPECT_EQ(task.modified, QFileInfo(task.path).lastModified().toMSecsSinceEpoch()) << task.path;
+    // Only where names ignore case is this still the lock file of the workbook.
+    ASSERT_TRUE(QFile::rename(older + ".lock", older + ".LOCK"));
+    EXPECT_THAT(service.task_files(), WINDOWS_BUILD ? ElementsAre(older, newer) : ElementsAre(newer, older));
+    ASSERT_TRUE(QFile::rename(older + ".LOCK", older + ".lock"));
 
     QFile::remove(older);
     generate(2, "z");
