@@ -27,6 +27,8 @@ constexpr int INTERVAL_HIGH = 20;
 // The dispatcher starts at most one job a second.
 constexpr double LAUNCH_SPACING_SECONDS = 1;
 constexpr Seconds RUN_LIMIT = 900s;
+// How often the run's end is looked for.
+constexpr Seconds LOOK_SPACING = 250ms;
 
 QString two_digits(int number) {
     return QString::number(number).rightJustified(2, '0');
@@ -210,10 +212,15 @@ void run_benchmarks() {
         return found;
     });
 
-    // Also when some job has failed: then no browser comes back.
+    // Also when some job has failed: then no browser comes back. Looked at a few times a second: each look opens the
+    // records database and lists every process, and a look every few milliseconds would contend with the workers' own
+    // writes to that database.
     std::optional<Deadline> idle;
+    std::optional<Deadline> since_look;
     const bool finished = test::eventually(
         [&] {
+            if (since_look && since_look->elapsed() < LOOK_SPACING) return false;
+            since_look.emplace(FOREVER);
             if (!installation.processes().browsers.empty()) idle.reset();
             if (!idle) idle.emplace(FOREVER);
             return success_records(installation) >= TOTAL_POSTS || idle->elapsed() > 30s;
