@@ -58,9 +58,11 @@ TEST(VideoChecksAhead, AVideoIsLookedIntoOnceAheadAndAgainOnlyWhenItChanged) {
     const QString first = folder.write("a.mp4", "video");
     const QString second = folder.write("b.mp4", "video");
     std::atomic<int> checks = 0;
+    // Counted once the file has been read: on Windows a file that is open cannot be written again.
     VideoChecksAhead videos(StopToken(), [&](const QString& path, const StopToken&) {
+        const QString problem = platform::read_file(path) == "video" ? QString() : QString("不是视频文件");
         ++checks;
-        return platform::read_file(path) == "video" ? QString() : QString("不是视频文件");
+        return problem;
     });
 
     videos.check_ahead(first);
@@ -71,6 +73,8 @@ TEST(VideoChecksAhead, AVideoIsLookedIntoOnceAheadAndAgainOnlyWhenItChanged) {
     // Replaced after it was looked into: what counts is the file as it is when its row comes.
     videos.check_ahead(second);
     while (checks < 2) std::this_thread::sleep_for(1ms);
+    // Past its last look at the file's times, too.
+    std::this_thread::sleep_for(50ms);
     folder.write("b.mp4", "a text file");
     EXPECT_EQ(videos.problem(second), "不是视频文件");
     EXPECT_EQ(checks, 3);
