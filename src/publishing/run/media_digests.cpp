@@ -16,6 +16,15 @@ constexpr int HASH_TRIES = 2;
 // Stored records carry digests made with this label.
 const QByteArray IMAGE_SET_LABEL = "tamor-image-set-v1";
 
+// What `read` gives, with the file's version; nothing when the file changed while it was read. Throws what `read`
+// throws, and FileNotFoundError.
+std::optional<MediaReading> read_unchanged(const QString& path, const std::function<QString()>& read) {
+    const MediaVersion before = media_version(path);
+    QString value = read();
+    if (media_version(path) != before) return std::nullopt;
+    return MediaReading{before, std::move(value)};
+}
+
 }  // namespace
 
 bool is_video_file(const QString& path) {
@@ -56,8 +65,8 @@ QString MediaDigests::cached_media_sha256(const QString& path) {
         const auto earlier = entry->result;
         const bool awaited = earlier.wait_for(0s) != std::future_status::ready;
         try {
-            const Hashed& hashed = earlier.get();
-            if (hashed.version == media_version(path)) return hashed.digest;
+            const MediaReading& hashed = earlier.get();
+            if (hashed.version == media_version(path)) return hashed.value;
         } catch (const Error&) {
             // An old failure says nothing of the file as it is now.
             if (awaited) throw;
@@ -66,7 +75,7 @@ QString MediaDigests::cached_media_sha256(const QString& path) {
     }
     return remember(path, std::async(std::launch::deferred, [this, path] { return compute_media_hash(path); }))
         .get()
-        .digest;
+        .value;
 }
 
 QString MediaDigests::image_set_sha256(const QString& path) {
@@ -80,11 +89,9 @@ QString MediaDigests::image_set_sha256(const QString& path) {
     return platform::sha256_hex(input);
 }
 
-MediaDigests::Hashed MediaDigests::compute_media_hash(const QString& path) const {
+MediaReading MediaDigests::compute_media_hash(const QString& path) const {
     for (int attempt = 0; attempt < HASH_TRIES; ++attempt) {
-        const MediaVersion version = media_version(path);
-        const QString digest = hash_file_(path, stop_);
-        if (media_version(path) == version) return {version, digest};
+        if (auto hashed = read_unchanged(path, [&] { return hash_file_(path, stop_); })) return std::move(*hashed);
     }
     throw RuntimeError(fmt("素材在计算哈希期间发生变化，已停止本条：{}", path));
 }
@@ -109,12 +116,9 @@ VideoChecksAhead::~VideoChecksAhead() {
 void VideoChecksAhead::check_ahead(const QString& path) {
     if (!is_video_file(path) || (ahead_.valid() && ahead_key_ == platform::path_key(path))) return;
     ahead_key_ = platform::path_key(path);
-    ahead_ = std::async(std::launch::async, [this, path]() -> std::optional<Checked> {
+    ahead_ = std::async(std::launch::async, [this, path]() -> std::optional<MediaReading> {
         try {
-            const MediaVersion before = media_version(path);
-            QString problem = check_(path, stop_);
-            if (media_version(path) != before) return std::nullopt;
-            return Checked{before, std::move(problem)};
+            return read_unchanged(path, [&] { return check_(path, stop_); });
         } catch (const std::exception&) {
             // Checked again when its row comes, where the failure is reported.
             return std::nullopt;
@@ -124,9 +128,9 @@ void VideoChecksAhead::check_ahead(const QString& path) {
 
 QString VideoChecksAhead::problem(const QString& path) {
     if (ahead_.valid() && ahead_key_ == platform::path_key(path)) {
-        const std::optional<Checked> checked = ahead_.get();
+        const std::optional<MediaReading> checked = ahead_.get();
         try {
-            if (checked && checked->version == media_version(path)) return checked->problem;
+            if (checked && checked->version == media_version(path)) return checked->value;
         } catch (const FileNotFoundError&) {
             // The check now says so.
         }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include "store/rules/media.h"
 
@@ -28,6 +29,12 @@ struct MediaVersion {
 // Throws FileNotFoundError.
 MediaVersion media_version(const QString& path);
 
+// What was read of a file, and the version of the file that it holds for.
+struct MediaReading {
+    MediaVersion version;
+    QString value;
+};
+
 // For one thread. The prefetches share nothing with it but their results.
 class MediaDigests {
 public:
@@ -46,17 +53,13 @@ public:
     QString image_set_sha256(const QString& path);
 
 private:
-    struct Hashed {
-        MediaVersion version;
-        QString digest;
-    };
-    using Result = std::shared_future<Hashed>;
+    using Result = std::shared_future<MediaReading>;
     struct Entry {
         QString path_key;
         Result result;
     };
 
-    Hashed compute_media_hash(const QString& path) const;
+    MediaReading compute_media_hash(const QString& path) const;
     std::deque<Entry>::iterator find(const QString& path);
     Result remember(const QString& path, const Result& result);
 
@@ -86,16 +89,11 @@ public:
     QString problem(const QString& path);
 
 private:
-    struct Checked {
-        MediaVersion version;
-        QString problem;
-    };
-
     StopToken stop_;
     Check check_;
     QString ahead_key_;
     // Nothing when the file changed while it was read, or the check failed.
-    std::future<std::optional<Checked>> ahead_;
+    std::future<std::optional<MediaReading>> ahead_;
 };
 
 }  // namespace vantelo::publishing
