@@ -84,9 +84,10 @@ PageText ChromeSession::read_page() {
     return page_text(on_page(page(), [&] { return page().run(READ); }));
 }
 
-WorksPage ChromeSession::read_works() {
+WorksPage ChromeSession::read_works(Seconds settle) {
     static const auto FIRST_WORK = browser::Script::load("publishing/run/scripts/first_work.js");
-    const Json answer = on_page(page(), [&] { return page().run(FIRST_WORK); });
+    const auto milliseconds = std::chrono::round<std::chrono::milliseconds>(settle).count();
+    const Json answer = on_page(page(), [&] { return page().run(FIRST_WORK, milliseconds); });
     const auto field = [&](const char* key) { return to_text(member(answer, key)); };
     return {page_text(answer), field("body"), field("card"), field("link"), field("image")};
 }

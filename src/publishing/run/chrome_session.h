@@ -21,7 +21,7 @@ public:
 
     void navigate(const QString& url, const StopToken& stop) override;
     PageText read_page() override;
-    WorksPage read_works() override;
+    WorksPage read_works(Seconds settle) override;
     QString title() override;
     std::optional<double> site_epoch() override;
     Json cookies() override;

@@ -61,7 +61,9 @@ public:
 
     virtual void navigate(const QString& url, const StopToken& stop) = 0;
     virtual PageText read_page() = 0;
-    virtual WorksPage read_works() = 0;
+    // With `settle`, the list is given up to that long to show its first work and then hold still: a list is drawn
+    // after its page, and may be drawn again before it holds what the site has.
+    virtual WorksPage read_works(Seconds settle) = 0;
     virtual QString title() = 0;
     // The site's clock in epoch seconds, from the time stamp of a fresh answer of the open page's site; nothing when
     // the site gives none.

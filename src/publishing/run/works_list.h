@@ -1,6 +1,8 @@
 // Proves a submission by the first work of the account's works list. The upload page alone is never trusted.
 #pragma once
 
+#include <functional>
+
 #include "publishing/run/run_context.h"
 #include "store/rules/work_marker.h"
 
@@ -25,8 +27,11 @@ public:
 
     // A new work confirms the row only when its listed title can be the row's description.
     WorksCheck verify_recent_creator_work(const CurrentRow& row, Seconds limit) const;
-    // One look. Nothing when the list cannot be read.
-    std::optional<WorksSnapshot> try_snapshot(Seconds limit) const;
+    // Whether a work found is the one that a look is for.
+    using WorkWanted = std::function<bool(const WorksSnapshot&)>;
+    // One look, at the list as it stands once it has settled: sooner when it shows a work that `wanted` accepts.
+    // Nothing when the list cannot be read.
+    std::optional<WorksSnapshot> try_snapshot(Seconds limit, const WorkWanted& wanted = {}) const;
     // One look by the rules of verify_recent_creator_work: the work, when it confirms the row.
     std::optional<WorksSnapshot> find_once(const CurrentRow& row, Seconds limit) const;
     // Whether a work that a card showed as "{date}|{title}" is the row's post, by the same rules: its title and a time
@@ -35,8 +40,11 @@ public:
 
 private:
     static bool shows_row(const WorksSnapshot& snapshot, const CurrentRow& row);
-    WorksSnapshot load_creator_work_snapshot(Seconds limit) const;
-    std::optional<WorksPage> read_list() const;
+    bool is_recent(const WorksSnapshot& snapshot, const CurrentRow& row) const;
+    bool confirms(const WorksSnapshot& snapshot, const CurrentRow& row) const;
+    WorksSnapshot load_creator_work_snapshot(Seconds limit, const WorkWanted& wanted) const;
+    WorksSnapshot looked_again(WorksSnapshot early, const Deadline& next_look) const;
+    std::optional<WorksPage> read_list(Seconds settle) const;
 
     const RunContext& run_;
     QString previous_marker_;

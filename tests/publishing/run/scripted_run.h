@@ -91,7 +91,7 @@ public:
         if (!running) throw BrowserConnectionLost(creator_page::CONNECTION_LOST_TEXT);
         return {"https://creator.test/creator-micro/content/upload", body};
     }
-    publishing::WorksPage read_works() override {
+    publishing::WorksPage read_works(Seconds) override {
         if (on_works_read) on_works_read();
         return {read_page(), body, newest_work_};
     }

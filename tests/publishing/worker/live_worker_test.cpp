@@ -126,6 +126,22 @@ TEST_F(LiveWorker, AStopAfterTheClickStillBooksThePost) {
     EXPECT_EQ(records.pending_task_row_cleanups().size(), 1);
 }
 
+// The works list is drawn first from an earlier answer, without the new work, and redrawn with the site's answer: soon,
+// and after the list has held still for a while.
+TEST_F(LiveWorker, AWorksListDrawnFromAnEarlierAnswerFirstConfirmsThePostOnceRedrawn) {
+    add_rows(2);
+    job.max_items = 1;
+    start();
+    for (const int stale_for : {150, 600}) {
+        centre.change(ACCOUNT, [&](CreatorAccount& account) { account.page["stale_list_ms"] = stale_for; });
+        const RunResult turn = run();
+        EXPECT_EQ(turn.success, 1) << stale_for;
+        next_turn(turn);
+    }
+    EXPECT_THAT(submitted(), ElementsAre("视频1.mp4", "视频2.mp4"));
+    EXPECT_THAT(recorded(), ElementsAre("1:成功", "2:成功"));
+}
+
 // The window stamps every line that reaches it, and the page routines what they write into the file themselves.
 TEST_F(LiveWorker, EachLineOfTheRunLogCarriesOneTimeStamp) {
     // A place that is not in the location library fails its row, with the details in the file.

@@ -1,8 +1,11 @@
 // The works list's address and text, and the text, link and cover of its first work that is not pinned.
-function () {
+// With `settle` (milliseconds), an answer that names a work comes only once the page has held still for a moment, as
+// a list is drawn late and may be drawn again; after `settle` the page is read as it is then.
+function (settle) {
     const DATE = /20\d{2}[年./-]\d{1,2}[月./-]\d{1,2}/;
     const CARD_ACTIONS = /编辑作品|删除作品|查看详情|设置权限|作品置顶|取消置顶/;
     const COVER = '[class*="video-card-cover"]';
+    const STILL_FOR = 200;
 
     const text = (element) => (element?.innerText ?? '').trim();
     const visible = (element) => {
@@ -33,13 +36,37 @@ function () {
         return address.origin + address.pathname;
     };
 
-    const page = {url: location.href, body: text(document.body)};
-    const date = [...document.querySelectorAll('div, span, p')]
-        .filter((element) => text(element).length < 100 && DATE.test(text(element)) && visible(element))
-        .sort((first, second) => top(first) - top(second))
-        .find((element) => !pinned(cardOf(element)));
-    if (!date) return page;
+    const read = () => {
+        const page = {url: location.href, body: text(document.body)};
+        const date = [...document.querySelectorAll('div, span, p')]
+            .filter((element) => text(element).length < 100 && DATE.test(text(element)) && visible(element))
+            .sort((first, second) => top(first) - top(second))
+            .find((element) => !pinned(cardOf(element)));
+        if (!date) return page;
 
-    const card = text(cardOf(date)).length > 2200 ? date : cardOf(date);
-    return {...page, card: text(card).slice(0, 1800), link: card.querySelector('a')?.href ?? '', image: coverOf(card)};
+        const card = text(cardOf(date)).length > 2200 ? date : cardOf(date);
+        return {...page, card: text(card).slice(0, 1800), link: card.querySelector('a')?.href ?? '', image: coverOf(card)};
+    };
+    if (!settle) return read();
+
+    return new Promise((resolve) => {
+        let still;
+        const observer = new MutationObserver(() => {
+            clearTimeout(still);
+            still = setTimeout(look, STILL_FOR);
+        });
+        const finish = (page) => {
+            observer.disconnect();
+            clearTimeout(still);
+            clearTimeout(last);
+            resolve(page);
+        };
+        const look = () => {
+            const page = read();
+            if (page.card !== undefined) finish(page);
+        };
+        observer.observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
+        still = setTimeout(look, STILL_FOR);
+        const last = setTimeout(() => finish(read()), settle);
+    });
 }

@@ -1,4 +1,6 @@
 // The works list, with the pinned works on top.
+// Page switch: stale_list_ms (the list is drawn first from an earlier answer, without the newest work, and for so long
+// before the site's answer redraws it).
 
 function workCard(work) {
     const actions = ['编辑作品', '设置权限', work.pinned ? '取消置顶' : '作品置顶', '删除作品'];
@@ -13,8 +15,16 @@ function workCard(work) {
         el('div', {}, ...actions.map(action => el('span', {}, action))));
 }
 
+function drawWorks(list, listed) {
+    const works = [...listed].sort((a, b) => b.pinned - a.pinned);
+    list.replaceChildren(el('div', {}, `共 ${works.length} 个作品`), ...works.length ? works.map(workCard) : ['暂无作品']);
+}
+
 onRender.push(main => {
-    const works = [...SITE.works].sort((a, b) => b.pinned - a.pinned);
     const head = el('div', 'card-head-x1', el('h2', {}, '作品管理'), el('button', {}, '导出数据'));
-    main.append(head, el('div', {}, `共 ${works.length} 个作品`), ...works.length ? works.map(workCard) : ['暂无作品']);
+    const list = el('div');
+    main.append(head, list);
+    if (!OPTIONS.stale_list_ms) return drawWorks(list, SITE.works);
+    drawWorks(list, SITE.works.slice(1));
+    setTimeout(() => drawWorks(list, SITE.works), OPTIONS.stale_list_ms);
 });
