@@ -29,8 +29,8 @@ public:
     WorksCheck verify_recent_creator_work(const CurrentRow& row, Seconds limit) const;
     // Whether a work found is the one that a look is for.
     using WorkWanted = std::function<bool(const WorksSnapshot&)>;
-    // One look, at the list as it stands once it has settled: sooner when it shows a work that `wanted` accepts.
-    // Nothing when the list cannot be read.
+    // One look, once the list has been drawn and held still. A work that `wanted` does not accept, read before the
+    // next look would have been due, is read again then. Nothing when the list cannot be read.
     std::optional<WorksSnapshot> try_snapshot(Seconds limit, const WorkWanted& wanted = {}) const;
     // One look by the rules of verify_recent_creator_work: the work, when it confirms the row.
     std::optional<WorksSnapshot> find_once(const CurrentRow& row, Seconds limit) const;
