@@ -158,8 +158,8 @@ void CellGrid::set_text(Address address, const QString& text) {
         if (found == rows_.end()) return;
         if (found->second.node) {
             empty_element(find_element(found->second, address.column));
-        } else if (Value* value = find_value(found->second, address.column)) {
-            value->text = NO_TEXT;
+        } else {
+            set_value_text(found->second, address.column, text);
         }
         return;
     }
@@ -174,8 +174,7 @@ void CellGrid::set_text(Address address, const QString& text) {
         content.text() = escape_text(text).constData();
         return;
     }
-    const unsigned stored = stored_text(address.column, text);
-    ensure_value(row, address.column).text = stored;
+    set_value_text(row, address.column, text);
 }
 
 void CellGrid::set_texts(int number, std::span<const QString* const> texts) {
@@ -191,18 +190,22 @@ void CellGrid::set_texts(int number, std::span<const QString* const> texts) {
     for (size_t at = 0; at < texts.size(); ++at) {
         const QString* text = texts[at];
         if (!text) continue;
-        const int column = static_cast<int>(at) + 1;
-        if (text->isEmpty()) {
-            if (Value* value = row ? find_value(*row, column) : nullptr) value->text = NO_TEXT;
-            continue;
-        }
         if (!row) {
+            if (text->isEmpty()) continue;
             require_in_sheet({number, static_cast<int>(texts.size())});
             row = &ensure_row(number);
         }
-        const unsigned stored = stored_text(column, *text);
-        ensure_value(*row, column).text = stored;
+        set_value_text(*row, static_cast<int>(at) + 1, *text);
     }
+}
+
+void CellGrid::set_value_text(Row& row, int column, const QString& text) {
+    if (text.isEmpty()) {
+        if (Value* value = find_value(row, column)) value->text = NO_TEXT;
+        return;
+    }
+    const unsigned stored = stored_text(column, text);
+    ensure_value(row, column).text = stored;
 }
 
 // A text that differs from its column's last one is stored anew, so that a cell never changes what another shows.

@@ -106,6 +106,8 @@ private:
         unsigned stored = NO_TEXT;
     };
     unsigned stored_text(int column, const QString& text);
+    // A cell of an added row; an empty text empties a value that the cell has.
+    void set_value_text(Row& row, int column, const QString& text);
 
     Node data_;
     std::vector<Text> texts_;
