@@ -12,10 +12,6 @@ namespace {
 
 constexpr Seconds RETRY_PAUSE = 100ms;
 
-QString lock_path(const QString& workbook_path) {
-    return lock_file_name(workbook_path);
-}
-
 QDateTime file_creation_time(const QString& path) {
     try {
         return platform::creation_time(path);
@@ -28,7 +24,7 @@ QString ensure_lock_file(const QString& workbook_path) {
     platform::make_directories(parent_path(workbook_path));
     // Read first: once the lock file exists, somebody else may replace the workbook.
     const QDateTime created = file_creation_time(workbook_path);
-    QFile file(lock_path(workbook_path));
+    QFile file(lock_file_name(workbook_path));
     if (file.open(QIODevice::NewOnly) && file.putChar('\0') && file.flush() && created.isValid()) {
         file.setFileTime(created, QFileDevice::FileModificationTime);
     }
@@ -53,7 +49,7 @@ QString lock_file_name(const QString& workbook_name) {
 std::optional<qint64> task_creation_msecs(const QString& workbook_path) {
     const std::optional<platform::FileTimes> workbook = platform::file_times(workbook_path);
     if (!workbook) return {};
-    return task_creation_msecs(*workbook, platform::file_times(lock_path(workbook_path)));
+    return task_creation_msecs(*workbook, platform::file_times(lock_file_name(workbook_path)));
 }
 
 qint64 task_creation_msecs(const platform::FileTimes& workbook, const std::optional<platform::FileTimes>& lock) {
@@ -61,7 +57,7 @@ qint64 task_creation_msecs(const platform::FileTimes& workbook, const std::optio
 }
 
 void restart_task_creation_time(const QString& workbook_path) {
-    QFile file(lock_path(workbook_path));
+    QFile file(lock_file_name(workbook_path));
     if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         file.setFileTime(file_creation_time(workbook_path), QFileDevice::FileModificationTime);
     }
